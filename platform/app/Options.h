@@ -1,0 +1,50 @@
+#pragma once
+// The program's command-line options.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+// Where the visitor's position comes from.
+struct LocationSetting {
+    enum class Kind { None, Fixed, Nmea, Gpsd } kind = Kind::None;
+    double latitude = 0, longitude = 0; // Fixed
+    std::string file;                   // Nmea: a file or device of NMEA sentences
+    std::string host = "localhost";     // Gpsd
+    int port = 2947;
+};
+
+// Where camera pictures come from.
+struct CameraSetting {
+    enum class Kind { None, Test, Device } kind = Kind::None;
+    std::string device; // Device: a path under /dev/
+};
+
+struct Options {
+    // Empty when not given; the caller fills in its defaults.
+    std::filesystem::path bundle, documents, script, shots, photos, tiles;
+    bool headless = false;
+    double scale = 2;
+    bool scaleGiven = false;
+    CameraSetting camera;
+    LocationSetting location;
+    bool help = false;
+};
+
+struct OptionsResult {
+    Options options;
+    std::optional<std::string> error; // one line, "zarvello: ..."
+};
+
+// Parses the arguments after argv[0]. Every option with a value takes it as
+// the next argument or after '=' ("--scale 2" or "--scale=2"). The last of a
+// repeated option wins.
+OptionsResult parseOptions(const std::vector<std::string>& args);
+
+// The --help text.
+std::string optionsUsage();
+
+} // namespace zv

@@ -1,0 +1,184 @@
+#include "platform/core/TextFile.h"
+
+#include <fstream>
+
+namespace zv {
+
+namespace {
+
+constexpr char32_t replacementCharacter = 0xFFFD;
+
+void appendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+struct Utf8Step {
+    size_t length; // bytes consumed: the whole sequence, or its longest valid prefix (at least 1)
+    bool valid;
+};
+
+// One step of UTF-8 decoding at i, following the well-formed byte ranges of
+// the Unicode standard (Table 3-7).
+Utf8Step utf8Step(std::string_view s, size_t i)
+{
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80)
+        return {1, true};
+    size_t trailing = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        trailing = 1;
+    } else if (lead == 0xE0) {
+        trailing = 2;
+        low = 0xA0;
+    } else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) {
+        trailing = 2;
+    } else if (lead == 0xED) {
+        trailing = 2;
+        high = 0x9F;
+    } else if (lead == 0xF0) {
+        trailing = 3;
+        low = 0x90;
+    } else if (lead >= 0xF1 && lead <= 0xF3) {
+        trailing = 3;
+    } else if (lead == 0xF4) {
+        trailing = 3;
+        high = 0x8F;
+    } else {
+        return {1, false};
+    }
+    for (size_t k = 1; k <= trailing; ++k) {
+        if (i + k >= s.size())
+            return {k, false};
+        const auto c = static_cast<unsigned char>(s[i + k]);
+        if (c < low || c > high)
+            return {k, false};
+        low = 0x80;
+        high = 0xBF;
+    }
+    return {trailing + 1, true};
+}
+
+std::string utf8WithReplacements(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        const Utf8Step step = utf8Step(bytes, i);
+        if (step.valid)
+            out.append(bytes.substr(i, step.length));
+        else
+            appendUtf8(out, replacementCharacter);
+        i += step.length;
+    }
+    return out;
+}
+
+std::string latin1ToUtf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    for (char c : bytes)
+        appendUtf8(out, static_cast<unsigned char>(c));
+    return out;
+}
+
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
+{
+    auto unitAt = [&](size_t i) -> char16_t {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? static_cast<char16_t>(first << 8 | second)
+                         : static_cast<char16_t>(second << 8 | first);
+    };
+    auto isHigh = [](char16_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+    auto isLow = [](char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+
+    std::string out;
+    out.reserve(bytes.size());
+    size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const char16_t unit = unitAt(i);
+        if (isHigh(unit) && i + 3 < bytes.size() && isLow(unitAt(i + 2))) {
+            const char16_t low = unitAt(i + 2);
+            appendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(low) - 0xDC00));
+            i += 2;
+        } else if (isHigh(unit) || isLow(unit)) {
+            appendUtf8(out, replacementCharacter);
+        } else {
+            appendUtf8(out, unit);
+        }
+    }
+    if (i < bytes.size())
+        appendUtf8(out, replacementCharacter);
+    return out;
+}
+
+bool startsWith(std::string_view bytes, std::string_view prefix)
+{
+    return bytes.substr(0, prefix.size()) == prefix;
+}
+
+} // namespace
+
+bool isValidUtf8(std::string_view bytes)
+{
+    for (size_t i = 0; i < bytes.size();) {
+        const Utf8Step step = utf8Step(bytes, i);
+        if (!step.valid)
+            return false;
+        i += step.length;
+    }
+    return true;
+}
+
+std::string toValidUtf8(std::string_view bytes)
+{
+    return isValidUtf8(bytes) ? std::string(bytes) : latin1ToUtf8(bytes);
+}
+
+std::string decodeText(std::string_view bytes)
+{
+    if (startsWith(bytes, "\xEF\xBB\xBF"))
+        return utf8WithReplacements(bytes.substr(3));
+    if (startsWith(bytes, "\xFF\xFE"))
+        return utf16ToUtf8(bytes.substr(2), false);
+    if (startsWith(bytes, "\xFE\xFF"))
+        return utf16ToUtf8(bytes.substr(2), true);
+    return toValidUtf8(bytes);
+}
+
+std::optional<std::string> readWholeText(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[16384];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        bytes.append(buffer, static_cast<size_t>(in.gcount()));
+    if (in.bad())
+        return std::nullopt;
+    return decodeText(bytes);
+}
+
+} // namespace zv

@@ -1,0 +1,161 @@
+#include "platform/hosts/WindowHost.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/app/Application.h"
+#include "platform/app/Screen.h"
+
+namespace zv {
+namespace {
+
+std::optional<Key> keyFor(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_DELETE: return Key::Delete;
+        case SDLK_HOME: return Key::Home;
+        case SDLK_END: return Key::End;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<WindowHost> WindowHost::open(std::optional<double> scale, std::string& error) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Without a given scale the window is phone-sized in the display's own points.
+    double windowScale = scale ? *scale : 1;
+    int w = static_cast<int>(std::lround(kScreenWidth * windowScale));
+    int h = static_cast<int>(std::lround(kScreenHeight * windowScale));
+    SDL_Window* window = SDL_CreateWindow("Zarvello", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                          SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    int pw = w, ph = h;
+    SDL_GetRendererOutputSize(renderer, &pw, &ph);
+    double drawScale = scale ? *scale * (static_cast<double>(pw) / w) : static_cast<double>(pw) / w;
+    return std::unique_ptr<WindowHost>(new WindowHost(window, renderer, std::max(1.0, drawScale)));
+}
+
+WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, double scale)
+    : window_(window), renderer_(renderer), scale_(scale) {}
+
+WindowHost::~WindowHost() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+WindowHost::Point2 WindowHost::toPoints(int x, int y) const {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {x * kScreenWidth / w, y * kScreenHeight / h};
+}
+
+void WindowHost::show(Application& app) {
+    cairo_surface_t* fb = app.compositor().framebuffer();
+    int w = cairo_image_surface_get_width(fb), h = cairo_image_surface_get_height(fb);
+    if (!texture_) {
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    }
+    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(fb), cairo_image_surface_get_stride(fb));
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    ++framesShown_;
+}
+
+void WindowHost::handle(Application& app, const SDL_Event& e, bool& quit) {
+    switch (e.type) {
+        case SDL_QUIT: quit = true; break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+                mouseDown_ = true;
+                auto p = toPoints(e.button.x, e.button.y);
+                app.touchDown(0, {p.x, p.y});
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_) {
+                auto p = toPoints(e.motion.x, e.motion.y);
+                app.touchMove(0, {p.x, p.y});
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                auto p = toPoints(e.button.x, e.button.y);
+                app.touchUp(0, {p.x, p.y});
+            }
+            break;
+        case SDL_TEXTINPUT: app.typeText(e.text.text); break;
+        case SDL_KEYDOWN:
+            if (auto key = keyFor(e.key.keysym.sym)) app.pressKey(*key);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                show(app);
+            break;
+        default: break;
+    }
+}
+
+int WindowHost::run(Application& app) {
+    SDL_StartTextInput();
+    bool quit = false;
+    if (app.present()) show(app);
+    double started = app.clock().now();
+    while (!quit) {
+        double now = app.clock().now();
+        std::optional<double> due = app.runLoop().nextDue();
+        if (auto frame = app.compositor().nextFrameTime()) due = due ? std::min(*due, *frame) : *frame;
+        if (runLimit_ >= 0) {
+            double end = started + runLimit_;
+            if (now >= end) break;
+            due = due ? std::min(*due, end) : end;
+        }
+        SDL_Event event;
+        int got = 0;
+        if (!due) {
+            got = SDL_WaitEvent(&event);  // idle: sleep until something happens
+        } else {
+            int ms = static_cast<int>(std::ceil(std::max(0.0, *due - now) * 1000));
+            got = SDL_WaitEventTimeout(&event, ms);
+        }
+        if (got) {
+            handle(app, event, quit);
+            while (!quit && SDL_PollEvent(&event)) handle(app, event, quit);
+        }
+        app.runDueTimers();
+        if (app.present()) show(app);
+    }
+    SDL_StopTextInput();
+    return 0;
+}
+
+}  // namespace zv

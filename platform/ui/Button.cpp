@@ -1,0 +1,38 @@
+#include "platform/ui/Button.h"
+
+namespace zv {
+
+Button::Button(Rect frame) : Control(frame) {}
+
+std::shared_ptr<Button> Button::custom(Rect frame, std::shared_ptr<Image> normal, std::shared_ptr<Image> highlighted) {
+    auto button = std::make_shared<Button>(frame);
+    button->setBackgroundImage(std::move(normal), kStateNormal);
+    button->setBackgroundImage(std::move(highlighted), kStateHighlighted);
+    return button;
+}
+
+void Button::setBackgroundImage(std::shared_ptr<Image> image, std::uint32_t state) {
+    backgrounds_[state] = std::move(image);
+    setNeedsDisplay();
+}
+
+std::shared_ptr<Image> Button::currentBackgroundImage() const {
+    auto found = backgrounds_.find(state());
+    if (found != backgrounds_.end()) return found->second;
+    found = backgrounds_.find(kStateNormal);
+    return found != backgrounds_.end() ? found->second : nullptr;
+}
+
+void Button::drawContent(cairo_t* cr, DrawContext&) {
+    if (auto image = currentBackgroundImage()) image->draw(cr, bounds());
+}
+
+std::string Button::describeContent() const {
+    auto image = currentBackgroundImage();
+    std::string out = image ? "image=" + image->name() : "image=none";
+    if (highlighted()) out += " highlighted";
+    if (!enabled()) out += " disabled";
+    return out;
+}
+
+}  // namespace zv

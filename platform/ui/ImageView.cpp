@@ -1,0 +1,115 @@
+#include "platform/ui/ImageView.h"
+
+#include <cmath>
+
+#include "platform/ui/ViewHost.h"
+
+namespace zv {
+
+ImageView::ImageView(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
+
+ImageView::ImageView(std::shared_ptr<Image> image) : ImageView(Rect{}) {
+    if (image) setFrame({0, 0, image->size().width, image->size().height});
+    image_ = std::move(image);
+}
+
+void ImageView::setImage(std::shared_ptr<Image> image) {
+    image_ = std::move(image);
+    setNeedsDisplay();
+}
+
+void ImageView::setContentMode(ContentMode mode) {
+    mode_ = mode;
+    setNeedsDisplay();
+}
+
+void ImageView::setAnimationImages(std::vector<std::shared_ptr<Image>> images) {
+    frames_ = std::move(images);
+    setNeedsDisplay();
+}
+
+void ImageView::startAnimating() {
+    if (frames_.empty()) return;
+    animating_ = true;
+    // The clock is read at the first draw when the view is not on screen yet.
+    if (ViewHost* h = host()) started_ = h->now();
+    else started_.reset();
+    setNeedsDisplay();
+}
+
+void ImageView::stopAnimating() {
+    animating_ = false;
+    started_.reset();
+    setNeedsDisplay();
+}
+
+int ImageView::frameIndexAt(double now) {
+    if (!animating_ || frames_.empty()) return -1;
+    if (!started_) started_ = now;
+    double pass = duration_ > 0 ? duration_ : frames_.size() / 30.0;
+    double elapsed = now - *started_;
+    if (repeatCount_ > 0 && elapsed >= pass * repeatCount_) {
+        animating_ = false;
+        return -1;
+    }
+    double perFrame = pass / frames_.size();
+    auto index = static_cast<long long>(std::floor(elapsed / perFrame + 1e-9));
+    return static_cast<int>(index % static_cast<long long>(frames_.size()));
+}
+
+Rect ImageView::placement(const Image& image) const {
+    Rect b = bounds();
+    Size s = image.size();
+    if (s.width <= 0 || s.height <= 0) return b;
+    switch (mode_) {
+        case ContentMode::ScaleToFill: return b;
+        case ContentMode::AspectFit:
+        case ContentMode::AspectFill: {
+            double fx = b.width / s.width, fy = b.height / s.height;
+            double f = mode_ == ContentMode::AspectFit ? std::min(fx, fy) : std::max(fx, fy);
+            double w = s.width * f, h = s.height * f;
+            return {b.x + (b.width - w) / 2, b.y + (b.height - h) / 2, w, h};
+        }
+        case ContentMode::Center:
+            return {b.x + (b.width - s.width) / 2, b.y + (b.height - s.height) / 2, s.width, s.height};
+    }
+    return b;
+}
+
+void ImageView::drawContent(cairo_t* cr, DrawContext& context) {
+    const Image* shown = image_.get();
+    int index = frameIndexAt(context.now);
+    if (index >= 0) {
+        shown = frames_[index].get();
+        double pass = duration_ > 0 ? duration_ : frames_.size() / 30.0;
+        double perFrame = pass / frames_.size();
+        double elapsed = context.now - *started_;
+        context.redrawAt(*started_ + (std::floor(elapsed / perFrame + 1e-9) + 1) * perFrame);
+    }
+    if (!shown) return;
+    if (mode_ == ContentMode::AspectFill || mode_ == ContentMode::Center) {
+        cairo_save(cr);
+        Rect b = bounds();
+        cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+        cairo_clip(cr);
+        shown->draw(cr, placement(*shown));
+        cairo_restore(cr);
+    } else {
+        shown->draw(cr, placement(*shown));
+    }
+}
+
+std::string ImageView::describeContent() const {
+    std::string out;
+    if (image_) out = "image=" + image_->name();
+    if (!frames_.empty()) {
+        if (!out.empty()) out += ' ';
+        out += "frames=" + std::to_string(frames_.size());
+        if (!frames_.front()->name().empty())
+            out += " first=" + frames_.front()->name() + " last=" + frames_.back()->name();
+        out += animating_ ? " animating" : " still";
+    }
+    return out;
+}
+
+}  // namespace zv

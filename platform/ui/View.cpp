@@ -1,0 +1,156 @@
+#include "platform/ui/View.h"
+
+#include <algorithm>
+
+#include "platform/ui/ViewHost.h"
+#include "platform/ui/Window.h"
+
+namespace zv {
+
+void Layer::addAnimation(const Transition& transition, std::string key) {
+    auto& pending = view_.pending_;
+    std::erase_if(pending, [&](const auto& entry) { return entry.first == key; });
+    pending.emplace_back(std::move(key), transition);
+    view_.setNeedsDisplay();
+}
+
+View::View(Rect frame) { setFrame(frame); }
+
+View::~View() {
+    for (auto& child : children_) child->superview_ = nullptr;
+}
+
+Rect View::frame() const {
+    Rect local{-bounds_.width / 2, -bounds_.height / 2, bounds_.width, bounds_.height};
+    Rect r = transform_.applyToRect(local);
+    return {r.x + center_.x, r.y + center_.y, r.width, r.height};
+}
+
+void View::setFrame(const Rect& frame) {
+    if (frame.center() == center_ && frame.width == bounds_.width && frame.height == bounds_.height) return;
+    willChangeAnimatable(kAnimateCenter | kAnimateBounds);
+    center_ = frame.center();
+    bounds_.width = frame.width;
+    bounds_.height = frame.height;
+    setNeedsDisplay();
+}
+
+void View::setBounds(const Rect& bounds) {
+    if (bounds == bounds_) return;
+    willChangeAnimatable(kAnimateBounds);
+    bounds_ = bounds;
+    setNeedsDisplay();
+}
+
+void View::setCenter(Point center) {
+    if (center == center_) return;
+    willChangeAnimatable(kAnimateCenter);
+    center_ = center;
+    setNeedsDisplay();
+}
+
+void View::setTransform(const Transform& transform) {
+    if (transform == transform_) return;
+    willChangeAnimatable(kAnimateTransform);
+    transform_ = transform;
+    setNeedsDisplay();
+}
+
+void View::setAlpha(double alpha) {
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    if (alpha == alpha_) return;
+    willChangeAnimatable(kAnimateAlpha);
+    alpha_ = alpha;
+    setNeedsDisplay();
+}
+
+void View::setHidden(bool hidden) {
+    hidden_ = hidden;
+    setNeedsDisplay();
+}
+
+void View::setBackgroundColor(Color color) {
+    background_ = std::move(color);
+    setNeedsDisplay();
+}
+
+void View::setClipsToBounds(bool clips) {
+    clips_ = clips;
+    setNeedsDisplay();
+}
+
+std::string View::logName() const { return name_.empty() ? kind() : name_; }
+
+void View::addSubview(std::shared_ptr<View> child) {
+    if (!child || child.get() == this) return;
+    auto keep = child;  // it may be moving from another parent
+    child->removeFromSuperview();
+    child->superview_ = this;
+    children_.push_back(std::move(child));
+    setNeedsDisplay();
+}
+
+void View::removeFromSuperview() {
+    View* parent = superview_;
+    if (!parent) return;
+    parent->setNeedsDisplay();
+    superview_ = nullptr;
+    pending_.clear();
+    auto& siblings = parent->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
+    if (it != siblings.end()) {
+        auto keep = *it;  // this view may be owned by its parent alone
+        siblings.erase(it);
+    }
+}
+
+Window* View::window() { return superview_ ? superview_->window() : nullptr; }
+
+ViewHost* View::host() {
+    Window* w = window();
+    return w ? w->viewHost() : nullptr;
+}
+
+Point View::convertFromSuperview(Point p) const {
+    Transform inverse = transform_.inverted();
+    Point q = inverse.apply({p.x - center_.x, p.y - center_.y});
+    return {q.x + bounds_.x + bounds_.width / 2, q.y + bounds_.y + bounds_.height / 2};
+}
+
+Point View::convertFromWindow(Point p) const {
+    if (!superview_) return p;
+    return convertFromSuperview(superview_->convertFromWindow(p));
+}
+
+View* View::hitTest(Point p) {
+    if (hidden_ || !interaction_ || alpha_ < 0.01) return nullptr;
+    Point local = convertFromSuperview(p);
+    if (!pointInside(local)) return nullptr;
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+        if (View* hit = (*it)->hitTest(local)) return hit;
+    }
+    return this;
+}
+
+void View::setNeedsDisplay() {
+    if (ViewHost* h = host()) h->viewNeedsDisplay(*this);
+}
+
+PresentedState View::presentedState(double now) const {
+    PresentedState model = modelState();
+    return animation_ ? animation_->at(now, model) : model;
+}
+
+void View::willChangeAnimatable(std::uint8_t property) {
+    ViewHost* h = host();
+    if (!h || !h->animationBlockOpen()) return;
+    if (!animation_ || animation_->started) {
+        ViewAnimation recording;
+        recording.from = presentedState(h->now());
+        animation_ = recording;
+        h->viewWillAnimate(*this);
+    }
+    animation_->properties |= property;
+}
+
+}  // namespace zv

@@ -1,0 +1,137 @@
+#pragma once
+// A rectangle of the screen with its own drawing, children and touches.
+// Geometry follows the usual phone model: frame derives from centre, bounds and transform.
+#include <cairo.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/animation/Transition.h"
+#include "platform/animation/ViewAnimation.h"
+#include "platform/core/Geometry.h"
+#include "platform/graphics/Color.h"
+#include "platform/ui/Touch.h"
+
+namespace zv {
+
+class ViewHost;
+class Window;
+
+struct DrawContext {
+    double now = 0;
+    double scale = 1;
+    // Views that change by themselves (animated images) ask for a redraw at this time.
+    double nextRedraw = 1e300;
+    void redrawAt(double time) { if (time < nextRedraw) nextRedraw = time; }
+};
+
+class View;
+
+// The drawing side of a view, where transitions are added, as on the phone's layers.
+class Layer {
+public:
+    explicit Layer(View& view) : view_(view) {}
+    // Runs after the current action returns; a new one under the same key replaces a running one.
+    void addAnimation(const Transition& transition, std::string key);
+
+private:
+    View& view_;
+};
+
+class View : public std::enable_shared_from_this<View> {
+public:
+    explicit View(Rect frame = {});
+    virtual ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    // Geometry.
+    Rect frame() const;
+    void setFrame(const Rect& frame);
+    Rect bounds() const { return bounds_; }
+    void setBounds(const Rect& bounds);
+    Point center() const { return center_; }
+    void setCenter(Point center);
+    Transform transform() const { return transform_; }
+    void setTransform(const Transform& transform);
+
+    // Look.
+    double alpha() const { return alpha_; }
+    void setAlpha(double alpha);
+    bool hidden() const { return hidden_; }
+    void setHidden(bool hidden);
+    const Color& backgroundColor() const { return background_; }
+    void setBackgroundColor(Color color);
+    bool clipsToBounds() const { return clips_; }
+    void setClipsToBounds(bool clips);
+    bool userInteractionEnabled() const { return interaction_; }
+    void setUserInteractionEnabled(bool on) { interaction_ = on; }
+
+    // Names identify views in the event log and in dumps.
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    std::string logName() const;
+
+    // The tree.
+    void addSubview(std::shared_ptr<View> child);
+    void removeFromSuperview();
+    View* superview() const { return superview_; }
+    const std::vector<std::shared_ptr<View>>& subviews() const { return children_; }
+    virtual Window* window();
+    ViewHost* host();
+
+    Layer& layer() { return layer_; }
+
+    // Touches: coordinates map through every transform on the way down.
+    Point convertFromSuperview(Point p) const;
+    Point convertFromWindow(Point p) const;
+    virtual bool pointInside(Point local) const { return bounds_.contains(local); }
+    // `p` in the superview's coordinates; the deepest view that takes the touch, or nullptr.
+    virtual View* hitTest(Point p);
+    virtual void touchBegan(const Touch&) {}
+    virtual void touchMoved(const Touch&) {}
+    virtual void touchEnded(const Touch&) {}
+    virtual void touchCancelled(const Touch&) {}
+
+    // Drawing, in bounds coordinates, below the children.
+    virtual void drawContent(cairo_t* cr, DrawContext& context) {}
+    void setNeedsDisplay();
+
+    // For dumps: the kind of view and what it shows.
+    virtual std::string kind() const { return "View"; }
+    virtual std::string describeContent() const { return {}; }
+
+    // Platform side: animation bookkeeping used by the compositor.
+    PresentedState modelState() const { return {alpha_, transform_, bounds_, center_}; }
+    PresentedState presentedState(double now) const;
+    std::optional<ViewAnimation>& animation() { return animation_; }
+    std::vector<std::pair<std::string, Transition>>& pendingTransitions() { return pending_; }
+    std::unique_ptr<RunningTransition>& runningTransition() { return running_; }
+    // Presented placement: the matrix from this view's bounds to device pixels, and the frame it was last drawn in.
+    cairo_matrix_t presentedMatrix{};
+    unsigned presentedFrame = 0;
+
+private:
+    friend class Layer;
+    void willChangeAnimatable(std::uint8_t property);
+
+    Rect bounds_;
+    Point center_;
+    Transform transform_;
+    double alpha_ = 1;
+    bool hidden_ = false;
+    bool clips_ = false;
+    bool interaction_ = true;
+    Color background_;
+    std::string name_;
+    View* superview_ = nullptr;
+    std::vector<std::shared_ptr<View>> children_;
+    Layer layer_{*this};
+    std::optional<ViewAnimation> animation_;
+    std::vector<std::pair<std::string, Transition>> pending_;
+    std::unique_ptr<RunningTransition> running_;
+};
+
+}  // namespace zv

@@ -1,0 +1,24 @@
+#pragma once
+// What a view tree in a window reports to the platform: changes to redraw, and property
+// changes made inside an open view animation block.
+
+#include <string>
+
+namespace zv {
+
+class View;
+
+class ViewHost {
+public:
+    virtual ~ViewHost() = default;
+    virtual void viewNeedsDisplay(View& view) = 0;
+    // Called before the first change of an animatable property inside an open block;
+    // true when a block is open (the view then records where it starts from).
+    virtual bool animationBlockOpen() const = 0;
+    virtual void viewWillAnimate(View& view) = 0;
+    virtual double now() const = 0;
+    // Hands a link to the system's opener (checked there).
+    virtual void openUrl(const std::string& url) = 0;
+};
+
+}  // namespace zv

@@ -1,0 +1,10 @@
+#include "platform/ui/Window.h"
+
+namespace zv {
+
+void Window::makeKeyAndVisible() {
+    visible_ = true;
+    setNeedsDisplay();
+}
+
+}  // namespace zv

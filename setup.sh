@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what the build, the app and the tests need (Debian 12), then builds.
+#   ./setup.sh          packages + build
+#   ./setup.sh --tools  also the packages of the bundle's art generators
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(
+  g++ cmake ninja-build pkg-config python3
+  libsdl2-dev libcairo2-dev libpango1.0-dev libturbojpeg0-dev libpng-dev libsqlite3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core fontconfig xdg-utils
+)
+if [[ "${1:-}" == "--tools" ]]; then
+  packages+=(python3-cairo python3-numpy python3-pil sqlite3)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo=""
+  if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"

@@ -1,0 +1,38 @@
+#pragma once
+// A platform object for tests: virtual clock, log captured in memory, a bundle folder of the test's choosing.
+#include <cairo.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/app/Application.h"
+
+namespace zvtest {
+
+// A scratch folder that removes itself.
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder();
+    ~TempFolder();
+    void writePng(const std::string& name, int width, int height, double r, double g, double b) const;
+    void writeText(const std::string& name, const std::string& text) const;
+};
+
+struct TestPlatform {
+    TempFolder bundle;
+    TempFolder documents;
+    std::ostringstream log;
+    std::unique_ptr<zv::Application> app;
+
+    explicit TestPlatform(double scale = 1, std::filesystem::path bundleFolder = {});
+    std::string takeLog();
+    void tap(zv::Point p);
+    void wait(double seconds);
+};
+
+// The colour of one pixel of a surface, as 0xAARRGGBB.
+unsigned pixelAt(cairo_surface_t* surface, int x, int y);
+
+}  // namespace zvtest

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "TestPlatform.h"
+#include "platform/ui/View.h"
+
+using namespace zv;
+
+namespace {
+
+struct BoxOnScreen {
+    zvtest::TestPlatform platform;
+    std::shared_ptr<View> box = std::make_shared<View>(Rect{0, 0, 320, 480});
+
+    BoxOnScreen() {
+        box->setName("box");
+        box->setBackgroundColor(Color::rgba(1, 0, 0));
+        platform.app->window().addSubview(box);
+        platform.app->window().makeKeyAndVisible();
+        platform.app->commit();
+        platform.app->present();
+        platform.takeLog();
+    }
+    unsigned pixel(int x, int y) { return zvtest::pixelAt(platform.app->compositor().framebuffer(), x, y); }
+    int red(int x, int y) { return (pixel(x, y) >> 16) & 0xFF; }
+    int green(int x, int y) { return (pixel(x, y) >> 8) & 0xFF; }
+    int blue(int x, int y) { return pixel(x, y) & 0xFF; }
+};
+
+}  // namespace
+
+TEST(Transitions, StartWhenTheActionHasReturnedAndAnimateOldToNew) {
+    BoxOnScreen s;
+    // One action: change, add the transition, then block for a pause.
+    s.box->setBackgroundColor(Color::rgba(0, 0, 1));
+    s.box->layer().addAnimation({TransitionType::Fade, TransitionSubtype::FromLeft, 1.0}, "animation");
+    s.platform.app->sleepFor(0.38);
+    s.platform.app->commit();
+    EXPECT_EQ(s.platform.takeLog(), "0.000 sleep 0.380\n0.380 transition fade fromLeft 1.000 on box\n");
+    s.platform.app->present();
+    EXPECT_EQ(s.red(10, 10), 255);  // progress 0 at the commit: still the old look
+    s.platform.wait(0.5);
+    EXPECT_NEAR(s.red(10, 10), 128, 3);
+    EXPECT_NEAR(s.blue(10, 10), 128, 3);
+    s.platform.wait(0.6);
+    EXPECT_EQ(s.pixel(10, 10), 0xFF0000FFu);  // live drawing again
+}
+
+TEST(Transitions, NewOneUnderTheSameKeyReplacesTheRunningOne) {
+    BoxOnScreen s;
+    s.box->setBackgroundColor(Color::rgba(0, 0, 1));
+    s.box->layer().addAnimation({TransitionType::Fade, TransitionSubtype::FromLeft, 1.0}, "animation");
+    s.platform.app->commit();
+    s.platform.wait(0.5);
+    unsigned halfway = s.pixel(10, 10);
+
+    s.box->setBackgroundColor(Color::rgba(0, 1, 0));
+    s.box->layer().addAnimation({TransitionType::MoveIn, TransitionSubtype::FromRight, 1.0}, "animation");
+    s.platform.app->commit();
+    ASSERT_TRUE(s.box->runningTransition());
+    EXPECT_EQ(s.box->runningTransition()->transition().type, TransitionType::MoveIn);
+    s.platform.wait(0.5);
+    // The old look is the half-faded one as it was last shown; the green slides in from the right.
+    EXPECT_EQ(s.pixel(10, 240), halfway);
+    EXPECT_EQ(s.green(310, 240), 255);
+    s.platform.wait(0.6);
+    EXPECT_EQ(s.pixel(10, 240), 0xFF00FF00u);
+}
+
+TEST(Transitions, NewViewSlidesInOverWhatLiesBeneath) {
+    BoxOnScreen s;
+    auto panel = std::make_shared<View>(Rect{0, 0, 320, 480});
+    panel->setName("panel");
+    panel->setBackgroundColor(Color::rgba(0, 0, 1));
+    s.platform.app->window().addSubview(panel);
+    panel->layer().addAnimation({TransitionType::MoveIn, TransitionSubtype::FromRight, 0.2}, "animation");
+    s.platform.app->commit();
+    s.platform.wait(0.1);
+    EXPECT_EQ(s.pixel(10, 240), 0xFFFF0000u);   // the box beneath, not yet covered
+    EXPECT_EQ(s.pixel(310, 240), 0xFF0000FFu);  // the panel coming in
+    s.platform.wait(0.2);
+    EXPECT_EQ(s.pixel(10, 240), 0xFF0000FFu);
+}
+
+TEST(Transitions, AnimationBlockShowsEndValuesToTouchesAtOnce) {
+    BoxOnScreen s;
+    auto& blocks = s.platform.app->animations();
+    blocks.begin("fade");
+    blocks.setDuration(1.0);
+    s.box->setAlpha(0);
+    blocks.commit();
+    s.platform.app->commit();
+    EXPECT_EQ(s.platform.takeLog(), "0.000 animate 1.000 easeInOut on box\n");
+    // The model already holds alpha 0, so touches pass through the box at once.
+    EXPECT_EQ(s.platform.app->window().hitTest({10, 10}), &s.platform.app->window());
+    s.platform.wait(0.5);
+    EXPECT_NEAR(s.red(10, 10), 128, 3);  // halfway on the ease-in-out curve
+    s.platform.wait(0.6);
+    EXPECT_EQ(s.pixel(10, 10), 0xFF000000u);
+}
