@@ -132,16 +132,16 @@ Problem parseLocation(std::string_view value, Options& options)
 
 enum class ValueKind { Flag, Path, Other };
 
-struct OptionSpec {
+struct OptionInfo {
     std::string_view name;
     ValueKind valueKind;
     std::filesystem::path Options::*path = nullptr; // for Path options
     Problem (*parse)(std::string_view, Options&) = nullptr; // for Other options
 };
 
-const OptionSpec* findOption(std::string_view name)
+const OptionInfo* findOption(std::string_view name)
 {
-    static constexpr OptionSpec specs[] = {
+    static constexpr OptionInfo known[] = {
         {"--bundle", ValueKind::Path, &Options::bundle},
         {"--documents", ValueKind::Path, &Options::documents},
         {"--script", ValueKind::Path, &Options::script},
@@ -155,9 +155,9 @@ const OptionSpec* findOption(std::string_view name)
         {"--help", ValueKind::Flag},
         {"-h", ValueKind::Flag},
     };
-    for (const OptionSpec& spec : specs) {
-        if (spec.name == name)
-            return &spec;
+    for (const OptionInfo& option : known) {
+        if (option.name == name)
+            return &option;
     }
     return nullptr;
 }
@@ -177,15 +177,15 @@ OptionsResult parseOptions(const std::vector<std::string>& args)
         const std::string_view arg = args[i];
         const size_t equals = startsWith(arg, "--") ? arg.find('=') : std::string_view::npos;
         const std::string_view name = arg.substr(0, equals);
-        const OptionSpec* spec = findOption(name);
-        if (!spec) {
+        const OptionInfo* option = findOption(name);
+        if (!option) {
             result.error = failure(startsWith(arg, "-") ? "unknown option '" + std::string(name) + "'"
                                                         : "unexpected argument '" + std::string(arg) + "'");
             return result;
         }
         const std::string quotedName(name);
 
-        if (spec->valueKind == ValueKind::Flag) {
+        if (option->valueKind == ValueKind::Flag) {
             if (equals != std::string_view::npos) {
                 result.error = failure(quotedName + " takes no value");
                 return result;
@@ -208,9 +208,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args)
             return result;
         }
 
-        if (spec->valueKind == ValueKind::Path) {
-            options.*(spec->path) = std::filesystem::path(value);
-        } else if (Problem problem = spec->parse(value, options)) {
+        if (option->valueKind == ValueKind::Path) {
+            options.*(option->path) = std::filesystem::path(value);
+        } else if (Problem problem = option->parse(value, options)) {
             result.error = failure("bad " + quotedName + " value '" + std::string(value) + "': " + *problem);
             return result;
         }

@@ -1,6 +1,7 @@
 #include "platform/core/LinkDetector.h"
 
 #include <optional>
+#include <utility>
 
 namespace zv {
 

@@ -26,7 +26,10 @@ TextLayout::~TextLayout() {
 void TextLayout::setText(const std::string& text) {
     if (text == text_) return;
     text_ = text;
-    pango_layout_set_text(layout_, text_.data(), static_cast<int>(text_.size()));
+    // Pango refuses embedded NULs; show them as spaces so byte offsets stay the same.
+    std::string shown = text_;
+    for (char& c : shown) if (c == '\0') c = ' ';
+    pango_layout_set_text(layout_, shown.data(), static_cast<int>(shown.size()));
 }
 
 void TextLayout::setFont(const Font& font) {
