@@ -9,7 +9,7 @@ packages=(
   g++ cmake ninja-build pkg-config python3
   libsdl2-dev libcairo2-dev libpango1.0-dev libturbojpeg0-dev libpng-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fontconfig xdg-utils
+  fonts-dejavu-core fontconfig xdg-utils python3-pil
 )
 if [[ "${1:-}" == "--tools" ]]; then
   packages+=(python3-cairo python3-numpy python3-pil sqlite3)
@@ -29,5 +29,6 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Debian's own interpreter, which has the packages installed above.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
 cmake --build build -j"$(nproc)"

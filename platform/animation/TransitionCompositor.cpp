@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zv {
 namespace {
@@ -133,224 +134,233 @@ void drawSuck(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surface_
     constexpr int kStrips = 40;
     constexpr double kNeck = 0.015;  // the funnel's width at the point
     SuckAxes axes{sink, double(w), double(h)};
-    double len = axes.length(), breadth = axes.breadth(), mid = breadth / 2;
+    double len = axes.length(), breadth = axes.breadth();
     double bend = smoothstep(0, 0.45, p);
     double pull = std::pow(clamp01((p - 0.12) / 0.88), 1.7);
     double squeeze = 1 + 0.5 * bend;
 
-    // Distances from the sink edge, as fractions of the length: the source at u is drawn at depth(u - pull),
-    // where the funnel is widthAt(depth) wide. The funnel stays put; the look flows through it.
-    auto depth = [&](double d) { return std::pow(d, squeeze); };
-    auto widthAt = [&](double dd) {
-        double funnel = kNeck + (1 - kNeck) * smoothstep(0, 1, dd);
+    // Depths are distances from the sink edge as fractions of the length. The source at depth u is
+    // drawn at (u - pull)^squeeze, where the funnel is widthAt() wide: the funnel stays put and the look
+    // flows through it. The strips split what is still shown evenly, so none is spent on what has gone in.
+    auto widthAt = [&](double depth) {
+        double funnel = kNeck + (1 - kNeck) * smoothstep(0, 1, depth);
         return 1 - bend * (1 - funnel);
     };
-    auto row = [&](double d) { return std::round(len - depth(d) * len); };
+    double shown = before ? std::pow(1 - pull, squeeze) : 0;
+    double far = std::round(len - shown * len);  // where the old look ends, along the pull
 
-    if (before) {
-        for (int i = 0; i < kStrips; ++i) {
-            double u0 = double(i) / kStrips, u1 = double(i + 1) / kStrips;
-            double d0 = u0 - pull, d1 = u1 - pull;
-            if (d1 <= 0) continue;  // swallowed already
-            if (d0 < 0) {
-                u0 = pull;
-                d0 = 0;
-            }
-            double a0 = row(d1), a1 = row(d0);
-            if (a1 <= a0) continue;
-            double half = std::round(widthAt(depth((d0 + d1) / 2)) * mid);
-            if (half <= 0) continue;
-            paintMapped(cr, before, axes.device(len - u1 * len, len - u0 * len, 0, breadth),
-                        axes.device(a0, a1, mid - half, mid + half));
-        }
-    }
-    // The new look everywhere the strips are not, in one fill.
     cairo_set_source_surface(cr, after, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
-    double far = before ? row(std::max(0.0, 1 - pull)) : len;
     addBox(cr, axes.device(0, far, 0, breadth));
-    for (int i = 0; before && i < kStrips; ++i) {
-        double d0 = std::max(0.0, double(i) / kStrips - pull), d1 = double(i + 1) / kStrips - pull;
-        if (d1 <= 0) continue;
-        double a0 = row(d1), a1 = row(d0);
-        if (a1 <= a0) continue;
-        double half = std::round(widthAt(depth((d0 + d1) / 2)) * mid);
-        if (half <= 0) {
-            addBox(cr, axes.device(a0, a1, 0, breadth));
-            continue;
+    for (int pass = 0; pass < 2; ++pass) {  // the new look beside the strips in one fill, then the strips
+        for (int i = 0; before && i < kStrips; ++i) {
+            double top = shown * (i + 1) / kStrips, bottom = shown * i / kStrips;
+            double a0 = std::round(len - top * len), a1 = std::round(len - bottom * len);
+            if (a1 <= a0) continue;
+            double side = std::round((1 - widthAt((top + bottom) / 2)) * breadth / 2);
+            if (pass == 0) {
+                addBox(cr, axes.device(a0, a1, 0, side));
+                addBox(cr, axes.device(a0, a1, breadth - side, breadth));
+                continue;
+            }
+            if (breadth - 2 * side <= 0) continue;
+            double u0 = std::pow(bottom, 1 / squeeze) + pull, u1 = std::pow(top, 1 / squeeze) + pull;
+            paintMapped(cr, before, axes.device(len - u1 * len, len - u0 * len, 0, breadth),
+                        axes.device(a0, a1, side, breadth - side));
         }
-        addBox(cr, axes.device(a0, a1, 0, mid - half));
-        addBox(cr, axes.device(a0, a1, mid + half, breadth));
+        if (pass == 0) cairo_fill(cr);
     }
-    cairo_fill(cr);
 }
 
-// A point, and a small convex polygon (a box cut by two lines has at most six corners).
+// The page curl works in a frame slanted a little from the bottom edge: `depth` runs along the unit
+// normal (nx, ny) of the curl line, from the line (0) towards the bottom right corner, which lifts
+// first; `along` runs along the line.
 struct Pt {
     double x, y;
 };
-struct Poly {
-    Pt pts[8];
-    int n = 0;
-};
+using Poly = std::vector<Pt>;
 
-Poly boxPoly(Box b) {
-    Poly p;
-    p.pts[0] = {b.x0, b.y0};
-    p.pts[1] = {b.x1, b.y0};
-    p.pts[2] = {b.x1, b.y1};
-    p.pts[3] = {b.x0, b.y1};
-    p.n = 4;
-    return p;
+// The part of a convex poly where ax * x + ay * y <= c.
+Poly clipTo(const Poly& poly, double ax, double ay, double c) {
+    Poly out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        Pt a = poly[i], b = poly[(i + 1) % poly.size()];
+        double da = c - (ax * a.x + ay * a.y), db = c - (ax * b.x + ay * b.y);
+        if (da >= 0) out.push_back(a);
+        if ((da < 0) != (db < 0)) {
+            double t = da / (da - db);
+            out.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+        }
+    }
+    return out;
 }
 
-// The page curl's frame: `depth` runs along the unit normal of the curl line, from the line (0)
-// towards the bottom edge, which lifts first.
 struct CurlFrame {
     double nx, ny, line;
     double depth(Pt p) const { return p.x * nx + p.y * ny - line; }
-    Pt moved(Pt p, double by) const { return {p.x + by * nx, p.y + by * ny}; }
+    double along(Pt p) const { return p.x * ny - p.y * nx; }
 
     // The part of poly with lo <= depth <= hi.
     Poly cut(const Poly& poly, double lo, double hi) const {
-        Poly out = poly;
-        for (int side = 0; side < 2; ++side) {
-            Poly in = out;
-            out.n = 0;
-            for (int i = 0; i < in.n; ++i) {
-                Pt a = in.pts[i], b = in.pts[(i + 1) % in.n];
-                double da = side ? hi - depth(a) : depth(a) - lo;
-                double db = side ? hi - depth(b) : depth(b) - lo;
-                if (da >= 0) out.pts[out.n++] = a;
-                if ((da < 0) != (db < 0)) {
-                    double t = da / (da - db);
-                    out.pts[out.n++] = {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
-                }
-            }
-        }
-        return out;
+        return clipTo(clipTo(poly, -nx, -ny, -(line + lo)), nx, ny, line + hi);
     }
+    Poly before(const Poly& poly, double at) const { return clipTo(poly, ny, -nx, at); }
+    Poly after(const Poly& poly, double at) const { return clipTo(poly, -ny, nx, -at); }
 
     // Moves every corner along the normal so that depths lo..hi land on to0..to1.
     Poly mapped(Poly poly, double lo, double hi, double to0, double to1) const {
-        for (int i = 0; i < poly.n; ++i) {
-            double d = depth(poly.pts[i]);
-            double t = hi > lo ? (d - lo) / (hi - lo) : 0;
-            poly.pts[i] = moved(poly.pts[i], to0 + t * (to1 - to0) - d);
+        for (Pt& p : poly) {
+            double d = depth(p), by = to0 + (d - lo) / (hi - lo) * (to1 - to0) - d;
+            p = {p.x + by * nx, p.y + by * ny};
         }
         return poly;
     }
+
+    // Where along the line the convex poly reaches depth d; false if it does not.
+    bool spanAt(const Poly& poly, double d, double& lo, double& hi) const {
+        lo = 1e18;
+        hi = -1e18;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            Pt a = poly[i], b = poly[(i + 1) % poly.size()];
+            double da = depth(a) - d, db = depth(b) - d;
+            if (da == 0) lo = std::min(lo, along(a)), hi = std::max(hi, along(a));
+            if ((da < 0 && db > 0) || (da > 0 && db < 0)) {
+                double t = da / (da - db), at = along({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+                lo = std::min(lo, at);
+                hi = std::max(hi, at);
+            }
+        }
+        return lo <= hi;
+    }
 };
 
-void addPoly(cairo_t* cr, const Poly& poly, double dx = 0, double dy = 0) {
-    if (poly.n < 3) return;
-    cairo_move_to(cr, poly.pts[0].x + dx, poly.pts[0].y + dy);
-    for (int i = 1; i < poly.n; ++i) cairo_line_to(cr, poly.pts[i].x + dx, poly.pts[i].y + dy);
+Poly boxPoly(Box b) { return {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}}; }
+
+void addPoly(cairo_t* cr, const Poly& poly) {
+    if (poly.size() < 3) return;
+    cairo_move_to(cr, poly[0].x, poly[0].y);
+    for (size_t i = 1; i < poly.size(); ++i) cairo_line_to(cr, poly[i].x, poly[i].y);
     cairo_close_path(cr);
 }
 
-// Paints src at its place on one side of the line at `at`: above it (depth <= at) or below. The rows
-// wholly on that side go as one box, which pixman copies fast; only the band that the slanted line
-// crosses goes through the polygon rasteriser.
-void paintSide(cairo_t* cr, cairo_surface_t* src, const CurlFrame& f, double w, double h, double at, bool above) {
-    if (!src) return;
+void fillPoly(cairo_t* cr, const Poly& poly, double r, double g, double b, double a) {
+    if (poly.size() < 3 || a <= 0.003) return;
+    cairo_set_source_rgba(cr, r, g, b, a);
+    addPoly(cr, poly);
+    cairo_fill(cr);
+}
+
+// Adds the rect's part on one side of the line at depth `at`: above it (depth <= at) or below. The
+// rows wholly on that side go as one box, which pixman copies fast; only the band that the slanted
+// line crosses goes through the rasteriser.
+void addSide(cairo_t* cr, const CurlFrame& f, double w, double h, double at, bool above) {
     double yLeft = (f.line + at) / f.ny, yRight = (f.line + at - w * f.nx) / f.ny;
     double top = std::clamp(std::floor(std::min(yLeft, yRight)), 0.0, h);
     double bottom = std::clamp(std::ceil(std::max(yLeft, yRight)), 0.0, h);
     constexpr double kFar = 1e9;
-    cairo_set_source_surface(cr, src, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
     addBox(cr, above ? Box{0, 0, w, top} : Box{0, bottom, w, h});
     addPoly(cr, f.cut(boxPoly({0, top, w, bottom}), above ? -kFar : at, above ? at : kFar));
-    cairo_fill(cr);
+}
+
+void setSurface(cairo_t* cr, cairo_surface_t* src) {
+    cairo_set_source_surface(cr, src, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
 }
 
 // The brightness of the back of the page on the roll, at angle theta (pi/2 at the roll's outer edge, pi
 // where the page lies flat again): dim at the rim, with a highlight along the fold.
 double paperShade(double theta) {
-    double facing = -std::cos(theta);
-    double glint = (theta - 0.8 * kPi) / (0.07 * kPi);
+    double facing = std::max(0.0, -std::cos(theta));
+    double glint = (theta - 0.78 * kPi) / (0.07 * kPi);
     return std::min(1.0, 0.6 + 0.32 * std::sqrt(facing) + 0.1 * std::exp(-glint * glint));
 }
 
-void fillPaper(cairo_t* cr, const Poly& poly, double shade) {
-    if (poly.n < 3) return;
-    cairo_set_source_rgb(cr, shade, shade, shade * 0.97);
-    addPoly(cr, poly);
-    cairo_fill(cr);
+void fillPaper(cairo_t* cr, const Poly& poly, double shade) { fillPoly(cr, poly, shade, shade, shade * 0.97, 1); }
+
+// Strokes an edge of the curl with antialiasing. The areas themselves are filled without: that tiles
+// neighbouring strips exactly and costs a fraction on slanted shapes.
+void strokeEdge(cairo_t* cr, Pt a, Pt b, double width, double shade, double alpha) {
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    cairo_set_source_rgba(cr, shade, shade, shade * 0.97, alpha);
+    cairo_set_line_width(cr, width);
+    cairo_move_to(cr, a.x, a.y);
+    cairo_line_to(cr, b.x, b.y);
+    cairo_stroke(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
 }
 
-// A soft shadow band over rect ∩ {from <= depth <= to} (or to..from), dark at `from`.
-void fillShadow(cairo_t* cr, const CurlFrame& f, Poly page, double from, double to, double alpha) {
-    if (alpha <= 0.003) return;
-    Poly band = f.cut(page, std::min(from, to), std::max(from, to));
-    if (band.n < 3) return;
-    double x0 = (f.line + from) * f.nx, y0 = (f.line + from) * f.ny;
-    double x1 = (f.line + to) * f.nx, y1 = (f.line + to) * f.ny;
-    cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, alpha);
-    cairo_pattern_add_color_stop_rgba(g, 0.4, 0, 0, 0, alpha * 0.4);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0);
-    cairo_set_source(cr, g);
-    cairo_pattern_destroy(g);
-    addPoly(cr, band);
-    cairo_fill(cr);
-}
-
-// The old page rolls around a cylinder lying along a slightly slanted line near the bottom edge, which
-// travels up and off the top. Above the roll the page lies flat; past it, its back lies over the page,
-// light grey and casting a soft shadow; below the roll the new look shows, shadowed along the curl line.
-// The roll is drawn in strips: the part still facing the viewer from the old look, darkening as it turns,
-// the back as shaded paper with a highlight along the fold.
-void drawCurl(cairo_t* cr, int wi, int hi, cairo_surface_t* before, cairo_surface_t* after, double p) {
-    constexpr int kStrips = 32;      // over the half turn of the roll
-    constexpr double kSlant = 0.22;  // radians; the bottom right corner lifts first
-    double w = wi, h = hi;
+// The old page rolls around a cylinder of radius r lying along the curl line, which travels from the
+// bottom right corner up and off the top. Above the line the page lies flat. On the roll, the part still
+// facing the viewer darkens as it turns, and the back shows as shaded paper with a highlight along the
+// fold; past the roll the back lies folded flat over the page. Beyond the roll the new look shows,
+// shadowed along the rim. The roll goes in strips, each moved along the normal on its own; the facing
+// part keeps the old look in place, which at this size reads the same as foreshortening it.
+void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo_surface_t* after, double p) {
+    constexpr int kFacingStrips = 4;  // over the quarter turn still facing the viewer
+    constexpr int kBackStrips = 14;   // over the quarter turn showing the back
+    constexpr double kSlant = 0.13;   // radians
+    double w = width, h = height, unit = h / 960;
     double e = 0.4 * p + 0.6 * smoothstep(0, 1, p);  // eased, but under way from the first frame
     double r = h * (0.06 + 0.05 * e);
     double deepest = w * std::sin(kSlant) + h * std::cos(kSlant);  // the bottom right corner
     CurlFrame f{std::sin(kSlant), std::cos(kSlant), deepest - e * (deepest + r)};
     Poly page = boxPoly({0, 0, w, h});
 
-    paintSide(cr, before, f, w, h, 0, true);
-    paintSide(cr, after, f, w, h, 0, false);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    setSurface(cr, after);
+    addSide(cr, f, w, h, 0, false);
+    cairo_fill(cr);
     if (!before) return;
 
-    // The roll's shadow on the new look: as deep as the page is lifted, gone as the roll leaves the top.
-    double reach = r * 0.8;
-    double curled = deepest - f.line;
-    double lift = clamp01(curled / (r * kPi / 2)) * clamp01((f.line + r) / reach);
-    fillShadow(cr, f, page, r, r + reach, 0.55 * lift);
-
-    for (int k = 0; k < kStrips; ++k) {
-        double t0 = kPi * k / kStrips, t1 = kPi * (k + 1) / kStrips;
+    // The old look: flat above the line, and on the roll wherever its back does not lie over it.
+    std::vector<std::pair<Poly, double>> facing;  // shown part, and how far it has turned
+    for (int k = 0; k < kFacingStrips; ++k) {
+        double t0 = kPi / 2 * k / kFacingStrips, t1 = kPi / 2 * (k + 1) / kFacingStrips;
         Poly part = f.cut(page, r * t0, r * t1);
-        if (part.n < 3) continue;
-        double b0 = r * std::sin(t0), b1 = r * std::sin(t1);
-        // Each strip reaches a pixel under the one before it, so no seam shows between them.
-        Poly shown = f.mapped(part, r * t0, r * t1, b0 + (b0 > b1 ? 1 : -1), b1);
-        if (t1 <= kPi / 2) {
-            cairo_set_source_surface(cr, before, 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
-            addPoly(cr, shown);
-            cairo_fill_preserve(cr);
-            cairo_set_source_rgba(cr, 0, 0, 0, 0.5 * (1 - std::cos((t0 + t1) / 2)));
-            cairo_fill(cr);
-        } else {
-            fillPaper(cr, shown, paperShade((t0 + t1) / 2));
+        if (part.size() < 3) continue;
+        double lo, hi;
+        Poly pieces[2] = {part, {}};
+        if (f.spanAt(page, r * (kPi - t0), lo, hi)) {
+            pieces[0] = f.before(part, lo);
+            pieces[1] = f.after(part, hi);
         }
+        for (const Poly& piece : pieces)
+            if (piece.size() >= 3)
+                facing.push_back({f.mapped(piece, r * t0, r * t1, r * std::sin(t0), r * std::sin(t1)), (t0 + t1) / 2});
+    }
+    setSurface(cr, before);
+    addSide(cr, f, w, h, 0, true);
+    for (const auto& [poly, turn] : facing) addPoly(cr, poly);
+    cairo_fill(cr);
+    for (const auto& [poly, turn] : facing) fillPoly(cr, poly, 0, 0, 0, 0.45 * (1 - std::cos(turn)));
+
+    // The roll's shadow on the new look, darkest at the rim: as deep as the page is lifted, gone as
+    // the roll leaves the top.
+    double reach = r * 0.9;
+    double lift = clamp01((deepest - f.line) / (r * kPi / 2)) * clamp01((f.line + r) / reach);
+    for (int i = 1; i <= 2; ++i) fillPoly(cr, f.cut(page, r, r + reach * i / 2), 0, 0, 0, 0.2 * lift);
+
+    for (int k = 0; k < kBackStrips; ++k) {
+        double t0 = kPi / 2 * (1 + double(k) / kBackStrips), t1 = kPi / 2 * (1 + double(k + 1) / kBackStrips);
+        Poly part = f.cut(page, r * t0, r * t1);
+        if (part.size() >= 3)
+            fillPaper(cr, f.mapped(part, r * t0, r * t1, r * std::sin(t0), r * std::sin(t1)), paperShade((t0 + t1) / 2));
+    }
+    // Smooth the rim where it stands against the new look.
+    double lo, hi;
+    if (f.spanAt(page, r * kPi / 2, lo, hi)) {
+        Pt a{f.nx * (f.line + r) + f.ny * lo, f.ny * (f.line + r) - f.nx * lo};
+        Pt b{f.nx * (f.line + r) + f.ny * hi, f.ny * (f.line + r) - f.nx * hi};
+        strokeEdge(cr, a, b, 1.5 * unit, 0.5, 0.9);
     }
 
-    // Past the roll the page lies folded back flat, mirrored about the roll's middle.
-    Poly back = f.cut(page, kPi * r, 1e9);
-    if (back.n < 3) return;
-    Poly flat = f.mapped(back, kPi * r, kPi * r + 1, 1, 0);
-    double unit = h / 960;
-    for (double k : {3.0, 7.0, 12.0}) {
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.06);
-        addPoly(cr, flat, -f.nx * k * unit, -f.ny * k * unit);
-        cairo_fill(cr);
-    }
+    // Past the roll the page lies folded back flat, mirrored about the roll's middle, its far edges
+    // darkened a little where it lies on the page.
+    Poly flat = f.mapped(f.cut(page, kPi * r, 1e9), kPi * r, kPi * r + 1, 0, -1);
+    if (flat.size() < 3) return;
+    Poly edge = flat;
+    for (Pt& q : edge) q = {q.x - 2 * unit * f.nx, q.y - 2 * unit * f.ny};
+    fillPaper(cr, edge, 0.45);
     fillPaper(cr, flat, paperShade(kPi));
 }
 

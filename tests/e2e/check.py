@@ -3,6 +3,7 @@
 
 Directives live in the script's comments:
   #! expect LINE           these lines appear in this order (other lines may come between)
+  #! expect-begins TEXT     a line beginning with TEXT appears, in order with the expect lines
   #! expect-next LINE      this line comes right after the one matched before it
   #! expect-not REGEX      no log line matches
   #! args ARG..            extra command-line arguments
@@ -36,9 +37,11 @@ def main():
             continue
         kind, rest = m.group(1), m.group(2)
         if kind == "expect":
-            expects.append((False, rest.strip()))
+            expects.append(("any", rest.strip()))
+        elif kind == "expect-begins":
+            expects.append(("begins", rest.strip()))
         elif kind == "expect-next":
-            expects.append((True, rest.strip()))
+            expects.append(("next", rest.strip()))
         elif kind == "args":
             extra.extend(rest.split())
         elif kind == "expect-not":
@@ -86,14 +89,17 @@ def main():
         if text not in run.stderr:
             failures.append(f"standard error lacks: {text}")
     at = 0
-    for right_after, want in expects:
-        if right_after:
+    def matches(how, line, want):
+        return line.startswith(want) if how == "begins" else line == want
+
+    for how, want in expects:
+        if how == "next":
             if at >= len(log) or log[at].strip() != want:
                 got = log[at] if at < len(log) else "the end of the log"
                 failures.append(f"expected next: {want}; got: {got}")
                 break
         else:
-            while at < len(log) and log[at].strip() != want:
+            while at < len(log) and not matches(how, log[at].strip(), want):
                 at += 1
             if at == len(log):
                 failures.append(f"missing (in order): {want}")
