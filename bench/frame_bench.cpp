@@ -95,4 +95,5 @@ void BM_BarePaint(benchmark::State& state) {
 
 BENCHMARK(BM_MainMenuFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HistoryPanelFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BarePaint)->ArgsProduct({{1, 2}, {11, 15}})->Unit(benchmark::kMicrosecond);
+// 12 and 16: the layers of the main menu and of the History panel (see their "layers" counters).
+BENCHMARK(BM_BarePaint)->ArgsProduct({{1, 2}, {12, 16}})->Unit(benchmark::kMicrosecond);

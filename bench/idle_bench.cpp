@@ -1,6 +1,10 @@
 // An idle app draws nothing and uses no CPU: ten real seconds of the main menu in the window host.
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -11,7 +15,32 @@
 
 using namespace zv;
 
+extern char** environ;
+
 namespace {
+
+// SDL's dummy video driver polls, so the measurement wants a real X server: Xvfb when there is no display.
+struct VirtualDisplay {
+    pid_t pid = 0;
+    VirtualDisplay() {
+        if (std::getenv("DISPLAY") || access("/usr/bin/Xvfb", X_OK) != 0) return;
+        std::string display = ":" + std::to_string(90 + getpid() % 100);
+        char* argv[] = {const_cast<char*>("Xvfb"), display.data(), const_cast<char*>("-nolisten"),
+                        const_cast<char*>("tcp"), nullptr};
+        if (posix_spawn(&pid, "/usr/bin/Xvfb", nullptr, nullptr, argv, environ) != 0) {
+            pid = 0;
+            return;
+        }
+        setenv("DISPLAY", display.c_str(), 1);
+        usleep(500000);  // let the server come up
+    }
+    ~VirtualDisplay() {
+        if (!pid) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        unsetenv("DISPLAY");
+    }
+};
 
 double cpuSeconds() {
     rusage usage{};
@@ -20,7 +49,8 @@ double cpuSeconds() {
 }
 
 void BM_IdleMainMenuInWindow(benchmark::State& state) {
-    // Any display will do; without one SDL draws into memory.
+    VirtualDisplay display;
+    // Without any X server SDL draws into memory (and polls, which shows as CPU time).
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::string error;
     auto host = WindowHost::open(1.0, error);

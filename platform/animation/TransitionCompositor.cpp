@@ -1,7 +1,9 @@
-// How each transition is drawn. Every step is a cairo fill of a pixel-aligned box from a surface pattern
-// (whole-pixel offsets or one affine map per strip), so pixman's fast paths do the pixel work. The two
-// looks never overlap: each pixel shows the one on top there, which keeps progress 0 exactly the old look
-// and progress 1 exactly the new one even for layers with transparent parts.
+// How each transition is drawn, with no pixel loops of our own. The slides, the fade and the suck fill
+// pixel-aligned boxes from surface patterns (whole-pixel offsets, or one scale per strip), which pixman
+// copies on its fast paths. The curl fills slanted polygons without antialiasing, which tile exactly and
+// cost a fraction of smooth ones, and smooths only its rim. Except in the fade the two looks never
+// overlap: each pixel shows the one on top there, so progress 0 is exactly the old look and 1 exactly the
+// new one even for layers with transparent parts.
 #include "platform/animation/TransitionCompositor.h"
 
 #include <algorithm>
@@ -39,10 +41,10 @@ void paintAt(cairo_t* cr, cairo_surface_t* src, double dx, double dy, Box box) {
     cairo_fill(cr);
 }
 
-// Paints the part `from` of src stretched onto `to`. A `to` given upside down (y1 < y0) flips the part.
-// Nearest sampling: the strips move every frame, so smoothing would cost more than it shows.
+// Paints the part `from` of src stretched onto `to`. Nearest sampling: the strips move every frame, and
+// smoothing would double their cost.
 void paintMapped(cairo_t* cr, cairo_surface_t* src, Box from, Box to) {
-    if (to.x1 == to.x0 || to.y1 == to.y0) return;
+    if (to.empty()) return;
     double sx = (from.x1 - from.x0) / (to.x1 - to.x0);
     double sy = (from.y1 - from.y0) / (to.y1 - to.y0);
     cairo_matrix_t m;
@@ -52,7 +54,7 @@ void paintMapped(cairo_t* cr, cairo_surface_t* src, Box from, Box to) {
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
     cairo_set_source(cr, pattern);
     cairo_pattern_destroy(pattern);
-    addBox(cr, {std::min(to.x0, to.x1), std::min(to.y0, to.y1), std::max(to.x0, to.x1), std::max(to.y0, to.y1)});
+    addBox(cr, to);
     cairo_fill(cr);
 }
 
@@ -98,8 +100,8 @@ void drawSliding(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surfa
 
 // The new look over the old at alpha p. Exact wherever the new look is opaque (any layer with a
 // background) and for a layer shown for the first time; under transparent parts of the new look the old
-// one stays until the end. A true blend of both over the backdrop needs an intermediate surface and
-// costs twice as much.
+// one stays until the end. A true blend of both over the backdrop needs an intermediate surface, which
+// costs more than twice this.
 void drawFade(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surface_t* after, double p) {
     paintAt(cr, before, 0, 0, {0, 0, double(w), double(h)});
     cairo_set_source_surface(cr, after, 0, 0);

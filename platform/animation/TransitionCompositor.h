@@ -13,7 +13,7 @@ namespace zv {
 //
 // The subtype names the side the motion comes from (FromRight moves leftwards); Suck draws the old look
 // into the middle of the subtype's edge. Fade and CurlUp ignore the subtype. At progress 0 the frame is
-// exactly the old look, at 1 exactly the new one.
+// exactly the old look, at 1 exactly the new one. Nothing is drawn without `after`.
 void drawTransitionFrame(cairo_t* cr, int x, int y, int w, int h, cairo_surface_t* before, cairo_surface_t* after,
                          TransitionType type, TransitionSubtype subtype, double progress);
 

@@ -180,12 +180,14 @@ void Compositor::commit(Window& window, std::vector<AnimationBlock> blocks, doub
             view->animation()->started = true;
             view->animation()->start = now;
             active_.push_back(weak);
+            dirty_ = true;
             log.write("animate", EventLog::seconds(view->animation()->duration) + " " +
                                      std::string(curveName(view->animation()->curve)) + " on " + view->logName());
         }
     }
+    size_t before = active_.size();
     startTransitions(window, now, log);
-    dirty_ = true;
+    if (active_.size() != before) dirty_ = true;
 }
 
 bool Compositor::present(Window& window, double now) {

@@ -97,3 +97,13 @@ TEST(Transitions, AnimationBlockShowsEndValuesToTouchesAtOnce) {
     s.platform.wait(0.6);
     EXPECT_EQ(s.pixel(10, 10), 0xFF000000u);
 }
+
+TEST(Transitions, AnIdleTouchDrawsNothing) {
+    BoxOnScreen s;
+    s.box->setUserInteractionEnabled(false);
+    unsigned frames = s.platform.app->compositor().framesDrawn();
+    s.platform.tap({10, 10});
+    s.platform.wait(5);
+    EXPECT_EQ(s.platform.app->compositor().framesDrawn(), frames);
+    EXPECT_FALSE(s.platform.app->compositor().nextFrameTime());
+}
