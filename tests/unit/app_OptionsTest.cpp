@@ -57,6 +57,8 @@ struct GoodCase {
     const char* what;
 };
 
+void PrintTo(const GoodCase& c, std::ostream* out) { *out << c.what; }
+
 class AppOptionsGood : public ::testing::TestWithParam<GoodCase> {};
 
 TEST_P(AppOptionsGood, Parses)
@@ -96,6 +98,10 @@ struct BadCase {
     Args args;
     std::string error;
 };
+
+void PrintTo(const BadCase& c, std::ostream* out) {
+    for (const auto& a : c.args) *out << a << ' ';
+}
 
 class AppOptionsBad : public ::testing::TestWithParam<BadCase> {};
 

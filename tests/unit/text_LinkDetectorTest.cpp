@@ -149,6 +149,8 @@ struct OpenableCase {
     bool openable;
 };
 
+void PrintTo(const OpenableCase& c, std::ostream* out) { *out << '"' << c.url << '"'; }
+
 class OpenableUrlTable : public ::testing::TestWithParam<OpenableCase> {};
 
 TEST_P(OpenableUrlTable, AllowsOnlySafeSchemes)

@@ -60,6 +60,8 @@ struct DecodeCase {
     std::string expected;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
+
 class TextDecodeTable : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(TextDecodeTable, YieldsValidUtf8)
