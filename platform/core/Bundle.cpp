@@ -42,7 +42,7 @@ std::shared_ptr<Image> Bundle::loadImage(std::string_view name) const {
     std::error_code ec;
     // The plain file is the contract; its "@2x" twin only sharpens it.
     if (!std::filesystem::is_regular_file(folder_ / file, ec)) return nullptr;
-    if (scale_ >= 2) {
+    if (scale_ > 1) {
         auto dot = file.rfind('.');
         std::string hi = dot == std::string::npos ? file + "@2x" : file.substr(0, dot) + "@2x" + file.substr(dot);
         if (std::filesystem::is_regular_file(folder_ / hi, ec)) {

@@ -13,7 +13,7 @@ class Image;
 
 class Bundle {
 public:
-    // `scale` picks "@2x" pictures when the screen has two or more pixels a point.
+    // `scale` picks "@2x" pictures when the screen has more than one pixel a point.
     Bundle(std::filesystem::path folder, double scale);
 
     // The resource folder, without a trailing slash.
