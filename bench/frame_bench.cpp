@@ -68,7 +68,7 @@ void BM_HistoryPanelFrame(benchmark::State& state) {
 }
 
 // N full-screen translucent layers painted one over the other: the baseline.
-void BM_BarePaint(benchmark::State& state) {
+void BM_LayersBaseline(benchmark::State& state) {
     double scale = static_cast<double>(state.range(0));
     int layers = static_cast<int>(state.range(1));
     int w = static_cast<int>(320 * scale), h = static_cast<int>(480 * scale);
@@ -96,4 +96,4 @@ void BM_BarePaint(benchmark::State& state) {
 BENCHMARK(BM_MainMenuFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HistoryPanelFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 // 12 and 16: the layers of the main menu and of the History panel (see their "layers" counters).
-BENCHMARK(BM_BarePaint)->ArgsProduct({{1, 2}, {12, 16}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayersBaseline)->ArgsProduct({{1, 2}, {12, 16}})->Unit(benchmark::kMicrosecond);

@@ -50,15 +50,18 @@ struct Screen {
     }
 };
 
-void BM_BarePaint(benchmark::State& state) {
+// A transition frame draws two full-screen layers, the old look and the new: the baseline paints both.
+void BM_TransitionBaseline(benchmark::State& state) {
     Screen screen(int(state.range(0)));
     for (auto _ : state) {
+        cairo_set_source_surface(screen.cr, screen.before, 0, 0);
+        cairo_paint(screen.cr);
         cairo_set_source_surface(screen.cr, screen.after, 0, 0);
         cairo_paint(screen.cr);
         cairo_surface_flush(screen.target);
     }
 }
-BENCHMARK(BM_BarePaint)->ArgName("scale")->Arg(1)->Arg(2);
+BENCHMARK(BM_TransitionBaseline)->ArgName("scale")->Arg(1)->Arg(2);
 
 void transitionFrame(benchmark::State& state, zv::TransitionType type, zv::TransitionSubtype subtype) {
     Screen screen(int(state.range(0)));

@@ -345,8 +345,8 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
     for (int k = 0; k < kBackStrips; ++k) {
         double t0 = kPi / 2 * (1 + double(k) / kBackStrips), t1 = kPi / 2 * (1 + double(k + 1) / kBackStrips);
         Poly part = f.cut(page, r * t0, r * t1);
-        if (part.size() >= 3)
-            fillPaper(cr, f.mapped(part, r * t0, r * t1, r * std::sin(t0), r * std::sin(t1)), paperShade((t0 + t1) / 2));
+        if (part.size() < 3) continue;
+        fillPaper(cr, f.mapped(part, r * t0, r * t1, r * std::sin(t0), r * std::sin(t1)), paperShade((t0 + t1) / 2));
     }
     // Smooth the rim where it stands against the new look.
     double lo, hi;

@@ -23,8 +23,9 @@ constexpr int kW = 100, kH = 150;  // the layer
 constexpr int kX = 20, kY = 30;    // where it lies on the screen
 constexpr int kScreenW = 140, kScreenH = 210;
 
-const Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255}, kNone{0, 0, 0, 0};
+const Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255};
 
+// A surface of one colour, given unpremultiplied; pixel() reads back premultiplied values.
 cairo_surface_t* solid(int w, int h, Rgba c) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(s);
@@ -95,7 +96,8 @@ public:
     std::string firstOther(Rgba c, int x0 = 0, int y0 = 0, int x1 = kW, int y1 = kH) const {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                if (!near(at(x, y), c)) return "(" + std::to_string(x) + "," + std::to_string(y) + ") is " + str(at(x, y));
+                if (!near(at(x, y), c))
+                    return "(" + std::to_string(x) + "," + std::to_string(y) + ") is " + str(at(x, y));
         return "";
     }
     // The first screen pixel outside the layer that is not the backdrop, or an empty string.
@@ -186,7 +188,8 @@ TEST(TransitionCompositor, SlidesMoveTheLooksByTheirProgress) {
     for (const Case& c : cases) {
         Frame f(c.type, c.subtype, c.progress);
         for (const Region& r : c.regions)
-            EXPECT_EQ(f.firstOther(r.colour, r.x0, r.y0, r.x1, r.y1), "") << name(c.type, c.subtype) << " at " << c.progress;
+            EXPECT_EQ(f.firstOther(r.colour, r.x0, r.y0, r.x1, r.y1), "")
+                << name(c.type, c.subtype) << " at " << c.progress;
     }
 }
 
