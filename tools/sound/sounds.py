@@ -34,11 +34,11 @@ def fades(x, fade_in=0.002, fade_out=0.02):
 
 def band(x, lo, hi, soft=0.3):
     """Band-pass through the spectrum, with soft shoulders."""
-    spec = np.fft.rfft(x)
+    spectrum = np.fft.rfft(x)
     f = np.fft.rfftfreq(len(x), 1.0 / RATE)
     up = 1 / (1 + (lo / np.maximum(f, 1e-3)) ** (2 / soft))
     down = 1 / (1 + (f / hi) ** (2 / soft))
-    return np.fft.irfft(spec * up * down, len(x))
+    return np.fft.irfft(spectrum * up * down, len(x))
 
 
 def bell(t, f0, start, decay):
