@@ -16,10 +16,22 @@ constexpr auto kRecheck = std::chrono::milliseconds(20);
 
 }  // namespace
 
-SdlSoundOutput::SdlSoundOutput() {
+SdlSoundOutput::SdlSoundOutput(std::chrono::milliseconds closeAfterIdle) : closeAfterIdle_(closeAfterIdle) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     audioInitialised_ = true;
+    if (!openDevice()) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioInitialised_ = false;
+        return;
+    }
+    usable_ = true;
+    // SDL opens the device paused; it closes again if nothing plays for a while.
+    closing_ = true;
+    closeAfter_ = std::chrono::steady_clock::now() + closeAfterIdle_;
+    watcher_ = std::thread(&SdlSoundOutput::watchIdle, this);
+}
 
+bool SdlSoundOutput::openDevice() {
     // Asking for the device's own rate spares a second resampling step in SDL or the sound server.
     SDL_AudioSpec preferred{};
     const bool known = SDL_GetDefaultAudioInfo(nullptr, &preferred, 0) == 0 && preferred.freq > 0;
@@ -34,15 +46,19 @@ SdlSoundOutput::SdlSoundOutput() {
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (device_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        audioInitialised_ = false;
-        return;
-    }
+    if (device_ == 0) return false;
+    // The cache holds sounds at the device rate; a device that came back at another rate needs them anew.
+    if (rate_ != 0 && have.freq != rate_) cache_.clear();
     rate_ = have.freq;
     bufferFrames_ = have.samples;
-    // SDL opens the device paused; it stays so until the first play().
-    watcher_ = std::thread(&SdlSoundOutput::watchIdle, this);
+    return true;
+}
+
+void SdlSoundOutput::closeDevice() {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);  // no callback runs after this returns
+    device_ = 0;
+    voiceCount_ = 0;
 }
 
 SdlSoundOutput::~SdlSoundOutput() {
@@ -53,13 +69,15 @@ SdlSoundOutput::~SdlSoundOutput() {
     wake_.notify_one();
     if (watcher_.joinable()) watcher_.join();
     // Closing stops the callback before cache_ and voices_ go.
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    closeDevice();
     if (audioInitialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlSoundOutput::play(const std::filesystem::path& file) {
     if (!available()) return;
     std::lock_guard lock(mutex_);
+    if (device_ == 0 && !openDevice()) return;
+    closing_ = false;
     const std::vector<float>& samples = decoded(file);
     if (samples.empty()) return;
 
@@ -90,7 +108,8 @@ void SdlSoundOutput::play(const std::filesystem::path& file) {
 }
 
 std::size_t SdlSoundOutput::voiceCount() const {
-    if (!available()) return 0;
+    std::lock_guard lock(mutex_);
+    if (device_ == 0) return 0;
     SDL_LockAudioDevice(device_);
     const std::size_t count = voiceCount_;
     SDL_UnlockAudioDevice(device_);
@@ -98,7 +117,13 @@ std::size_t SdlSoundOutput::voiceCount() const {
 }
 
 bool SdlSoundOutput::devicePaused() const {
-    return !available() || SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PAUSED;
+    std::lock_guard lock(mutex_);
+    return device_ == 0 || SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PAUSED;
+}
+
+bool SdlSoundOutput::deviceOpen() const {
+    std::lock_guard lock(mutex_);
+    return device_ != 0;
 }
 
 const std::vector<float>& SdlSoundOutput::decoded(const std::filesystem::path& file) {
@@ -136,12 +161,21 @@ void SdlSoundOutput::mix(float* out, std::size_t sampleCount) {
     for (std::size_t i = 0; i < sampleCount; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
-// Pauses the device once every voice has ended, so an idle app runs no mixing at all.
+// Pauses the device once every voice has ended, so an idle app runs no mixing at all, and closes it
+// after a few quiet seconds: a paused device still wakes SDL's audio thread to feed it silence.
 void SdlSoundOutput::watchIdle() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         if (!watching_) {
-            wake_.wait(lock);
+            if (!closing_) {
+                wake_.wait(lock);
+                continue;
+            }
+            wake_.wait_until(lock, closeAfter_);
+            if (!stopping_ && !watching_ && closing_ && std::chrono::steady_clock::now() >= closeAfter_) {
+                closeDevice();
+                closing_ = false;
+            }
             continue;
         }
         wake_.wait_until(lock, silentAfter_);
@@ -155,6 +189,8 @@ void SdlSoundOutput::watchIdle() {
         if (silent) {
             SDL_PauseAudioDevice(device_, 1);
             watching_ = false;
+            closing_ = true;
+            closeAfter_ = now + closeAfterIdle_;
         } else {
             silentAfter_ = now + kRecheck;  // the device runs behind the estimate
         }

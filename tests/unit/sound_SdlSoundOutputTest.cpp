@@ -107,6 +107,24 @@ TEST_F(SdlSoundOutputTest, PlaysOverlappingSoundsOnDummyDeviceAndPausesAfter) {
     EXPECT_TRUE(waitUntilIdle(output));
 }
 
+TEST_F(SdlSoundOutputTest, ClosesTheDeviceWhenQuietAndOpensItForTheNextSound) {
+    env_.set("SDL_AUDIODRIVER", "dummy");
+    zv::SdlSoundOutput output(std::chrono::milliseconds(30));
+    auto waitClosed = [&] {
+        for (int i = 0; i < 500 && output.deviceOpen(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return !output.deviceOpen();
+    };
+    EXPECT_TRUE(waitClosed());  // never played: closes after the quiet time
+    output.play(click_);
+    EXPECT_TRUE(output.deviceOpen());
+    EXPECT_EQ(output.voiceCount(), 1u);
+    EXPECT_TRUE(waitClosed());
+    EXPECT_EQ(output.voiceCount(), 0u);
+    output.play(click_);  // and once more after closing
+    EXPECT_EQ(output.voiceCount(), 1u);
+    EXPECT_TRUE(output.available());
+}
+
 // The disk driver records what the callback mixed, so the sum and its clamping can be checked.
 TEST_F(SdlSoundOutputTest, MixedStreamSumsVoicesAndClamps) {
     const fs::path recording = dir_ / "out.raw";
