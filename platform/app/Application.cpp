@@ -80,6 +80,13 @@ void Application::touchUp(int id, Point location) {
     commit();
 }
 
+void Application::scrollWheel(Point location, double points) {
+    for (View* v = window_->hitTest(location); v; v = v->superview()) {
+        if (v->scrollWheel(points)) break;
+    }
+    commit();
+}
+
 void Application::typeText(std::string_view text) {
     if (auto client = focus_.lock()) client->insertText(text);
     commit();

@@ -63,6 +63,8 @@ public:
     void touchDown(int id, Point location);
     void touchMove(int id, Point location);
     void touchUp(int id, Point location);
+    // A mouse wheel at a point goes to the deepest view there that scrolls.
+    void scrollWheel(Point location, double points);
     void typeText(std::string_view text);
     void pressKey(Key key);
     // The view that takes the keyboard; nullptr for none.

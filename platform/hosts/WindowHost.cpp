@@ -9,6 +9,8 @@
 namespace zv {
 namespace {
 
+constexpr double kWheelLine = 40;  // points a wheel notch scrolls
+
 std::optional<Key> keyFor(SDL_Keycode code) {
     switch (code) {
         case SDLK_RETURN:
@@ -113,6 +115,15 @@ void WindowHost::handle(Application& app, const SDL_Event& e, bool& quit) {
                 app.touchUp(0, {p.x, p.y});
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            auto p = toPoints(x, y);
+            double lines = e.wheel.preciseY != 0 ? e.wheel.preciseY : e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) lines = -lines;
+            app.scrollWheel({p.x, p.y}, -lines * kWheelLine);
+            break;
+        }
         case SDL_TEXTINPUT: app.typeText(e.text.text); break;
         case SDL_KEYDOWN:
             if (auto key = keyFor(e.key.keysym.sym)) app.pressKey(*key);

@@ -120,6 +120,11 @@ void TextView::touchEnded(const Touch& touch) {
     }
 }
 
+bool TextView::scrollWheel(double points) {
+    setContentOffset(offset_ + points);
+    return true;
+}
+
 void TextView::touchCancelled(const Touch&) {
     touchId_ = -1;
     dragging_ = false;

@@ -31,6 +31,7 @@ public:
     void touchMoved(const Touch& touch) override;
     void touchEnded(const Touch& touch) override;
     void touchCancelled(const Touch& touch) override;
+    bool scrollWheel(double points) override;
 
     void drawContent(cairo_t* cr, DrawContext& context) override;
     std::string kind() const override { return "TextView"; }

@@ -94,6 +94,8 @@ public:
     virtual void touchMoved(const Touch&) {}
     virtual void touchEnded(const Touch&) {}
     virtual void touchCancelled(const Touch&) {}
+    // A mouse wheel over the view, in points (positive scrolls the content up); false passes it on.
+    virtual bool scrollWheel(double) { return false; }
 
     // Drawing, in bounds coordinates, below the children.
     virtual void drawContent(cairo_t* cr, DrawContext& context) {}
