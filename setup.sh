@@ -12,7 +12,7 @@ packages=(
   fonts-dejavu-core fontconfig xdg-utils python3-pil xvfb
 )
 if [[ "${1:-}" == "--tools" ]]; then
-  packages+=(python3-cairo python3-numpy python3-pil sqlite3)
+  packages+=(python3-cairo python3-numpy python3-pil sqlite3 fonts-urw-base35)
 fi
 
 missing=()

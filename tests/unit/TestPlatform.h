@@ -4,10 +4,19 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 
 #include "platform/app/Application.h"
+
+namespace zv {
+// Readable failures for geometry.
+inline void PrintTo(const Rect& r, std::ostream* out) {
+    *out << "(" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << ")";
+}
+inline void PrintTo(const Size& s, std::ostream* out) { *out << s.width << " x " << s.height; }
+}  // namespace zv
 
 namespace zvtest {
 

@@ -107,3 +107,35 @@ TEST(Transitions, AnIdleTouchDrawsNothing) {
     EXPECT_EQ(s.platform.app->compositor().framesDrawn(), frames);
     EXPECT_FALSE(s.platform.app->compositor().nextFrameTime());
 }
+
+TEST(Transitions, BlockTurnsAViewRigidlyIntoPlace) {
+    BoxOnScreen s;
+    auto photo = std::make_shared<View>(Rect{0, 0, 320, 480});
+    photo->setName("photo");
+    s.platform.app->window().addSubview(photo);
+    s.platform.app->present();
+    auto& blocks = s.platform.app->animations();
+    blocks.begin("View Flip");
+    blocks.setDuration(0.5);
+    blocks.setCurve(AnimationCurve::EaseInOut);
+    photo->setTransform(Transform::identity());
+    photo->setTransform(Transform::rotation(M_PI / 2));
+    photo->setBounds({0, 0, 480, 320});
+    photo->setCenter({160, 240});
+    blocks.commit();
+    s.platform.app->commit();
+    EXPECT_EQ(s.platform.takeLog(), "0.000 animate 0.500 easeInOut on photo\n");
+    Rect frame = photo->frame();  // the model is at the end at once
+    EXPECT_NEAR(frame.x, 0, 1e-9);
+    EXPECT_NEAR(frame.width, 320, 1e-9);
+    EXPECT_NEAR(frame.height, 480, 1e-9);
+
+    PresentedState half = photo->presentedState(0.25);
+    EXPECT_NEAR(std::atan2(half.transform.b, half.transform.a), M_PI / 4, 1e-9);
+    EXPECT_NEAR(std::hypot(half.transform.a, half.transform.b), 1, 1e-9);  // no shrinking on the way
+    EXPECT_NEAR(half.bounds.width, 400, 1e-9);
+    PresentedState end = photo->presentedState(0.5);
+    EXPECT_EQ(end.bounds, (Rect{0, 0, 480, 320}));
+    s.platform.wait(0.6);
+    EXPECT_FALSE(photo->animation());
+}

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "TestPlatform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
