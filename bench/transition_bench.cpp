@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/animation/TransitionCompositor.h"
+#include "platform/render/Snapshot.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ struct Screen {
     }
 };
 
-// A transition frame draws two full-screen layers, the old look and the new: the baseline paints both.
+// A transition frame draws two full-screen layers, the old look and the new: the baseline paints both,
+// as the plain layers (with alpha) that every view is drawn from.
 void BM_TransitionBaseline(benchmark::State& state) {
     Screen screen(int(state.range(0)));
     for (auto _ : state) {
@@ -65,6 +67,9 @@ BENCHMARK(BM_TransitionBaseline)->ArgName("scale")->Arg(1)->Arg(2);
 
 void transitionFrame(benchmark::State& state, zv::TransitionType type, zv::TransitionSubtype subtype) {
     Screen screen(int(state.range(0)));
+    // As the compositor keeps them: opaque snapshots lose their alpha channel.
+    screen.before = zv::withoutAlphaIfOpaque(screen.before);
+    screen.after = zv::withoutAlphaIfOpaque(screen.after);
     for (auto _ : state) {
         zv::drawTransitionFrame(screen.cr, 0, 0, screen.w, screen.h, screen.before, screen.after, type, subtype,
                                 0.5);

@@ -6,6 +6,7 @@
 #include "platform/animation/TransitionCompositor.h"
 #include "platform/core/EventLog.h"
 #include "platform/graphics/Image.h"
+#include "platform/render/Snapshot.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -146,8 +147,9 @@ void Compositor::startTransitions(View& view, double now, EventLog& log) {
         // The last one added wins; all of them animate the same change.
         auto [key, transition] = pending.back();
         pending.clear();
-        cairo_surface_t* before = snapshotPresented(view);
-        cairo_surface_t* after = snapshotModel(view, now);
+        // Opaque snapshots composite much faster; most layers are opaque.
+        cairo_surface_t* before = withoutAlphaIfOpaque(snapshotPresented(view));
+        cairo_surface_t* after = withoutAlphaIfOpaque(snapshotModel(view, now));
         view.runningTransition() = std::make_unique<RunningTransition>(transition, key, now, before, after);
         active_.push_back(view.weak_from_this());
         if (transition.fromAnimationBlock) {

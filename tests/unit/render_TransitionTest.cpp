@@ -139,3 +139,18 @@ TEST(Transitions, BlockTurnsAViewRigidlyIntoPlace) {
     s.platform.wait(0.6);
     EXPECT_FALSE(photo->animation());
 }
+
+TEST(Transitions, ClearPartsOfASnapshotStayClear) {
+    BoxOnScreen s;
+    auto overlay = std::make_shared<View>(Rect{0, 0, 320, 480});  // clear, with one small opaque child
+    overlay->setName("overlay");
+    auto badge = std::make_shared<View>(Rect{0, 0, 40, 40});
+    badge->setBackgroundColor(Color::rgba(0, 0, 1));
+    overlay->addSubview(badge);
+    s.platform.app->window().addSubview(overlay);
+    overlay->layer().addAnimation({TransitionType::Fade, TransitionSubtype::FromLeft, 1.0}, "animation");
+    s.platform.app->commit();
+    s.platform.wait(0.5);
+    EXPECT_EQ(s.pixel(200, 300), 0xFFFF0000u);  // the box beneath shows through the clear part
+    EXPECT_NEAR(s.blue(10, 10), 128, 3);        // the badge fades in
+}
