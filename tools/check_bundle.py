@@ -135,9 +135,9 @@ def main():
         if cols != want or rows != 0:
             problems.append("favourites.sqlite: columns %r, rows %r" % (cols, rows))
     # guide pages: every page reachable from index.html, every link and picture in the bundle
-    seen, todo = set(), ["index.html"]
-    while todo:
-        page = todo.pop()
+    seen, pending = set(), ["index.html"]
+    while pending:
+        page = pending.pop()
         if page in seen or not need(page):
             continue
         seen.add(page)
@@ -146,7 +146,7 @@ def main():
             if "/" in ref or ":" in ref:
                 problems.append("%s: reference %s is not a bare bundle file" % (page, ref))
             elif ref.endswith(".html"):
-                todo.append(ref)
+                pending.append(ref)
             else:
                 need(ref)
     if len(seen) < 4:

@@ -1,6 +1,6 @@
 """The guide's HTML pages: index.html and the pages it links to.
 
-Plain HTML with one small style sheet in each page, 320 wide, for a small renderer: no scripts,
+Plain HTML sharing one small style sheet, guide.css, 320 wide, for a small renderer: no scripts,
 no web fonts, pictures referenced by bare file names beside the pages at the top of the bundle
 (the guide_*.jpg pictures come from art/photos.py, guide_crest.png from art/frames.py). The top
 44 points are covered by the guide screen's bar, so every page starts with a spacer.
@@ -87,7 +87,7 @@ def page(title, body, nxt=None, contents=True):
 <meta charset="utf-8">
 <meta name="viewport" content="width=320">
 <title>%s</title>
-<style>%s</style>
+<link rel="stylesheet" href="guide.css">
 </head>
 <body>
 <div class="bar"></div>
@@ -98,7 +98,7 @@ def page(title, body, nxt=None, contents=True):
 </div>
 </body>
 </html>
-""" % (html.escape(title), STYLE, body.strip(), "".join(nav), SITE.WEB_SHORT)
+""" % (html.escape(title), body.strip(), "".join(nav), SITE.WEB_SHORT)
 
 
 def pic(name, caption):
@@ -231,6 +231,8 @@ Web: %s</p>
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
+    with open(os.path.join(out, "guide.css"), "wb") as f:
+        f.write(STYLE.lstrip().encode("utf-8"))
     for name, fn in (("index.html", index), ("tour.html", tour), ("keep.html", keep), ("chapel.html", chapel),
                      ("garden.html", garden), ("visit.html", visit)):
         with open(os.path.join(out, name), "wb") as f:
