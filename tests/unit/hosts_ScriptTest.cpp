@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestNames.h"
+
 #include <string>
 #include <vector>
 
@@ -92,18 +94,7 @@ struct ErrorCase {
     std::string message;
 };
 
-std::string escapedForName(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text.substr(0, 40)) {
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c < 0x20 || c >= 0x7F) out += '?';
-        else out += static_cast<char>(c);
-    }
-    return out;
-}
-
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << '"' << escapedForName(c.script) << '"'; }
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << '"' << zvtest::escapedForName(c.script) << '"'; }
 
 class HostScriptErrors : public ::testing::TestWithParam<ErrorCase> {};
 
