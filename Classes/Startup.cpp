@@ -15,8 +15,8 @@ bool Startup::init() {
     auto root = view();
     root->setBackgroundColor(Color::patternImage(bundle.imageNamed("screen.jpg")));
 
-    auto agree = Button::custom({100, 308, 100, 40}, bundle.imageNamed("Agreebtn1.png"),
-                                bundle.imageNamed("Agreebtn2.png"));
+    auto agree =
+        Button::custom({100, 308, 100, 40}, bundle.imageNamed("Agreebtn1.png"), bundle.imageNamed("Agreebtn2.png"));
     agree->setName("agreeButton");
     agree->addTarget(this, &Startup::playSound, kTouchDown);
     agree->addTarget(this, &Startup::action, kTouchUpInside);

@@ -71,8 +71,7 @@ void transitionFrame(benchmark::State& state, zv::TransitionType type, zv::Trans
     screen.before = zv::withoutAlphaIfOpaque(screen.before);
     screen.after = zv::withoutAlphaIfOpaque(screen.after);
     for (auto _ : state) {
-        zv::drawTransitionFrame(screen.cr, 0, 0, screen.w, screen.h, screen.before, screen.after, type, subtype,
-                                0.5);
+        zv::drawTransitionFrame(screen.cr, 0, 0, screen.w, screen.h, screen.before, screen.after, type, subtype, 0.5);
         cairo_surface_flush(screen.target);
     }
 }

@@ -12,28 +12,19 @@
 
 namespace {
 
-bool cSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool cSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-bool strtofKnowsMore(const std::string& text)
-{
+bool strtofKnowsMore(const std::string& text) {
     size_t i = 0;
-    while (i < text.size() && cSpace(text[i]))
-        ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    if (i >= text.size())
-        return false;
+    while (i < text.size() && cSpace(text[i])) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i >= text.size()) return false;
     const char c = text[i];
-    if (c == 'i' || c == 'I' || c == 'n' || c == 'N')
-        return true;
+    if (c == 'i' || c == 'I' || c == 'n' || c == 'N') return true;
     return c == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X');
 }
 
-void checkSaturation(double value)
-{
+void checkSaturation(double value) {
     const int32_t got = zv::saturatingToInt(value);
     int32_t expected = 0;
     if (std::isnan(value))
@@ -44,23 +35,19 @@ void checkSaturation(double value)
         expected = std::numeric_limits<int32_t>::min();
     else
         expected = static_cast<int32_t>(std::trunc(value));
-    if (got != expected)
-        std::abort();
+    if (got != expected) std::abort();
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const float got = zv::floatValue(text);
-    if (std::isnan(got))
-        std::abort();
+    if (std::isnan(got)) std::abort();
     if (!strtofKnowsMore(text)) {
         // strtof stops at a NUL; so does floatValue, since NUL is no digit.
         const float expected = std::strtof(text.c_str(), nullptr);
-        if (std::memcmp(&got, &expected, sizeof got) != 0)
-            std::abort();
+        if (std::memcmp(&got, &expected, sizeof got) != 0) std::abort();
     }
 
     checkSaturation(got);

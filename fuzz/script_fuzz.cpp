@@ -11,36 +11,27 @@ namespace {
 
 using Kind = zv::ScriptCommand::Kind;
 
-size_t numberCount(Kind kind)
-{
+size_t numberCount(Kind kind) {
     switch (kind) {
-    case Kind::Tap:
-    case Kind::Down:
-    case Kind::Move:
-    case Kind::Up:
-    case Kind::Location:
-        return 2;
-    case Kind::Drag:
-        return 5;
-    case Kind::Pinch:
-        return 4;
-    case Kind::Wait:
-        return 1;
-    default:
-        return 0;
+        case Kind::Tap:
+        case Kind::Down:
+        case Kind::Move:
+        case Kind::Up:
+        case Kind::Location: return 2;
+        case Kind::Drag: return 5;
+        case Kind::Pinch: return 4;
+        case Kind::Wait: return 1;
+        default: return 0;
     }
 }
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
+void require(bool condition) {
+    if (!condition) std::abort();
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const zv::ParsedScript parsed = zv::parseScript(text);
 
@@ -49,29 +40,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(command.line > previousLine);
         previousLine = command.line;
         require(command.numbers.size() == numberCount(command.kind));
-        for (double number : command.numbers)
-            require(std::isfinite(number));
+        for (double number : command.numbers) require(std::isfinite(number));
         switch (command.kind) {
-        case Kind::Drag: require(command.numbers[4] >= 0); break;
-        case Kind::Pinch: require(command.numbers[2] > 0 && command.numbers[3] >= 0); break;
-        case Kind::Wait: require(command.numbers[0] >= 0); break;
-        case Kind::Location:
-            require(std::abs(command.numbers[0]) <= 90 && std::abs(command.numbers[1]) <= 180);
-            break;
-        case Kind::Shot: {
-            const std::string_view name = command.text;
-            require(name.size() > 4 && name.substr(name.size() - 4) == ".png");
-            require(name.find('/') == std::string_view::npos && name.find("..") == std::string_view::npos);
-            break;
-        }
-        case Kind::Type:
-        case Kind::Key:
-        case Kind::Pick:
-            require(!command.text.empty());
-            require(command.text.find('\n') == std::string_view::npos);
-            break;
-        default:
-            break;
+            case Kind::Drag: require(command.numbers[4] >= 0); break;
+            case Kind::Pinch: require(command.numbers[2] > 0 && command.numbers[3] >= 0); break;
+            case Kind::Wait: require(command.numbers[0] >= 0); break;
+            case Kind::Location:
+                require(std::abs(command.numbers[0]) <= 90 && std::abs(command.numbers[1]) <= 180);
+                break;
+            case Kind::Shot: {
+                const std::string_view name = command.text;
+                require(name.size() > 4 && name.substr(name.size() - 4) == ".png");
+                require(name.find('/') == std::string_view::npos && name.find("..") == std::string_view::npos);
+                break;
+            }
+            case Kind::Type:
+            case Kind::Key:
+            case Kind::Pick:
+                require(!command.text.empty());
+                require(command.text.find('\n') == std::string_view::npos);
+                break;
+            default: break;
         }
     }
     if (parsed.error) {

@@ -10,8 +10,7 @@
 
 namespace {
 
-bool referenceValidUtf8(std::string_view s)
-{
+bool referenceValidUtf8(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
         const auto lead = static_cast<unsigned char>(s[i]);
@@ -32,37 +31,29 @@ bool referenceValidUtf8(std::string_view s)
         } else {
             return false;
         }
-        if (i + length > s.size())
-            return false;
+        if (i + length > s.size()) return false;
         for (size_t k = 1; k < length; ++k) {
             const auto c = static_cast<unsigned char>(s[i + k]);
-            if ((c & 0xC0) != 0x80)
-                return false;
+            if ((c & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (c & 0x3F);
         }
         static constexpr char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < minimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
+        if (cp < minimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
         i += length;
     }
     return true;
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if (zv::isValidUtf8(bytes) != referenceValidUtf8(bytes))
-        std::abort();
+    if (zv::isValidUtf8(bytes) != referenceValidUtf8(bytes)) std::abort();
 
     const std::string repaired = zv::toValidUtf8(bytes);
-    if (!referenceValidUtf8(repaired))
-        std::abort();
-    if (referenceValidUtf8(bytes) && repaired != bytes)
-        std::abort();
+    if (!referenceValidUtf8(repaired)) std::abort();
+    if (referenceValidUtf8(bytes) && repaired != bytes) std::abort();
 
-    if (!referenceValidUtf8(zv::decodeText(bytes)))
-        std::abort();
+    if (!referenceValidUtf8(zv::decodeText(bytes))) std::abort();
     return 0;
 }

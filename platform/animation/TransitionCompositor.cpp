@@ -71,15 +71,20 @@ void motionOf(TransitionSubtype subtype, int& dx, int& dy) {
 
 // `top` moved by the whole-pixel offset (ox, oy) over `under`, which shows only where `top` left the
 // rectangle uncovered (one band along the side it moved away from).
-void drawSlide(cairo_t* cr, int w, int h, cairo_surface_t* top, double ox, double oy, cairo_surface_t* under,
-               double ux, double uy) {
+void drawSlide(cairo_t* cr, int w, int h, cairo_surface_t* top, double ox, double oy, cairo_surface_t* under, double ux,
+               double uy) {
     Box covered{std::max(0.0, ox), std::max(0.0, oy), std::min<double>(w, w + ox), std::min<double>(h, h + oy)};
     Box uncovered{0, 0, double(w), double(h)};
-    if (ox > 0) uncovered.x1 = ox;
-    else if (ox < 0) uncovered.x0 = w + ox;
-    else if (oy > 0) uncovered.y1 = oy;
-    else if (oy < 0) uncovered.y0 = h + oy;
-    else uncovered = {0, 0, 0, 0};
+    if (ox > 0)
+        uncovered.x1 = ox;
+    else if (ox < 0)
+        uncovered.x0 = w + ox;
+    else if (oy > 0)
+        uncovered.y1 = oy;
+    else if (oy < 0)
+        uncovered.y0 = h + oy;
+    else
+        uncovered = {0, 0, 0, 0};
     paintAt(cr, under, ux, uy, uncovered);
     paintAt(cr, top, ox, oy, covered);
 }

@@ -11,46 +11,36 @@ namespace {
 
 constexpr std::string_view programName = "zarvello";
 
-std::optional<double> parseDecimal(std::string_view text)
-{
+std::optional<double> parseDecimal(std::string_view text) {
     double value = 0;
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
-        return std::nullopt;
+    if (text.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
-std::optional<int> parseInteger(std::string_view text)
-{
+std::optional<int> parseInteger(std::string_view text) {
     int value = 0;
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end)
-        return std::nullopt;
+    if (text.empty() || result.ec != std::errc() || result.ptr != end) return std::nullopt;
     return value;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // Each value parser returns an explanation when the value is bad.
 using Problem = std::optional<std::string>;
 
-Problem parseScale(std::string_view value, Options& options)
-{
+Problem parseScale(std::string_view value, Options& options) {
     const auto scale = parseDecimal(value);
-    if (!scale || *scale < 1 || *scale > 4)
-        return "must be a number from 1 to 4";
+    if (!scale || *scale < 1 || *scale > 4) return "must be a number from 1 to 4";
     options.scale = *scale;
     options.scaleGiven = true;
     return std::nullopt;
 }
 
-Problem parseCamera(std::string_view value, Options& options)
-{
+Problem parseCamera(std::string_view value, Options& options) {
     CameraSetting camera;
     if (value == "none") {
         camera.kind = CameraSetting::Kind::None;
@@ -66,47 +56,36 @@ Problem parseCamera(std::string_view value, Options& options)
     return std::nullopt;
 }
 
-Problem parseFixedLocation(std::string_view coordinates, LocationSetting& location)
-{
+Problem parseFixedLocation(std::string_view coordinates, LocationSetting& location) {
     const size_t comma = coordinates.find(',');
-    if (comma == std::string_view::npos)
-        return "expected fixed:LAT,LON";
+    if (comma == std::string_view::npos) return "expected fixed:LAT,LON";
     const auto latitude = parseDecimal(coordinates.substr(0, comma));
     const auto longitude = parseDecimal(coordinates.substr(comma + 1));
-    if (!latitude || !longitude)
-        return "expected fixed:LAT,LON with decimal degrees";
-    if (*latitude < -90 || *latitude > 90)
-        return "latitude must be between -90 and 90";
-    if (*longitude < -180 || *longitude > 180)
-        return "longitude must be between -180 and 180";
+    if (!latitude || !longitude) return "expected fixed:LAT,LON with decimal degrees";
+    if (*latitude < -90 || *latitude > 90) return "latitude must be between -90 and 90";
+    if (*longitude < -180 || *longitude > 180) return "longitude must be between -180 and 180";
     location.kind = LocationSetting::Kind::Fixed;
     location.latitude = *latitude;
     location.longitude = *longitude;
     return std::nullopt;
 }
 
-Problem parseGpsdLocation(std::string_view address, LocationSetting& location)
-{
+Problem parseGpsdLocation(std::string_view address, LocationSetting& location) {
     // The port follows the last ':', so a bracketed IPv6 host keeps its colons.
     const size_t colon = address.rfind(':');
-    if (colon == std::string_view::npos || colon == 0)
-        return "expected gpsd or gpsd:HOST:PORT";
+    if (colon == std::string_view::npos || colon == 0) return "expected gpsd or gpsd:HOST:PORT";
     std::string_view host = address.substr(0, colon);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     const auto port = parseInteger(address.substr(colon + 1));
-    if (host.empty())
-        return "expected gpsd or gpsd:HOST:PORT";
-    if (!port || *port < 1 || *port > 65535)
-        return "port must be a number from 1 to 65535";
+    if (host.empty()) return "expected gpsd or gpsd:HOST:PORT";
+    if (!port || *port < 1 || *port > 65535) return "port must be a number from 1 to 65535";
     location.kind = LocationSetting::Kind::Gpsd;
     location.host = std::string(host);
     location.port = *port;
     return std::nullopt;
 }
 
-Problem parseLocation(std::string_view value, Options& options)
-{
+Problem parseLocation(std::string_view value, Options& options) {
     LocationSetting location;
     Problem problem;
     if (value == "none") {
@@ -114,8 +93,7 @@ Problem parseLocation(std::string_view value, Options& options)
     } else if (startsWith(value, "fixed:")) {
         problem = parseFixedLocation(value.substr(6), location);
     } else if (startsWith(value, "nmea:")) {
-        if (value.size() == 5)
-            return "expected nmea:FILE";
+        if (value.size() == 5) return "expected nmea:FILE";
         location.kind = LocationSetting::Kind::Nmea;
         location.file = std::string(value.substr(5));
     } else if (value == "gpsd") {
@@ -125,8 +103,7 @@ Problem parseLocation(std::string_view value, Options& options)
     } else {
         return "expected none, fixed:LAT,LON, nmea:FILE or gpsd[:HOST:PORT]";
     }
-    if (!problem)
-        options.location = location;
+    if (!problem) options.location = location;
     return problem;
 }
 
@@ -135,12 +112,11 @@ enum class ValueKind { Flag, Path, Other };
 struct OptionInfo {
     std::string_view name;
     ValueKind valueKind;
-    std::filesystem::path Options::*path = nullptr; // for Path options
-    Problem (*parse)(std::string_view, Options&) = nullptr; // for Other options
+    std::filesystem::path Options::*path = nullptr;          // for Path options
+    Problem (*parse)(std::string_view, Options&) = nullptr;  // for Other options
 };
 
-const OptionInfo* findOption(std::string_view name)
-{
+const OptionInfo* findOption(std::string_view name) {
     static constexpr OptionInfo known[] = {
         {"--bundle", ValueKind::Path, &Options::bundle},
         {"--documents", ValueKind::Path, &Options::documents},
@@ -156,21 +132,16 @@ const OptionInfo* findOption(std::string_view name)
         {"-h", ValueKind::Flag},
     };
     for (const OptionInfo& option : known) {
-        if (option.name == name)
-            return &option;
+        if (option.name == name) return &option;
     }
     return nullptr;
 }
 
-std::string failure(std::string_view text)
-{
-    return std::string(programName) + ": " + std::string(text);
-}
+std::string failure(std::string_view text) { return std::string(programName) + ": " + std::string(text); }
 
-} // namespace
+}  // namespace
 
-OptionsResult parseOptions(const std::vector<std::string>& args)
-{
+OptionsResult parseOptions(const std::vector<std::string>& args) {
     OptionsResult result;
     Options& options = result.options;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -218,8 +189,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args)
     return result;
 }
 
-std::string optionsUsage()
-{
+std::string optionsUsage() {
     return "Usage: zarvello [OPTION]...\n"
            "\n"
            "  --bundle DIR        the site's content files (default: the built-in bundle)\n"
@@ -242,4 +212,4 @@ std::string optionsUsage()
            "Each value may also follow the option after '=', as in --scale=1.5.\n";
 }
 
-} // namespace zv
+}  // namespace zv

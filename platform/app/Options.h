@@ -11,16 +11,16 @@ namespace zv {
 // Where the visitor's position comes from.
 struct LocationSetting {
     enum class Kind { None, Fixed, Nmea, Gpsd } kind = Kind::None;
-    double latitude = 0, longitude = 0; // Fixed
-    std::string file;                   // Nmea: a file or device of NMEA sentences
-    std::string host = "localhost";     // Gpsd
+    double latitude = 0, longitude = 0;  // Fixed
+    std::string file;                    // Nmea: a file or device of NMEA sentences
+    std::string host = "localhost";      // Gpsd
     int port = 2947;
 };
 
 // Where camera pictures come from.
 struct CameraSetting {
     enum class Kind { None, Test, Device } kind = Kind::None;
-    std::string device; // Device: a path under /dev/
+    std::string device;  // Device: a path under /dev/
 };
 
 struct Options {
@@ -36,7 +36,7 @@ struct Options {
 
 struct OptionsResult {
     Options options;
-    std::optional<std::string> error; // one line, "zarvello: ..."
+    std::optional<std::string> error;  // one line, "zarvello: ..."
 };
 
 // Parses the arguments after argv[0]. Every option with a value takes it as
@@ -47,4 +47,4 @@ OptionsResult parseOptions(const std::vector<std::string>& args);
 // The --help text.
 std::string optionsUsage();
 
-} // namespace zv
+}  // namespace zv

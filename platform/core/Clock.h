@@ -18,8 +18,12 @@ public:
 class VirtualClock final : public Clock {
 public:
     double now() const override { return now_; }
-    void sleepFor(double seconds) override { if (seconds > 0) now_ += seconds; }
-    void advanceTo(double time) override { if (time > now_) now_ = time; }
+    void sleepFor(double seconds) override {
+        if (seconds > 0) now_ += seconds;
+    }
+    void advanceTo(double time) override {
+        if (time > now_) now_ = time;
+    }
 
 private:
     double now_ = 0;

@@ -28,9 +28,12 @@ void EventLog::write(std::string_view event, std::string_view fields) {
 void EventLog::log(std::string_view text) {
     std::string escaped;
     for (char c : text) {
-        if (c == '\n') escaped += "\\n";
-        else if (c == '\r') escaped += "\\r";
-        else escaped += c;
+        if (c == '\n')
+            escaped += "\\n";
+        else if (c == '\r')
+            escaped += "\\r";
+        else
+            escaped += c;
     }
     write("log", escaped);
 }
@@ -39,7 +42,10 @@ std::string EventLog::quoted(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
         if (c == '"' || c == '\\') out += '\\';
-        if (c == '\n') { out += "\\n"; continue; }
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
         out += c;
     }
     out += '"';

@@ -10,27 +10,19 @@ namespace zv {
 
 namespace {
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Far beyond any float exponent, small enough that sums cannot overflow.
 constexpr int64_t exponentLimit = 1'000'000'000;
 
-} // namespace
+}  // namespace
 
-float floatValue(std::string_view text)
-{
+float floatValue(std::string_view text) {
     size_t i = 0;
     const size_t n = text.size();
-    while (i < n && isSpace(text[i]))
-        ++i;
+    while (i < n && isSpace(text[i])) ++i;
 
     bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
@@ -53,8 +45,7 @@ float floatValue(std::string_view text)
             nonZeroSeen = true;
         ++i;
     }
-    if (nonZeroSeen)
-        leadPower = std::min(integerDigitsAfterLead, exponentLimit);
+    if (nonZeroSeen) leadPower = std::min(integerDigitsAfterLead, exponentLimit);
     if (i < n && text[i] == '.') {
         ++i;
         int64_t position = 0;
@@ -68,8 +59,7 @@ float floatValue(std::string_view text)
             ++i;
         }
     }
-    if (!anyDigit)
-        return 0.0f;
+    if (!anyDigit) return 0.0f;
 
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         size_t j = i + 1;
@@ -100,15 +90,11 @@ float floatValue(std::string_view text)
     return negative ? -value : value;
 }
 
-int32_t saturatingToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
+int32_t saturatingToInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(value);
 }
 
-} // namespace zv
+}  // namespace zv

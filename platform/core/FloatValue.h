@@ -21,4 +21,4 @@ float floatValue(std::string_view text);
 // INT32_MIN / INT32_MAX and NaN becomes 0.
 int32_t saturatingToInt(double value);
 
-} // namespace zv
+}  // namespace zv

@@ -57,9 +57,8 @@ struct Transform {
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // this applied after `first`.
     Transform after(const Transform& first) const {
-        return {a * first.a + c * first.b, b * first.a + d * first.b,
-                a * first.c + c * first.d, b * first.c + d * first.d,
-                a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
+        return {a * first.a + c * first.b, b * first.a + d * first.b,        a * first.c + c * first.d,
+                b * first.c + d * first.d, a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
     }
     Transform inverted() const {
         double det = a * d - b * c;
@@ -69,7 +68,12 @@ struct Transform {
     Rect applyToRect(const Rect& r) const {
         Point p[4] = {apply({r.x, r.y}), apply({r.maxX(), r.y}), apply({r.x, r.maxY()}), apply({r.maxX(), r.maxY()})};
         double l = p[0].x, t = p[0].y, rr = p[0].x, bb = p[0].y;
-        for (auto& q : p) { l = std::min(l, q.x); t = std::min(t, q.y); rr = std::max(rr, q.x); bb = std::max(bb, q.y); }
+        for (auto& q : p) {
+            l = std::min(l, q.x);
+            t = std::min(t, q.y);
+            rr = std::max(rr, q.x);
+            bb = std::max(bb, q.y);
+        }
         return {l, t, rr - l, bb - t};
     }
     friend bool operator==(const Transform&, const Transform&) = default;

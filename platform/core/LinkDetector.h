@@ -10,7 +10,7 @@
 namespace zv {
 
 struct DetectedLink {
-    size_t begin = 0; // byte offsets into the text: [begin, end)
+    size_t begin = 0;  // byte offsets into the text: [begin, end)
     size_t end = 0;
     std::string url;  // what opening the link hands to the desktop
     enum class Kind { Web, Email, Phone } kind = Kind::Web;
@@ -40,4 +40,4 @@ std::vector<DetectedLink> detectLinks(std::string_view utf8text);
 // control characters or other bytes.
 bool isOpenableUrl(std::string_view url);
 
-} // namespace zv
+}  // namespace zv

@@ -2,16 +2,14 @@
 
 namespace zv {
 
-std::vector<std::string> splitBy(std::string_view text, std::string_view separator)
-{
+std::vector<std::string> splitBy(std::string_view text, std::string_view separator) {
     std::vector<std::string> entries;
     if (separator.empty()) {
         entries.emplace_back(text);
         return entries;
     }
     size_t start = 0;
-    for (size_t found = text.find(separator); found != std::string_view::npos;
-         found = text.find(separator, start)) {
+    for (size_t found = text.find(separator); found != std::string_view::npos; found = text.find(separator, start)) {
         entries.emplace_back(text.substr(start, found - start));
         start = found + separator.size();
     }
@@ -19,4 +17,4 @@ std::vector<std::string> splitBy(std::string_view text, std::string_view separat
     return entries;
 }
 
-} // namespace zv
+}  // namespace zv

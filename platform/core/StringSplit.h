@@ -13,4 +13,4 @@ namespace zv {
 // does not split: the whole text is the one entry.
 std::vector<std::string> splitBy(std::string_view text, std::string_view separator);
 
-} // namespace zv
+}  // namespace zv

@@ -8,8 +8,7 @@ namespace {
 
 constexpr char32_t replacementCharacter = 0xFFFD;
 
-void appendUtf8(std::string& out, char32_t cp)
-{
+void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -28,17 +27,15 @@ void appendUtf8(std::string& out, char32_t cp)
 }
 
 struct Utf8Step {
-    size_t length; // bytes consumed: the whole sequence, or its longest valid prefix (at least 1)
+    size_t length;  // bytes consumed: the whole sequence, or its longest valid prefix (at least 1)
     bool valid;
 };
 
 // One step of UTF-8 decoding at i, following the well-formed byte ranges of
 // the Unicode standard (Table 3-7).
-Utf8Step utf8Step(std::string_view s, size_t i)
-{
+Utf8Step utf8Step(std::string_view s, size_t i) {
     const auto lead = static_cast<unsigned char>(s[i]);
-    if (lead < 0x80)
-        return {1, true};
+    if (lead < 0x80) return {1, true};
     size_t trailing = 0;
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
@@ -64,19 +61,16 @@ Utf8Step utf8Step(std::string_view s, size_t i)
         return {1, false};
     }
     for (size_t k = 1; k <= trailing; ++k) {
-        if (i + k >= s.size())
-            return {k, false};
+        if (i + k >= s.size()) return {k, false};
         const auto c = static_cast<unsigned char>(s[i + k]);
-        if (c < low || c > high)
-            return {k, false};
+        if (c < low || c > high) return {k, false};
         low = 0x80;
         high = 0xBF;
     }
     return {trailing + 1, true};
 }
 
-std::string utf8WithReplacements(std::string_view bytes)
-{
+std::string utf8WithReplacements(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size();) {
@@ -90,22 +84,18 @@ std::string utf8WithReplacements(std::string_view bytes)
     return out;
 }
 
-std::string latin1ToUtf8(std::string_view bytes)
-{
+std::string latin1ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
-    for (char c : bytes)
-        appendUtf8(out, static_cast<unsigned char>(c));
+    for (char c : bytes) appendUtf8(out, static_cast<unsigned char>(c));
     return out;
 }
 
-std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
-{
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     auto unitAt = [&](size_t i) -> char16_t {
         const auto first = static_cast<unsigned char>(bytes[i]);
         const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        return bigEndian ? static_cast<char16_t>(first << 8 | second)
-                         : static_cast<char16_t>(second << 8 | first);
+        return bigEndian ? static_cast<char16_t>(first << 8 | second) : static_cast<char16_t>(second << 8 | first);
     };
     auto isHigh = [](char16_t u) { return u >= 0xD800 && u <= 0xDBFF; };
     auto isLow = [](char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
@@ -125,60 +115,44 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
             appendUtf8(out, unit);
         }
     }
-    if (i < bytes.size())
-        appendUtf8(out, replacementCharacter);
+    if (i < bytes.size()) appendUtf8(out, replacementCharacter);
     return out;
 }
 
-bool startsWith(std::string_view bytes, std::string_view prefix)
-{
-    return bytes.substr(0, prefix.size()) == prefix;
-}
+bool startsWith(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
 
-} // namespace
+}  // namespace
 
-bool isValidUtf8(std::string_view bytes)
-{
+bool isValidUtf8(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
         const Utf8Step step = utf8Step(bytes, i);
-        if (!step.valid)
-            return false;
+        if (!step.valid) return false;
         i += step.length;
     }
     return true;
 }
 
-std::string toValidUtf8(std::string_view bytes)
-{
+std::string toValidUtf8(std::string_view bytes) {
     return isValidUtf8(bytes) ? std::string(bytes) : latin1ToUtf8(bytes);
 }
 
-std::string decodeText(std::string_view bytes)
-{
-    if (startsWith(bytes, "\xEF\xBB\xBF"))
-        return utf8WithReplacements(bytes.substr(3));
-    if (startsWith(bytes, "\xFF\xFE"))
-        return utf16ToUtf8(bytes.substr(2), false);
-    if (startsWith(bytes, "\xFE\xFF"))
-        return utf16ToUtf8(bytes.substr(2), true);
+std::string decodeText(std::string_view bytes) {
+    if (startsWith(bytes, "\xEF\xBB\xBF")) return utf8WithReplacements(bytes.substr(3));
+    if (startsWith(bytes, "\xFF\xFE")) return utf16ToUtf8(bytes.substr(2), false);
+    if (startsWith(bytes, "\xFE\xFF")) return utf16ToUtf8(bytes.substr(2), true);
     return toValidUtf8(bytes);
 }
 
-std::optional<std::string> readWholeText(const std::filesystem::path& path)
-{
+std::optional<std::string> readWholeText(const std::filesystem::path& path) {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        return std::nullopt;
+    if (std::filesystem::is_directory(path, error)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
+    if (!in) return std::nullopt;
     std::string bytes;
     char buffer[16384];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-        bytes.append(buffer, static_cast<size_t>(in.gcount()));
-    if (in.bad())
-        return std::nullopt;
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<size_t>(in.gcount()));
+    if (in.bad()) return std::nullopt;
     return decodeText(bytes);
 }
 
-} // namespace zv
+}  // namespace zv

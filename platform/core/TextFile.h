@@ -27,4 +27,4 @@ std::string toValidUtf8(std::string_view bytes);
 // beyond U+10FFFF.
 bool isValidUtf8(std::string_view bytes);
 
-} // namespace zv
+}  // namespace zv

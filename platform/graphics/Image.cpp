@@ -7,8 +7,7 @@
 
 namespace zv {
 
-Image::Image(cairo_surface_t* surface, double pixelsPerPoint)
-    : surface_(surface), pixelsPerPoint_(pixelsPerPoint) {
+Image::Image(cairo_surface_t* surface, double pixelsPerPoint) : surface_(surface), pixelsPerPoint_(pixelsPerPoint) {
     size_ = {cairo_image_surface_get_width(surface) / pixelsPerPoint,
              cairo_image_surface_get_height(surface) / pixelsPerPoint};
 }

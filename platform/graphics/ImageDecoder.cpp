@@ -43,8 +43,8 @@ cairo_surface_t* decodeJpeg(std::span<const std::uint8_t> bytes) {
     int width = 0, height = 0, subsamp = 0, colorspace = 0;
     cairo_surface_t* result = nullptr;
     auto* data = const_cast<unsigned char*>(bytes.data());
-    if (tjDecompressHeader3(tj, data, bytes.size(), &width, &height, &subsamp, &colorspace) == 0 &&
-        width > 0 && height > 0 && width <= 16384 && height <= 16384) {
+    if (tjDecompressHeader3(tj, data, bytes.size(), &width, &height, &subsamp, &colorspace) == 0 && width > 0 &&
+        height > 0 && width <= 16384 && height <= 16384) {
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
         cairo_surface_flush(s);
         // Cairo's RGB24 is BGRX in memory on little-endian machines.
@@ -77,8 +77,8 @@ std::vector<std::uint8_t> encodeJpeg(cairo_surface_t* surface, double quality) {
     unsigned long size = 0;
     int q = std::clamp(static_cast<int>(quality * 100 + 0.5), 1, 100);
     // Premultiplied pixels over black read as the picture composited on black, which suits JPEG.
-    if (tjCompress2(tj, cairo_image_surface_get_data(surface), w, cairo_image_surface_get_stride(surface), h,
-                    TJPF_BGRX, &jpeg, &size, TJSAMP_420, q, 0) == 0) {
+    if (tjCompress2(tj, cairo_image_surface_get_data(surface), w, cairo_image_surface_get_stride(surface), h, TJPF_BGRX,
+                    &jpeg, &size, TJSAMP_420, q, 0) == 0) {
         out.assign(jpeg, jpeg + size);
     }
     tjFree(jpeg);

@@ -28,7 +28,8 @@ void TextLayout::setText(const std::string& text) {
     text_ = text;
     // Pango refuses embedded NULs; show them as spaces so byte offsets stay the same.
     std::string shown = text_;
-    for (char& c : shown) if (c == '\0') c = ' ';
+    for (char& c : shown)
+        if (c == '\0') c = ' ';
     pango_layout_set_text(layout_, shown.data(), static_cast<int>(shown.size()));
 }
 
@@ -68,8 +69,8 @@ double TextLayout::width() const {
 
 int TextLayout::indexAt(double x, double y) const {
     int index = 0, trailing = 0;
-    if (!pango_layout_xy_to_index(layout_, static_cast<int>(x * PANGO_SCALE), static_cast<int>(y * PANGO_SCALE),
-                                  &index, &trailing))
+    if (!pango_layout_xy_to_index(layout_, static_cast<int>(x * PANGO_SCALE), static_cast<int>(y * PANGO_SCALE), &index,
+                                  &trailing))
         return -1;
     return index;
 }

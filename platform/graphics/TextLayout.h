@@ -18,8 +18,8 @@ public:
     // Each returns without work when nothing changed.
     void setText(const std::string& text);
     void setFont(const Font& font);
-    void setWidth(double width);          // wrapping width; <= 0 for no wrapping
-    void setSingleLineEllipsized(bool on); // one line, cut at the end
+    void setWidth(double width);            // wrapping width; <= 0 for no wrapping
+    void setSingleLineEllipsized(bool on);  // one line, cut at the end
 
     double height() const;
     double width() const;

@@ -32,25 +32,25 @@ namespace zv {
 struct ScriptCommand {
     enum class Kind { Tap, Down, Move, Up, Drag, Pinch, Type, Key, Wait, Location, Pick, CancelPicker, Shot, Dump };
     Kind kind = Kind::Tap;
-    int line = 0;                // 1-based line in the script
-    std::vector<double> numbers; // every number of the command, defaults filled in
-    std::string text;            // type's text, key's name, pick's file, shot's name
+    int line = 0;                 // 1-based line in the script
+    std::vector<double> numbers;  // every number of the command, defaults filled in
+    std::string text;             // type's text, key's name, pick's file, shot's name
 
     bool operator==(const ScriptCommand&) const = default;
 };
 
 struct ScriptError {
     int line = 0;
-    std::string message; // without the line number, e.g. "unknown command 'tapp'"
+    std::string message;  // without the line number, e.g. "unknown command 'tapp'"
 
     bool operator==(const ScriptError&) const = default;
 };
 
 struct ParsedScript {
-    std::vector<ScriptCommand> commands; // the commands before the first error
-    std::optional<ScriptError> error;    // the first error, if any
+    std::vector<ScriptCommand> commands;  // the commands before the first error
+    std::optional<ScriptError> error;     // the first error, if any
 };
 
 ParsedScript parseScript(std::string_view text);
 
-} // namespace zv
+}  // namespace zv

@@ -41,8 +41,8 @@ std::unique_ptr<WindowHost> WindowHost::open(std::optional<double> scale, std::s
     double windowScale = scale ? *scale : 1;
     int w = static_cast<int>(std::lround(kScreenWidth * windowScale));
     int h = static_cast<int>(std::lround(kScreenHeight * windowScale));
-    SDL_Window* window = SDL_CreateWindow("Zarvello", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                          SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow("Zarvello", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -129,8 +129,7 @@ void WindowHost::handle(Application& app, const SDL_Event& e, bool& quit) {
             if (auto key = keyFor(e.key.keysym.sym)) app.pressKey(*key);
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                show(app);
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) show(app);
             break;
         default: break;
     }

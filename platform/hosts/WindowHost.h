@@ -31,7 +31,9 @@ private:
     WindowHost(SDL_Window* window, SDL_Renderer* renderer, double scale);
     void handle(Application& app, const SDL_Event& event, bool& quit);
     void show(Application& app);
-    struct Point2 { double x, y; };
+    struct Point2 {
+        double x, y;
+    };
     Point2 toPoints(int x, int y) const;
 
     SDL_Window* window_;

@@ -7,7 +7,7 @@ namespace zv {
 namespace {
 constexpr double kBarHeight = 44;
 constexpr double kPushDuration = 0.35;
-}
+}  // namespace
 
 NavigationController::NavigationController(Application& app, std::shared_ptr<ViewController> root)
     : ViewController(app) {

@@ -112,7 +112,8 @@ void Compositor::drawView(cairo_t* cr, View& view, double now, const DrawOptions
 
 cairo_surface_t* Compositor::snapshotModel(View& view, double now) {
     Rect b = view.bounds();
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels(b.width, scale_), pixels(b.height, scale_));
+    cairo_surface_t* s =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels(b.width, scale_), pixels(b.height, scale_));
     cairo_t* cr = cairo_create(s);
     cairo_scale(cr, scale_, scale_);
     cairo_translate(cr, -b.x, -b.y);
@@ -126,7 +127,8 @@ cairo_surface_t* Compositor::snapshotPresented(View& view) {
     // Only a view drawn in the last presented frame has an old look.
     if (frameId_ == 0 || view.presentedFrame != frameId_) return nullptr;
     Rect b = view.bounds();
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels(b.width, scale_), pixels(b.height, scale_));
+    cairo_surface_t* s =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels(b.width, scale_), pixels(b.height, scale_));
     cairo_t* cr = cairo_create(s);
     cairo_pattern_t* p = cairo_pattern_create_for_surface(framebuffer_);
     cairo_matrix_t toDevice = view.presentedMatrix;

@@ -98,8 +98,8 @@ void SdlSoundOutput::play(const std::filesystem::path& file) {
     SDL_PauseAudioDevice(device_, 0);
 
     const auto frames = static_cast<long long>(samples.size() / 2) + 2LL * bufferFrames_;
-    const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::microseconds(frames * 1'000'000LL / rate_) + kRecheck;
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::microseconds(frames * 1'000'000LL / rate_) + kRecheck;
     silentAfter_ = std::max(silentAfter_, until);
     if (!watching_) {
         watching_ = true;

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <system_error>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
 namespace zv {
 
@@ -26,18 +26,14 @@ constexpr std::array<std::uint8_t, 14> kSubformatTail = {0x00, 0x00, 0x00, 0x00,
                                                          0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 // Callers check bounds first; these only assemble little-endian values.
-std::uint16_t le16(Bytes b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
+std::uint16_t le16(Bytes b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); }
 
 std::uint32_t le32(Bytes b, std::size_t at) {
     return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
            (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
-bool hasId(Bytes b, std::size_t at, const char (&id)[5]) {
-    return std::memcmp(b.data() + at, id, 4) == 0;
-}
+bool hasId(Bytes b, std::size_t at, const char (&id)[5]) { return std::memcmp(b.data() + at, id, 4) == 0; }
 
 struct Format {
     std::uint16_t tag = 0;  // kFormatPcm or kFormatFloat once resolved
@@ -89,10 +85,8 @@ float decodeSample(const std::uint8_t* p, const Format& f) {
         return std::isnan(v) ? 0.0f : std::clamp(v, -1.0f, 1.0f);
     }
     switch (f.bytesPerSample) {
-        case 1:
-            return (static_cast<int>(p[0]) - 128) / 128.0f;
-        case 2:
-            return static_cast<std::int16_t>(p[0] | (p[1] << 8)) / 32768.0f;
+        case 1: return (static_cast<int>(p[0]) - 128) / 128.0f;
+        case 2: return static_cast<std::int16_t>(p[0] | (p[1] << 8)) / 32768.0f;
         case 3: {
             const std::uint32_t u = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
                                     (static_cast<std::uint32_t>(p[2]) << 16);
@@ -214,8 +208,7 @@ WavResult loadWavFile(const std::filesystem::path& file) {
     // istream::read turns read errors into badbit; stream iterators would throw them.
     std::vector<std::uint8_t> bytes;
     char buffer[8192];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.insert(bytes.end(), buffer, buffer + in.gcount());
     if (in.bad()) return WavError{"cannot read " + file.string()};
     return parseWav(bytes);
 }

@@ -25,7 +25,8 @@ struct WavError {
 using WavResult = std::variant<PcmSound, WavError>;
 
 // Accepts PCM 8-bit unsigned, 16/24/32-bit signed and 32-bit float, also inside WAVE_FORMAT_EXTENSIBLE;
-// 1..8 channels. Float samples beyond full scale are clipped, NaN becomes silence. Unknown chunks are skipped; a data chunk running past the end is cut at the end.
+// 1..8 channels. Float samples beyond full scale are clipped, NaN becomes silence. Unknown chunks are skipped; a data
+// chunk running past the end is cut at the end.
 WavResult parseWav(std::span<const std::uint8_t> bytes);
 WavResult loadWavFile(const std::filesystem::path& file);
 

@@ -29,12 +29,20 @@ public:
     template <class T>
     void addTarget(T* target, void (T::*method)(Control&), std::uint32_t events) {
         std::weak_ptr<T> weak = std::static_pointer_cast<T>(target->shared_from_this());
-        addTarget([weak, method](Control& sender) { if (auto t = weak.lock()) ((*t).*method)(sender); }, events);
+        addTarget(
+            [weak, method](Control& sender) {
+                if (auto t = weak.lock()) ((*t).*method)(sender);
+            },
+            events);
     }
     template <class T>
     void addTarget(T* target, void (T::*method)(), std::uint32_t events) {
         std::weak_ptr<T> weak = std::static_pointer_cast<T>(target->shared_from_this());
-        addTarget([weak, method](Control&) { if (auto t = weak.lock()) ((*t).*method)(); }, events);
+        addTarget(
+            [weak, method](Control&) {
+                if (auto t = weak.lock()) ((*t).*method)();
+            },
+            events);
     }
     void sendActions(std::uint32_t events);
 

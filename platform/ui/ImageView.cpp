@@ -32,8 +32,10 @@ void ImageView::startAnimating() {
     if (frames_.empty()) return;
     animating_ = true;
     // The clock is read at the first draw when the view is not on screen yet.
-    if (ViewHost* h = host()) started_ = h->now();
-    else started_.reset();
+    if (ViewHost* h = host())
+        started_ = h->now();
+    else
+        started_.reset();
     setNeedsDisplay();
 }
 

@@ -35,7 +35,7 @@ void Label::drawContent(cairo_t* cr, DrawContext&) {
     layout_.setText(text_);
     layout_.setFont(font_);
     layout_.setWidth(b.width);
-    pango_layout_set_alignment(layout_.layout(), alignment_ == TextAlignment::Center ? PANGO_ALIGN_CENTER
+    pango_layout_set_alignment(layout_.layout(), alignment_ == TextAlignment::Center  ? PANGO_ALIGN_CENTER
                                                  : alignment_ == TextAlignment::Right ? PANGO_ALIGN_RIGHT
                                                                                       : PANGO_ALIGN_LEFT);
     setSourceColor(cr, color_);

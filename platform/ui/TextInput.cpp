@@ -7,9 +7,17 @@ namespace zv {
 
 bool keyNamed(std::string_view name, Key& key) {
     static constexpr std::array<std::pair<std::string_view, Key>, 11> kNames{{
-        {"Return", Key::Return}, {"Backspace", Key::Backspace}, {"Tab", Key::Tab}, {"Escape", Key::Escape},
-        {"Left", Key::Left}, {"Right", Key::Right}, {"Up", Key::Up}, {"Down", Key::Down},
-        {"Delete", Key::Delete}, {"Home", Key::Home}, {"End", Key::End},
+        {"Return", Key::Return},
+        {"Backspace", Key::Backspace},
+        {"Tab", Key::Tab},
+        {"Escape", Key::Escape},
+        {"Left", Key::Left},
+        {"Right", Key::Right},
+        {"Up", Key::Up},
+        {"Down", Key::Down},
+        {"Delete", Key::Delete},
+        {"Home", Key::Home},
+        {"End", Key::End},
     }};
     for (const auto& [n, k] : kNames) {
         if (n == name) {

@@ -24,7 +24,9 @@ struct DrawContext {
     double scale = 1;
     // Views that change by themselves (animated images) ask for a redraw at this time.
     double nextRedraw = 1e300;
-    void redrawAt(double time) { if (time < nextRedraw) nextRedraw = time; }
+    void redrawAt(double time) {
+        if (time < nextRedraw) nextRedraw = time;
+    }
 };
 
 class View;

@@ -44,8 +44,8 @@ Rgba pixel(cairo_surface_t* s, int x, int y) {
 }
 
 bool near(Rgba a, Rgba b, int tolerance = 3) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
+           std::abs(a.a - b.a) <= tolerance;
 }
 
 std::string str(Rgba c) {
@@ -198,16 +198,16 @@ TEST(TransitionCompositor, SlidesMoveTheContentNotJustTheBoundary) {
     struct Case {
         TransitionType type;
         TransitionSubtype subtype;
-        int beforeMark, afterMark;              // the white column of each look
-        int beforeMarkShown, afterMarkShown;    // where each must appear, or -1 if covered
+        int beforeMark, afterMark;            // the white column of each look
+        int beforeMarkShown, afterMarkShown;  // where each must appear, or -1 if covered
     };
     const Case cases[] = {
-        {TransitionType::MoveIn, TransitionSubtype::FromRight, 10, 0, 10, 50},   // the old one stays
+        {TransitionType::MoveIn, TransitionSubtype::FromRight, 10, 0, 10, 50},  // the old one stays
         {TransitionType::MoveIn, TransitionSubtype::FromLeft, 90, 99, 90, 49},
         {TransitionType::Reveal, TransitionSubtype::FromRight, 99, 90, 49, 90},  // the new one stays
         {TransitionType::Reveal, TransitionSubtype::FromLeft, 0, 10, 50, 10},
-        {TransitionType::Push, TransitionSubtype::FromRight, 99, 0, 49, 50},     // both move
-        {TransitionType::MoveIn, TransitionSubtype::FromRight, 70, 0, -1, 50},   // covered by the new one
+        {TransitionType::Push, TransitionSubtype::FromRight, 99, 0, 49, 50},    // both move
+        {TransitionType::MoveIn, TransitionSubtype::FromRight, 70, 0, -1, 50},  // covered by the new one
     };
     const Rgba white{255, 255, 255, 255};
     auto marked = [](Rgba colour, int column) {

@@ -10,8 +10,7 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-TEST(AppOptions, NoArgumentsGiveTheDefaults)
-{
+TEST(AppOptions, NoArgumentsGiveTheDefaults) {
     const zv::OptionsResult result = zv::parseOptions({});
     ASSERT_FALSE(result.error);
     const zv::Options& o = result.options;
@@ -26,12 +25,11 @@ TEST(AppOptions, NoArgumentsGiveTheDefaults)
     EXPECT_FALSE(o.help);
 }
 
-TEST(AppOptions, ReadsEveryOption)
-{
-    const zv::OptionsResult result = zv::parseOptions({
-        "--bundle", "/opt/site", "--documents=/tmp/docs", "--headless", "--script", "run.zvs",
-        "--shots=out", "--scale", "1.5", "--camera=/dev/video2", "--photos", "pics",
-        "--location", "fixed:-33.8568,151.2153", "--tiles=tiles", "-h"});
+TEST(AppOptions, ReadsEveryOption) {
+    const zv::OptionsResult result =
+        zv::parseOptions({"--bundle", "/opt/site", "--documents=/tmp/docs", "--headless", "--script", "run.zvs",
+                          "--shots=out", "--scale", "1.5", "--camera=/dev/video2", "--photos", "pics", "--location",
+                          "fixed:-33.8568,151.2153", "--tiles=tiles", "-h"});
     ASSERT_FALSE(result.error) << *result.error;
     const zv::Options& o = result.options;
     EXPECT_EQ(o.bundle, "/opt/site");
@@ -61,8 +59,7 @@ void PrintTo(const GoodCase& c, std::ostream* out) { *out << c.what; }
 
 class AppOptionsGood : public ::testing::TestWithParam<GoodCase> {};
 
-TEST_P(AppOptionsGood, Parses)
-{
+TEST_P(AppOptionsGood, Parses) {
     const GoodCase& c = GetParam();
     const zv::OptionsResult result = zv::parseOptions(c.args);
     ASSERT_FALSE(result.error) << c.what << ": " << *result.error;
@@ -72,27 +69,42 @@ TEST_P(AppOptionsGood, Parses)
 using LK = zv::LocationSetting::Kind;
 using CK = zv::CameraSetting::Kind;
 
-INSTANTIATE_TEST_SUITE_P(AppOptions, AppOptionsGood, ::testing::Values(
-    GoodCase{{"--scale=1"}, [](const zv::Options& o) { return o.scale == 1 && o.scaleGiven; }, "scale 1"},
-    GoodCase{{"--scale", "3"}, [](const zv::Options& o) { return o.scale == 3; }, "scale 3"},
-    GoodCase{{"--scale", "4"}, [](const zv::Options& o) { return o.scale == 4; }, "scale 4"},
-    GoodCase{{"--camera", "test"}, [](const zv::Options& o) { return o.camera.kind == CK::Test; }, "test camera"},
-    GoodCase{{"--camera=test", "--camera=none"}, [](const zv::Options& o) { return o.camera.kind == CK::None; }, "last wins"},
-    GoodCase{{"--location", "none"}, [](const zv::Options& o) { return o.location.kind == LK::None; }, "no location"},
-    GoodCase{{"--location=fixed:90,-180"}, [](const zv::Options& o) {
-        return o.location.kind == LK::Fixed && o.location.latitude == 90 && o.location.longitude == -180; }, "fixed at the limits"},
-    GoodCase{{"--location", "nmea:/dev/ttyUSB0"}, [](const zv::Options& o) {
-        return o.location.kind == LK::Nmea && o.location.file == "/dev/ttyUSB0"; }, "nmea"},
-    GoodCase{{"--location", "gpsd"}, [](const zv::Options& o) {
-        return o.location.kind == LK::Gpsd && o.location.host == "localhost" && o.location.port == 2947; }, "gpsd defaults"},
-    GoodCase{{"--location", "gpsd:gps.local:3000"}, [](const zv::Options& o) {
-        return o.location.kind == LK::Gpsd && o.location.host == "gps.local" && o.location.port == 3000; }, "gpsd host and port"},
-    GoodCase{{"--location", "gpsd:[::1]:65535"}, [](const zv::Options& o) {
-        return o.location.host == "::1" && o.location.port == 65535; }, "gpsd IPv6"},
-    GoodCase{{"--bundle=a=b"}, [](const zv::Options& o) { return o.bundle == "a=b"; }, "'=' inside a value"},
-    GoodCase{{"--bundle=--odd"}, [](const zv::Options& o) { return o.bundle == "--odd"; }, "dashes after '='"},
-    GoodCase{{"--help"}, [](const zv::Options& o) { return o.help; }, "help"}
-));
+INSTANTIATE_TEST_SUITE_P(
+    AppOptions, AppOptionsGood,
+    ::testing::Values(
+        GoodCase{{"--scale=1"}, [](const zv::Options& o) { return o.scale == 1 && o.scaleGiven; }, "scale 1"},
+        GoodCase{{"--scale", "3"}, [](const zv::Options& o) { return o.scale == 3; }, "scale 3"},
+        GoodCase{{"--scale", "4"}, [](const zv::Options& o) { return o.scale == 4; }, "scale 4"},
+        GoodCase{{"--camera", "test"}, [](const zv::Options& o) { return o.camera.kind == CK::Test; }, "test camera"},
+        GoodCase{{"--camera=test", "--camera=none"},
+                 [](const zv::Options& o) { return o.camera.kind == CK::None; },
+                 "last wins"},
+        GoodCase{
+            {"--location", "none"}, [](const zv::Options& o) { return o.location.kind == LK::None; }, "no location"},
+        GoodCase{{"--location=fixed:90,-180"},
+                 [](const zv::Options& o) {
+                     return o.location.kind == LK::Fixed && o.location.latitude == 90 && o.location.longitude == -180;
+                 },
+                 "fixed at the limits"},
+        GoodCase{{"--location", "nmea:/dev/ttyUSB0"},
+                 [](const zv::Options& o) { return o.location.kind == LK::Nmea && o.location.file == "/dev/ttyUSB0"; },
+                 "nmea"},
+        GoodCase{{"--location", "gpsd"},
+                 [](const zv::Options& o) {
+                     return o.location.kind == LK::Gpsd && o.location.host == "localhost" && o.location.port == 2947;
+                 },
+                 "gpsd defaults"},
+        GoodCase{{"--location", "gpsd:gps.local:3000"},
+                 [](const zv::Options& o) {
+                     return o.location.kind == LK::Gpsd && o.location.host == "gps.local" && o.location.port == 3000;
+                 },
+                 "gpsd host and port"},
+        GoodCase{{"--location", "gpsd:[::1]:65535"},
+                 [](const zv::Options& o) { return o.location.host == "::1" && o.location.port == 65535; },
+                 "gpsd IPv6"},
+        GoodCase{{"--bundle=a=b"}, [](const zv::Options& o) { return o.bundle == "a=b"; }, "'=' inside a value"},
+        GoodCase{{"--bundle=--odd"}, [](const zv::Options& o) { return o.bundle == "--odd"; }, "dashes after '='"},
+        GoodCase{{"--help"}, [](const zv::Options& o) { return o.help; }, "help"}));
 
 struct BadCase {
     Args args;
@@ -105,49 +117,59 @@ void PrintTo(const BadCase& c, std::ostream* out) {
 
 class AppOptionsBad : public ::testing::TestWithParam<BadCase> {};
 
-TEST_P(AppOptionsBad, Explains)
-{
+TEST_P(AppOptionsBad, Explains) {
     const zv::OptionsResult result = zv::parseOptions(GetParam().args);
     ASSERT_TRUE(result.error);
     EXPECT_EQ(*result.error, GetParam().error);
 }
 
-INSTANTIATE_TEST_SUITE_P(AppOptions, AppOptionsBad, ::testing::Values(
-    BadCase{{"--frobnicate"}, "zarvello: unknown option '--frobnicate'"},
-    BadCase{{"--frob=1"}, "zarvello: unknown option '--frob'"},
-    BadCase{{"-x"}, "zarvello: unknown option '-x'"},
-    BadCase{{"extra"}, "zarvello: unexpected argument 'extra'"},
-    BadCase{{"--bundle"}, "zarvello: --bundle needs a value"},
-    BadCase{{"--bundle="}, "zarvello: --bundle needs a value"},
-    BadCase{{"--script", "--headless"}, "zarvello: --script needs a value"},
-    BadCase{{"--headless=yes"}, "zarvello: --headless takes no value"},
-    BadCase{{"--scale", "0.5"}, "zarvello: bad --scale value '0.5': must be a number from 1 to 4"},
-    BadCase{{"--scale=5"}, "zarvello: bad --scale value '5': must be a number from 1 to 4"},
-    BadCase{{"--scale", "two"}, "zarvello: bad --scale value 'two': must be a number from 1 to 4"},
-    BadCase{{"--scale", "2x"}, "zarvello: bad --scale value '2x': must be a number from 1 to 4"},
-    BadCase{{"--scale", "nan"}, "zarvello: bad --scale value 'nan': must be a number from 1 to 4"},
-    BadCase{{"--camera", "webcam"}, "zarvello: bad --camera value 'webcam': expected none, test or a device path under /dev/"},
-    BadCase{{"--camera", "/dev/"}, "zarvello: bad --camera value '/dev/': expected none, test or a device path under /dev/"},
-    BadCase{{"--location", "fixed:91,0"}, "zarvello: bad --location value 'fixed:91,0': latitude must be between -90 and 90"},
-    BadCase{{"--location", "fixed:0,-181"}, "zarvello: bad --location value 'fixed:0,-181': longitude must be between -180 and 180"},
-    BadCase{{"--location", "fixed:1"}, "zarvello: bad --location value 'fixed:1': expected fixed:LAT,LON"},
-    BadCase{{"--location", "fixed:a,b"}, "zarvello: bad --location value 'fixed:a,b': expected fixed:LAT,LON with decimal degrees"},
-    BadCase{{"--location", "fixed:1,2,3"}, "zarvello: bad --location value 'fixed:1,2,3': expected fixed:LAT,LON with decimal degrees"},
-    BadCase{{"--location", "nmea:"}, "zarvello: bad --location value 'nmea:': expected nmea:FILE"},
-    BadCase{{"--location", "gpsd:host"}, "zarvello: bad --location value 'gpsd:host': expected gpsd or gpsd:HOST:PORT"},
-    BadCase{{"--location", "gpsd::2947"}, "zarvello: bad --location value 'gpsd::2947': expected gpsd or gpsd:HOST:PORT"},
-    BadCase{{"--location", "gpsd:host:0"}, "zarvello: bad --location value 'gpsd:host:0': port must be a number from 1 to 65535"},
-    BadCase{{"--location", "gpsd:host:65536"}, "zarvello: bad --location value 'gpsd:host:65536': port must be a number from 1 to 65535"},
-    BadCase{{"--location", "gpsd:host:80x"}, "zarvello: bad --location value 'gpsd:host:80x': port must be a number from 1 to 65535"},
-    BadCase{{"--location", "gps"}, "zarvello: bad --location value 'gps': expected none, fixed:LAT,LON, nmea:FILE or gpsd[:HOST:PORT]"}
-));
+INSTANTIATE_TEST_SUITE_P(
+    AppOptions, AppOptionsBad,
+    ::testing::Values(
+        BadCase{{"--frobnicate"}, "zarvello: unknown option '--frobnicate'"},
+        BadCase{{"--frob=1"}, "zarvello: unknown option '--frob'"}, BadCase{{"-x"}, "zarvello: unknown option '-x'"},
+        BadCase{{"extra"}, "zarvello: unexpected argument 'extra'"},
+        BadCase{{"--bundle"}, "zarvello: --bundle needs a value"},
+        BadCase{{"--bundle="}, "zarvello: --bundle needs a value"},
+        BadCase{{"--script", "--headless"}, "zarvello: --script needs a value"},
+        BadCase{{"--headless=yes"}, "zarvello: --headless takes no value"},
+        BadCase{{"--scale", "0.5"}, "zarvello: bad --scale value '0.5': must be a number from 1 to 4"},
+        BadCase{{"--scale=5"}, "zarvello: bad --scale value '5': must be a number from 1 to 4"},
+        BadCase{{"--scale", "two"}, "zarvello: bad --scale value 'two': must be a number from 1 to 4"},
+        BadCase{{"--scale", "2x"}, "zarvello: bad --scale value '2x': must be a number from 1 to 4"},
+        BadCase{{"--scale", "nan"}, "zarvello: bad --scale value 'nan': must be a number from 1 to 4"},
+        BadCase{{"--camera", "webcam"},
+                "zarvello: bad --camera value 'webcam': expected none, test or a device path under /dev/"},
+        BadCase{{"--camera", "/dev/"},
+                "zarvello: bad --camera value '/dev/': expected none, test or a device path under /dev/"},
+        BadCase{{"--location", "fixed:91,0"},
+                "zarvello: bad --location value 'fixed:91,0': latitude must be between -90 and 90"},
+        BadCase{{"--location", "fixed:0,-181"},
+                "zarvello: bad --location value 'fixed:0,-181': longitude must be between -180 and 180"},
+        BadCase{{"--location", "fixed:1"}, "zarvello: bad --location value 'fixed:1': expected fixed:LAT,LON"},
+        BadCase{{"--location", "fixed:a,b"},
+                "zarvello: bad --location value 'fixed:a,b': expected fixed:LAT,LON with decimal degrees"},
+        BadCase{{"--location", "fixed:1,2,3"},
+                "zarvello: bad --location value 'fixed:1,2,3': expected fixed:LAT,LON with decimal degrees"},
+        BadCase{{"--location", "nmea:"}, "zarvello: bad --location value 'nmea:': expected nmea:FILE"},
+        BadCase{{"--location", "gpsd:host"},
+                "zarvello: bad --location value 'gpsd:host': expected gpsd or gpsd:HOST:PORT"},
+        BadCase{{"--location", "gpsd::2947"},
+                "zarvello: bad --location value 'gpsd::2947': expected gpsd or gpsd:HOST:PORT"},
+        BadCase{{"--location", "gpsd:host:0"},
+                "zarvello: bad --location value 'gpsd:host:0': port must be a number from 1 to 65535"},
+        BadCase{{"--location", "gpsd:host:65536"},
+                "zarvello: bad --location value 'gpsd:host:65536': port must be a number from 1 to 65535"},
+        BadCase{{"--location", "gpsd:host:80x"},
+                "zarvello: bad --location value 'gpsd:host:80x': port must be a number from 1 to 65535"},
+        BadCase{{"--location", "gps"},
+                "zarvello: bad --location value 'gps': expected none, fixed:LAT,LON, nmea:FILE or gpsd[:HOST:PORT]"}));
 
-TEST(AppOptions, UsageNamesEveryOption)
-{
+TEST(AppOptions, UsageNamesEveryOption) {
     const std::string usage = zv::optionsUsage();
-    for (const char* option : {"--bundle", "--documents", "--headless", "--script", "--shots", "--scale",
-                               "--camera", "--photos", "--location", "--tiles", "--help", "-h"})
+    for (const char* option : {"--bundle", "--documents", "--headless", "--script", "--shots", "--scale", "--camera",
+                               "--photos", "--location", "--tiles", "--help", "-h"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
-} // namespace
+}  // namespace

@@ -33,9 +33,11 @@ TEST(IntroFrames, MissingFramesAreSkippedAndThePassStaysTwoSeconds) {
         std::set<int> present;
         std::vector<std::pair<double, std::string>> shownAt;
     } cases[] = {
-        {"ten frames, 0.2 s each", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+        {"ten frames, 0.2 s each",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
          {{0.0, "gl_1.png"}, {0.19, "gl_1.png"}, {0.21, "gl_2.png"}, {1.99, "gl_10.png"}, {2.01, "gl_1.png"}}},
-        {"all but gl_7: gl_6 then gl_8", {},
+        {"all but gl_7: gl_6 then gl_8",
+         {},
          {{0.0, "gl_1.png"}, {5 * 2.0 / 49 + 0.001, "gl_6.png"}, {6 * 2.0 / 49 + 0.001, "gl_8.png"}}},
         {"none at all", {-1}, {}},
     };
@@ -43,7 +45,8 @@ TEST(IntroFrames, MissingFramesAreSkippedAndThePassStaysTwoSeconds) {
         zvtest::TestPlatform platform;
         std::set<int> present = c.present;
         if (present.empty())
-            for (int n = 1; n <= 50; ++n) if (n != 7) present.insert(n);
+            for (int n = 1; n <= 50; ++n)
+                if (n != 7) present.insert(n);
         for (int n : present)
             if (n > 0) platform.bundle.writePng(frameName(n), 4, 4, n / 50.0, 0, 0);
         auto startup = ViewController::create<Startup>(*platform.app);

@@ -17,8 +17,14 @@ TEST(Bundle, NamedImagesComeFromTheTopLevelOnly) {
         const char* name;
         bool found;
     } cases[] = {
-        {"back_btn1.png", true}, {"Back_btn1.png", false}, {"sub/inner.png", false}, {"../back_btn1.png", false},
-        {"..", false},           {"", false},              {"only.png", false},      {"missing.png", false},
+        {"back_btn1.png", true},
+        {"Back_btn1.png", false},
+        {"sub/inner.png", false},
+        {"../back_btn1.png", false},
+        {"..", false},
+        {"", false},
+        {"only.png", false},
+        {"missing.png", false},
     };
     for (const auto& c : cases) EXPECT_EQ(bundle.imageNamed(c.name) != nullptr, c.found) << c.name;
     EXPECT_EQ(bundle.imageNamed("back_btn1.png"), bundle.imageNamed("back_btn1.png"));  // decoded once

@@ -11,8 +11,7 @@ namespace {
 
 using Kind = zv::ScriptCommand::Kind;
 
-zv::ScriptCommand command(Kind kind, int line, std::vector<double> numbers, std::string text = {})
-{
+zv::ScriptCommand command(Kind kind, int line, std::vector<double> numbers, std::string text = {}) {
     zv::ScriptCommand c;
     c.kind = kind;
     c.line = line;
@@ -21,8 +20,7 @@ zv::ScriptCommand command(Kind kind, int line, std::vector<double> numbers, std:
     return c;
 }
 
-TEST(HostScript, ParsesEveryCommand)
-{
+TEST(HostScript, ParsesEveryCommand) {
     const std::string script =
         "# the intro, then the gallery\n"
         "tap 160 400\n"
@@ -69,9 +67,9 @@ TEST(HostScript, ParsesEveryCommand)
     EXPECT_EQ(parsed.commands, expected);
 }
 
-TEST(HostScript, AcceptsEveryKeyName)
-{
-    for (const char* key : {"Return", "Backspace", "Tab", "Escape", "Left", "Right", "Up", "Down", "Delete", "Home", "End"}) {
+TEST(HostScript, AcceptsEveryKeyName) {
+    for (const char* key :
+         {"Return", "Backspace", "Tab", "Escape", "Left", "Right", "Up", "Down", "Delete", "Home", "End"}) {
         const zv::ParsedScript parsed = zv::parseScript(std::string("key ") + key);
         ASSERT_FALSE(parsed.error) << key;
         ASSERT_EQ(parsed.commands.size(), 1u);
@@ -79,8 +77,7 @@ TEST(HostScript, AcceptsEveryKeyName)
     }
 }
 
-TEST(HostScript, EmptyAndCommentOnlyScriptsHaveNoCommands)
-{
+TEST(HostScript, EmptyAndCommentOnlyScriptsHaveNoCommands) {
     for (const char* text : {"", "\n\n", "# only a comment\n   # another\r\n\t\n"}) {
         const zv::ParsedScript parsed = zv::parseScript(text);
         EXPECT_FALSE(parsed.error);
@@ -98,60 +95,51 @@ void PrintTo(const ErrorCase& c, std::ostream* out) { *out << '"' << zvtest::esc
 
 class HostScriptErrors : public ::testing::TestWithParam<ErrorCase> {};
 
-TEST_P(HostScriptErrors, NamesTheLineAndTheProblem)
-{
+TEST_P(HostScriptErrors, NamesTheLineAndTheProblem) {
     const ErrorCase& c = GetParam();
     const zv::ParsedScript parsed = zv::parseScript(c.script);
     ASSERT_TRUE(parsed.error) << c.script;
     EXPECT_EQ(parsed.error->line, c.line);
     EXPECT_EQ(parsed.error->message, c.message);
     // Parsing stops at the error; what came before is kept.
-    for (const zv::ScriptCommand& command : parsed.commands)
-        EXPECT_LT(command.line, c.line);
+    for (const zv::ScriptCommand& command : parsed.commands) EXPECT_LT(command.line, c.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(HostScript, HostScriptErrors, ::testing::Values(
-    ErrorCase{"tapp 1 2", 1, "unknown command 'tapp'"},
-    ErrorCase{"tap 1 2\n\n# c\nTap 1 2\ntap 3 4", 4, "unknown command 'Tap'"},
-    ErrorCase{"tap 1", 1, "tap needs X Y"},
-    ErrorCase{"tap", 1, "tap needs X Y"},
-    ErrorCase{"tap 1 2 3", 1, "too many values for tap (expected tap X Y)"},
-    ErrorCase{"tap x1 2", 1, "bad number 'x1'"},
-    ErrorCase{"tap 1 2#3", 1, "bad number '2#3'"},
-    ErrorCase{"tap 1 inf", 1, "bad number 'inf'"},
-    ErrorCase{"tap nan 1", 1, "bad number 'nan'"},
-    ErrorCase{"tap 1 1e999", 1, "bad number '1e999'"},
-    ErrorCase{"tap 0x10 1", 1, "bad number '0x10'"},
-    ErrorCase{"tap 1,5 1", 1, "bad number '1,5'"},
-    ErrorCase{"drag 1 2 3", 1, "drag needs X1 Y1 X2 Y2 [SECONDS]"},
-    ErrorCase{"drag 1 2 3 4 5 6", 1, "too many values for drag (expected drag X1 Y1 X2 Y2 [SECONDS])"},
-    ErrorCase{"drag 1 2 3 4 -1", 1, "drag SECONDS must not be negative"},
-    ErrorCase{"pinch 1 2 0", 1, "pinch SCALE must be greater than 0"},
-    ErrorCase{"pinch 1 2 -2 1", 1, "pinch SCALE must be greater than 0"},
-    ErrorCase{"pinch 1 2 2 -0.1", 1, "pinch SECONDS must not be negative"},
-    ErrorCase{"wait -1", 1, "wait SECONDS must not be negative"},
-    ErrorCase{"wait", 1, "wait needs SECONDS"},
-    ErrorCase{"location 91 0", 1, "latitude must be between -90 and 90"},
-    ErrorCase{"location -90.5 0", 1, "latitude must be between -90 and 90"},
-    ErrorCase{"location 0 180.01", 1, "longitude must be between -180 and 180"},
-    ErrorCase{"type", 1, "type needs TEXT"},
-    ErrorCase{"type \r\n", 1, "type needs TEXT"},
-    ErrorCase{"key", 1, "key needs NAME"},
-    ErrorCase{"key Return Tab", 1, "key needs NAME"},
-    ErrorCase{"key return", 1, "unknown key 'return' (known: Return, Backspace, Tab, Escape, Left, Right, Up, Down, Delete, Home, End)"},
-    ErrorCase{"pick", 1, "pick needs FILE"},
-    ErrorCase{"pick # none", 1, "pick needs FILE"},
-    ErrorCase{"cancel-picker now", 1, "cancel-picker takes no values"},
-    ErrorCase{"dump 1", 1, "dump takes no values"},
-    ErrorCase{"shot", 1, "shot needs NAME.png"},
-    ErrorCase{"shot a.png b.png", 1, "shot needs NAME.png"},
-    ErrorCase{"shot a.jpg", 1, "shot name 'a.jpg' must end in .png"},
-    ErrorCase{"shot .png", 1, "shot name '.png' needs a name before .png"},
-    ErrorCase{"shot a.PNG", 1, "shot name 'a.PNG' must end in .png"},
-    ErrorCase{"shot ../a.png", 1, "shot name '../a.png' may use only letters, digits, '.', '-' and '_'"},
-    ErrorCase{"shot dir/a.png", 1, "shot name 'dir/a.png' may use only letters, digits, '.', '-' and '_'"},
-    ErrorCase{"shot ..png", 1, "shot name '..png' must not contain '..'"},
-    ErrorCase{"shot a\\b.png", 1, "shot name 'a\\b.png' may use only letters, digits, '.', '-' and '_'"}
-));
+INSTANTIATE_TEST_SUITE_P(
+    HostScript, HostScriptErrors,
+    ::testing::Values(
+        ErrorCase{"tapp 1 2", 1, "unknown command 'tapp'"},
+        ErrorCase{"tap 1 2\n\n# c\nTap 1 2\ntap 3 4", 4, "unknown command 'Tap'"},
+        ErrorCase{"tap 1", 1, "tap needs X Y"}, ErrorCase{"tap", 1, "tap needs X Y"},
+        ErrorCase{"tap 1 2 3", 1, "too many values for tap (expected tap X Y)"},
+        ErrorCase{"tap x1 2", 1, "bad number 'x1'"}, ErrorCase{"tap 1 2#3", 1, "bad number '2#3'"},
+        ErrorCase{"tap 1 inf", 1, "bad number 'inf'"}, ErrorCase{"tap nan 1", 1, "bad number 'nan'"},
+        ErrorCase{"tap 1 1e999", 1, "bad number '1e999'"}, ErrorCase{"tap 0x10 1", 1, "bad number '0x10'"},
+        ErrorCase{"tap 1,5 1", 1, "bad number '1,5'"}, ErrorCase{"drag 1 2 3", 1, "drag needs X1 Y1 X2 Y2 [SECONDS]"},
+        ErrorCase{"drag 1 2 3 4 5 6", 1, "too many values for drag (expected drag X1 Y1 X2 Y2 [SECONDS])"},
+        ErrorCase{"drag 1 2 3 4 -1", 1, "drag SECONDS must not be negative"},
+        ErrorCase{"pinch 1 2 0", 1, "pinch SCALE must be greater than 0"},
+        ErrorCase{"pinch 1 2 -2 1", 1, "pinch SCALE must be greater than 0"},
+        ErrorCase{"pinch 1 2 2 -0.1", 1, "pinch SECONDS must not be negative"},
+        ErrorCase{"wait -1", 1, "wait SECONDS must not be negative"}, ErrorCase{"wait", 1, "wait needs SECONDS"},
+        ErrorCase{"location 91 0", 1, "latitude must be between -90 and 90"},
+        ErrorCase{"location -90.5 0", 1, "latitude must be between -90 and 90"},
+        ErrorCase{"location 0 180.01", 1, "longitude must be between -180 and 180"},
+        ErrorCase{"type", 1, "type needs TEXT"}, ErrorCase{"type \r\n", 1, "type needs TEXT"},
+        ErrorCase{"key", 1, "key needs NAME"}, ErrorCase{"key Return Tab", 1, "key needs NAME"},
+        ErrorCase{
+            "key return", 1,
+            "unknown key 'return' (known: Return, Backspace, Tab, Escape, Left, Right, Up, Down, Delete, Home, End)"},
+        ErrorCase{"pick", 1, "pick needs FILE"}, ErrorCase{"pick # none", 1, "pick needs FILE"},
+        ErrorCase{"cancel-picker now", 1, "cancel-picker takes no values"},
+        ErrorCase{"dump 1", 1, "dump takes no values"}, ErrorCase{"shot", 1, "shot needs NAME.png"},
+        ErrorCase{"shot a.png b.png", 1, "shot needs NAME.png"},
+        ErrorCase{"shot a.jpg", 1, "shot name 'a.jpg' must end in .png"},
+        ErrorCase{"shot .png", 1, "shot name '.png' needs a name before .png"},
+        ErrorCase{"shot a.PNG", 1, "shot name 'a.PNG' must end in .png"},
+        ErrorCase{"shot ../a.png", 1, "shot name '../a.png' may use only letters, digits, '.', '-' and '_'"},
+        ErrorCase{"shot dir/a.png", 1, "shot name 'dir/a.png' may use only letters, digits, '.', '-' and '_'"},
+        ErrorCase{"shot ..png", 1, "shot name '..png' must not contain '..'"},
+        ErrorCase{"shot a\\b.png", 1, "shot name 'a\\b.png' may use only letters, digits, '.', '-' and '_'"}));
 
-} // namespace
+}  // namespace

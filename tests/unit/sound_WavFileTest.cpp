@@ -45,8 +45,8 @@ struct Fmt {
 
 Bytes fmtBody(const Fmt& f) {
     Bytes b;
-    const std::uint16_t align =
-        f.blockAlign >= 0 ? static_cast<std::uint16_t>(f.blockAlign) : static_cast<std::uint16_t>(f.channels * f.bits / 8);
+    const std::uint16_t align = f.blockAlign >= 0 ? static_cast<std::uint16_t>(f.blockAlign)
+                                                  : static_cast<std::uint16_t>(f.channels * f.bits / 8);
     put16(b, f.extensible ? 0xFFFE : f.tag);
     put16(b, f.channels);
     put32(b, f.rate);
@@ -103,11 +103,17 @@ struct DecodeCase {
 
 std::vector<DecodeCase> decodeCases() {
     std::vector<DecodeCase> cases;
-    cases.push_back({"pcm16_mono", wav({}, pcm16({0, 16384, -32768, 32767})), 8000, 1,
-                     {0.0f, 0.5f, -1.0f, 32767 / 32768.0f}});
-    cases.push_back({"pcm8_stereo", wav({.channels = 2, .rate = 11025, .bits = 8}, Bytes{128, 0, 255, 64}), 11025, 2,
+    cases.push_back(
+        {"pcm16_mono", wav({}, pcm16({0, 16384, -32768, 32767})), 8000, 1, {0.0f, 0.5f, -1.0f, 32767 / 32768.0f}});
+    cases.push_back({"pcm8_stereo",
+                     wav({.channels = 2, .rate = 11025, .bits = 8}, Bytes{128, 0, 255, 64}),
+                     11025,
+                     2,
                      {0.0f, -1.0f, 127 / 128.0f, -0.5f}});
-    cases.push_back({"pcm24", wav({.bits = 24}, Bytes{0x00, 0x00, 0x80, 0x00, 0x00, 0x40, 0xFF, 0xFF, 0xFF}), 8000, 1,
+    cases.push_back({"pcm24",
+                     wav({.bits = 24}, Bytes{0x00, 0x00, 0x80, 0x00, 0x00, 0x40, 0xFF, 0xFF, 0xFF}),
+                     8000,
+                     1,
                      {-1.0f, 0.5f, -1 / 8388608.0f}});
     {
         Bytes d;
@@ -120,15 +126,21 @@ std::vector<DecodeCase> decodeCases() {
         for (float v : {0.25f, -0.75f, 1.5f, -3e38f, std::numeric_limits<float>::quiet_NaN(),
                         std::numeric_limits<float>::infinity()})
             putFloat(d, v);
-        cases.push_back({"float_clipped_nan_silenced", wav({.tag = 3, .rate = 44100, .bits = 32}, d), 44100, 1,
+        cases.push_back({"float_clipped_nan_silenced",
+                         wav({.tag = 3, .rate = 44100, .bits = 32}, d),
+                         44100,
+                         1,
                          {0.25f, -0.75f, 1.0f, -1.0f, 0.0f, 1.0f}});
     }
     {
         Bytes d;
         putFloat(d, 0.5f);
         putFloat(d, -0.5f);
-        cases.push_back({"extensible_float", wav({.channels = 2, .rate = 48000, .bits = 32, .extensible = true, .subTag = 3}, d),
-                         48000, 2, {0.5f, -0.5f}});
+        cases.push_back({"extensible_float",
+                         wav({.channels = 2, .rate = 48000, .bits = 32, .extensible = true, .subTag = 3}, d),
+                         48000,
+                         2,
+                         {0.5f, -0.5f}});
     }
     cases.push_back({"extensible_pcm16", wav({.rate = 16000, .extensible = true}, pcm16({-16384})), 16000, 1, {-0.5f}});
     {
@@ -151,7 +163,8 @@ std::vector<DecodeCase> decodeCases() {
         chunk(c, "fmt ", fmtBody({}));
         chunk(c, "data", pcm16({100, 200, 300}), 1000);
         c.push_back(0x55);  // half a sample at the cut
-        cases.push_back({"data_size_past_end_truncated", riff(c), 8000, 1, {100 / 32768.0f, 200 / 32768.0f, 300 / 32768.0f}});
+        cases.push_back(
+            {"data_size_past_end_truncated", riff(c), 8000, 1, {100 / 32768.0f, 200 / 32768.0f, 300 / 32768.0f}});
     }
     {
         Bytes c;
@@ -286,8 +299,8 @@ TEST(WavParse, LoadsFileAndReportsMissingOne) {
     std::filesystem::create_directories(dir);
     const auto file = dir / "click.wav";
     const Bytes bytes = wav({.rate = 22050}, pcm16({16384, -16384}));
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
     const zv::WavResult loaded = zv::loadWavFile(file);
     ASSERT_TRUE(std::holds_alternative<zv::PcmSound>(loaded));

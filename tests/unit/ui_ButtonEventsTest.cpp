@@ -37,7 +37,8 @@ TEST(ButtonEvents, TouchPathsAndTheirActions) {
     } cases[] = {
         {"quick tap", {{'d', {150, 120}}, {'u', {150, 120}}}, {"down", "upInside"}},
         {"leaves before lifting", {{'d', {150, 120}}, {'m', {150, 200}}, {'u', {150, 200}}}, {"down"}},
-        {"leaves and comes back", {{'d', {150, 120}}, {'m', {150, 200}}, {'m', {120, 110}}, {'u', {120, 110}}},
+        {"leaves and comes back",
+         {{'d', {150, 120}}, {'m', {150, 200}}, {'m', {120, 110}}, {'u', {120, 110}}},
          {"down", "upInside"}},
         {"goes down beside it", {{'d', {50, 120}}, {'m', {150, 120}}, {'u', {150, 120}}}, {}},
     };
@@ -81,7 +82,12 @@ TEST(ButtonEvents, MissingPictureLeavesThatStateBlank) {
 
 TEST(ButtonEvents, ActionMayRemoveItsOwnButton) {
     ButtonOnScreen s;
-    s.button->addTarget([&s](Control& sender) { sender.removeFromSuperview(); s.button.reset(); }, kTouchUpInside);
+    s.button->addTarget(
+        [&s](Control& sender) {
+            sender.removeFromSuperview();
+            s.button.reset();
+        },
+        kTouchUpInside);
     s.platform.app->touchDown(0, {150, 120});
     s.platform.app->touchUp(0, {150, 120});
     EXPECT_EQ(s.events, (std::vector<std::string>{"down", "upInside"}));
