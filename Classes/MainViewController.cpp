@@ -73,6 +73,9 @@ void MainViewController::desAction(Control&) {
     text->setFont(Font::named("Verdana", 15));
     text->setTextColor(Color::rgba(0.996, 0.95, 0.647, 0.5));
     text->setDetectsLinks(true);
+    // The view runs 25 points past the bottom of the screen; without room below the text,
+    // its last lines could never be scrolled into sight.
+    text->setBottomInset(text->frame().maxY() - 480);
     desView->addSubview(text);
 
     if (auto path = app().bundle().pathForResource("Description", "txt")) {

@@ -67,7 +67,12 @@ void TextView::relayout() {
 
 double TextView::contentHeight() {
     relayout();
-    return layout_.height() + 2 * kInset;
+    return layout_.height() + 2 * kInset + bottomInset_;
+}
+
+void TextView::setBottomInset(double points) {
+    bottomInset_ = std::max(0.0, points);
+    setContentOffset(offset_);
 }
 
 void TextView::setContentOffset(double offset) {

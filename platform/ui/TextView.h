@@ -23,6 +23,8 @@ public:
     void setDetectsLinks(bool on);
     const std::vector<DetectedLink>& links() const { return links_; }
 
+    // Extra room below the text, for a view whose lower edge lies under something or off the screen.
+    void setBottomInset(double points);
     double contentOffset() const { return offset_; }
     void setContentOffset(double offset);
     double contentHeight();
@@ -52,6 +54,7 @@ private:
     TextLayout layout_;
     bool layoutDirty_ = true;
     double offset_ = 0;
+    double bottomInset_ = 0;
     // The one touch being followed: where it went down and whether it has become a drag.
     int touchId_ = -1;
     Point lastPoint_;

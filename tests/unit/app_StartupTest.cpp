@@ -7,6 +7,7 @@
 #include "Startup.h"
 #include "TestPlatform.h"
 #include "ZarvelloAppDelegate.h"
+#include "platform/ui/TextView.h"
 
 using namespace zv;
 
@@ -98,4 +99,28 @@ TEST(Navigation, ReturnsToTheMainScreenKeepTheStackBounded) {
         EXPECT_EQ(fresh->imageIndex, 0);
         EXPECT_TRUE(fresh->isViewLoaded());
     }
+}
+
+TEST(DescriptionPanel, LastLineOfTheHistoryCanBeScrolledOntoTheScreen) {
+    zvtest::TestPlatform platform;
+    std::string history;
+    for (int i = 0; i < 60; ++i) history += "Line " + std::to_string(i) + " of the history.\n";
+    history += "The very last line.";
+    platform.bundle.writeText("Description.txt", history);
+    auto delegate = std::make_shared<ZarvelloAppDelegate>();
+    platform.app->launch(delegate);
+    platform.tap({150, 328});
+    platform.wait(1.5);
+    platform.tap({80, 319});
+    auto main = std::dynamic_pointer_cast<MainViewController>(delegate->navigationController()->viewControllers()[0]);
+    ASSERT_TRUE(main && main->desView);
+    auto text = std::dynamic_pointer_cast<TextView>(main->desView->subviews().front());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), history);
+    EXPECT_EQ(text->frame(), (Rect{3, 50, 312, 455}));
+    text->setContentOffset(1e9);
+    // Where the end of the text lies on the screen once scrolled as far as it goes.
+    double textEnd = text->frame().y + TextView::kInset + (text->contentHeight() - 2 * TextView::kInset - 25) -
+                     text->contentOffset();
+    EXPECT_LE(textEnd, 480 - TextView::kInset + 0.5);
 }
