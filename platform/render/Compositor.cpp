@@ -58,13 +58,6 @@ Compositor::~Compositor() { cairo_surface_destroy(framebuffer_); }
 int Compositor::pixelWidth() const { return pixels(screen_.width, scale_); }
 int Compositor::pixelHeight() const { return pixels(screen_.height, scale_); }
 
-bool Compositor::animating() const {
-    for (auto& weak : active_) {
-        if (!weak.expired()) return true;
-    }
-    return false;
-}
-
 void Compositor::drawLook(cairo_t* cr, View& view, double now, const DrawOptions& options, double& nextRedraw) {
     Rect b = options.model ? view.bounds() : view.presentedState(now).bounds;
     fillBackground(cr, view, b);

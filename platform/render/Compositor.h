@@ -36,7 +36,6 @@ public:
     bool present(Window& window, double now);
     // The earliest time a new frame is due, or nothing when idle.
     std::optional<double> nextFrameTime() const { return nextFrame_; }
-    bool animating() const;
 
     // The last presented picture.
     cairo_surface_t* framebuffer() const { return framebuffer_; }
