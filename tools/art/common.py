@@ -214,25 +214,23 @@ def rounded_rect(ctx, x, y, w, h, r):
     ctx.close_path()
 
 
-def vgrad(y0, y1, stops):
-    """Vertical linear gradient; stops are (t, (r, g, b[, a]))."""
-    g = cairo.LinearGradient(0, y0, 0, y1)
+def _with_stops(g, stops):
     for t, c in stops:
         if len(c) == 3:
             g.add_color_stop_rgb(t, *c)
         else:
             g.add_color_stop_rgba(t, *c)
     return g
+
+
+def vgrad(y0, y1, stops):
+    """Vertical linear gradient; stops are (t, (r, g, b[, a]))."""
+    return _with_stops(cairo.LinearGradient(0, y0, 0, y1), stops)
 
 
 def hgrad(x0, x1, stops):
-    g = cairo.LinearGradient(x0, 0, x1, 0)
-    for t, c in stops:
-        if len(c) == 3:
-            g.add_color_stop_rgb(t, *c)
-        else:
-            g.add_color_stop_rgba(t, *c)
-    return g
+    """Horizontal linear gradient; stops as for vgrad."""
+    return _with_stops(cairo.LinearGradient(x0, 0, x1, 0), stops)
 
 
 def gold_metal(y0, y1, bright=1.0):
