@@ -98,6 +98,7 @@ void Application::pressKey(Key key) {
 }
 
 bool Application::runDueTimers() {
+    runLoop_.takeForeignPosts();
     bool ran = false;
     while (runLoop_.runOneDue(clock_->now())) {
         ran = true;

@@ -42,7 +42,6 @@ public:
 
     Clock& clock() { return *clock_; }
     EventLog& log() { return log_; }
-    RunLoop& runLoop() { return runLoop_; }
     Bundle& bundle() { return bundle_; }
     DocumentsFolder& documents() { return documents_; }
     AnimationBlocks& animations() { return blocks_; }
@@ -82,6 +81,7 @@ public:
     bool animationBlockOpen() const override { return blocks_.open(); }
     void viewWillAnimate(View& view) override { blocks_.viewWillAnimate(view); }
     double now() const override { return clock_->now(); }
+    RunLoop& runLoop() override { return runLoop_; }
     void openUrl(const std::string& url) override;
 
 private:

@@ -5,16 +5,40 @@ namespace zv {
 RunLoop::TimerId RunLoop::schedule(double at, Callback callback) {
     TimerId id = nextId_++;
     timers_.emplace(std::make_pair(at, id), std::move(callback));
+    dueOf_.emplace(id, at);
     return id;
 }
 
 void RunLoop::cancel(TimerId id) {
-    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-        if (it->first.second == id) {
-            timers_.erase(it);
-            return;
-        }
+    auto found = dueOf_.find(id);
+    if (found == dueOf_.end()) return;
+    timers_.erase({found->second, id});
+    dueOf_.erase(found);
+}
+
+void RunLoop::postFromAnyThread(Callback callback) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(foreignMutex_);
+        foreign_.push_back(std::move(callback));
+        wake = wake_;
     }
+    if (wake) wake();
+}
+
+void RunLoop::setWakeHook(std::function<void()> wake) {
+    std::lock_guard lock(foreignMutex_);
+    wake_ = std::move(wake);
+}
+
+bool RunLoop::takeForeignPosts() {
+    std::vector<Callback> taken;
+    {
+        std::lock_guard lock(foreignMutex_);
+        taken.swap(foreign_);
+    }
+    for (auto& callback : taken) post(std::move(callback));
+    return !taken.empty();
 }
 
 std::optional<double> RunLoop::nextDue() const {
@@ -25,6 +49,7 @@ std::optional<double> RunLoop::nextDue() const {
 bool RunLoop::runOneDue(double now) {
     if (timers_.empty() || timers_.begin()->first.first > now) return false;
     auto node = timers_.extract(timers_.begin());
+    dueOf_.erase(node.key().second);
     node.mapped()();
     return true;
 }

@@ -1,10 +1,13 @@
 #pragma once
-// Timers and posted callbacks of the one main-thread loop. Hosts drive it.
+// Timers and posted callbacks of the one main-thread loop. Hosts drive it; times are seconds on
+// the platform clock. Everything but postFromAnyThread() is called on the main thread only.
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace zv {
 
@@ -13,18 +16,32 @@ public:
     using Callback = std::function<void()>;
     using TimerId = std::uint64_t;
 
+    // Runs once the clock reaches `at`; timers due at the same time run in the order scheduled.
     TimerId schedule(double at, Callback callback);
     // Runs at the next iteration, before any later timer.
     TimerId post(Callback callback) { return schedule(-1, std::move(callback)); }
+    // A timer that has not run yet never runs; an unknown or spent id is ignored.
     void cancel(TimerId id);
 
+    // From any thread: queued in post order and moved onto the loop at its next iteration.
+    // The wake hook (set by the host) runs on the posting thread, so a sleeping host wakes at once.
+    void postFromAnyThread(Callback callback);
+    void setWakeHook(std::function<void()> wake);
+
     std::optional<double> nextDue() const;
+    // Moves what other threads posted into the loop, in post order; true when there was any.
+    bool takeForeignPosts();
     // Runs the earliest callback due at or before `now`; false when none is due.
     bool runOneDue(double now);
 
 private:
     std::map<std::pair<double, TimerId>, Callback> timers_;
+    std::map<TimerId, double> dueOf_;
     TimerId nextId_ = 1;
+
+    mutable std::mutex foreignMutex_;
+    std::vector<Callback> foreign_;
+    std::function<void()> wake_;
 };
 
 }  // namespace zv

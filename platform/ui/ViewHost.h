@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/core/RunLoop.h"
+
 namespace zv {
 
 class View;
@@ -17,6 +19,8 @@ public:
     virtual bool animationBlockOpen() const = 0;
     virtual void viewWillAnimate(View& view) = 0;
     virtual double now() const = 0;
+    // The main loop, for views that animate or wait by themselves (scrolling, a blinking caret).
+    virtual RunLoop& runLoop() = 0;
     // Hands a link to the system's opener (checked there).
     virtual void openUrl(const std::string& url) = 0;
 };
