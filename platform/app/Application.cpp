@@ -2,7 +2,6 @@
 
 #include <system_error>
 
-#include "platform/app/Screen.h"
 #include "platform/core/LinkDetector.h"
 
 namespace zv {
@@ -12,11 +11,11 @@ Application::Application(PlatformServices services)
       log_(*clock_, services.logStream),
       bundle_(services.bundle, services.scale),
       documents_(services.documents),
-      compositor_({kScreenWidth, kScreenHeight}, services.scale),
+      compositor_(services.screen, services.scale),
       sound_(services.sound ? std::move(services.sound) : std::make_unique<SilentSoundOutput>()),
       opener_(std::move(services.opener)),
       cameraAvailable_(services.cameraAvailable),
-      window_(std::make_shared<Window>(Rect{0, 0, kScreenWidth, kScreenHeight})) {
+      window_(std::make_shared<Window>(Rect{0, 0, services.screen.width, services.screen.height})) {
     window_->setName("window");
     window_->setViewHost(this);
 }

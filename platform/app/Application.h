@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/animation/AnimationBlocks.h"
+#include "platform/ui/AnimationBlocks.h"
 #include "platform/app/ApplicationDelegate.h"
 #include "platform/app/UrlOpener.h"
 #include "platform/core/Bundle.h"
@@ -30,6 +30,8 @@ struct PlatformServices {
     std::filesystem::path bundle;
     std::filesystem::path documents;
     double scale = 2;
+    // The phone's screen in points; the window takes this size and everything else reads the window.
+    Size screen{320, 480};
     std::unique_ptr<SoundOutput> sound;
     std::unique_ptr<UrlOpener> opener;  // nullptr: links are logged only
     bool cameraAvailable = false;

@@ -46,8 +46,9 @@ void dumpViewTree(const View& root, std::ostream& out) {
     out.flush();
 }
 
-HeadlessHost::HeadlessHost(Application& app, std::filesystem::path shots, std::ostream& out, std::ostream& err)
-    : app_(app), shots_(std::move(shots)), out_(out), err_(err) {}
+HeadlessHost::HeadlessHost(Application& app, std::filesystem::path shots, std::ostream& out, std::ostream& err,
+                           std::string program)
+    : app_(app), shots_(std::move(shots)), out_(out), err_(err), program_(std::move(program)) {}
 
 int HeadlessHost::run(const ParsedScript& script) {
     app_.present();
@@ -63,7 +64,7 @@ int HeadlessHost::run(const ParsedScript& script) {
 }
 
 bool HeadlessHost::fail(int line, const std::string& message) {
-    err_ << "zarvello: script line " << line << ": " << message << std::endl;
+    err_ << program_ << ": script line " << line << ": " << message << std::endl;
     return false;
 }
 

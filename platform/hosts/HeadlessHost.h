@@ -2,6 +2,7 @@
 // Runs the app without a window: a script drives it on a virtual clock, screenshots go to PNG files.
 #include <filesystem>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,9 @@ class Application;
 
 class HeadlessHost {
 public:
-    HeadlessHost(Application& app, std::filesystem::path shots, std::ostream& out, std::ostream& err);
+    // `program` names the program in messages on `err`.
+    HeadlessHost(Application& app, std::filesystem::path shots, std::ostream& out, std::ostream& err,
+                 std::string program);
     // Exit status: 0 when the whole script ran, 2 at the first bad line.
     int run(const ParsedScript& script);
 
@@ -30,6 +33,7 @@ private:
     std::filesystem::path shots_;
     std::ostream& out_;
     std::ostream& err_;
+    std::string program_;
 };
 
 // One line a view, indented by depth: kind, name, frame, alpha, interaction, content.

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/app/Application.h"
-#include "platform/app/Screen.h"
 
 namespace zv {
 namespace {
@@ -31,7 +30,8 @@ std::optional<Key> keyFor(SDL_Keycode code) {
 
 }  // namespace
 
-std::unique_ptr<WindowHost> WindowHost::open(std::optional<double> scale, std::string& error) {
+std::unique_ptr<WindowHost> WindowHost::open(const std::string& title, Size screen, std::optional<double> scale,
+                                             std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
@@ -39,10 +39,10 @@ std::unique_ptr<WindowHost> WindowHost::open(std::optional<double> scale, std::s
     }
     // Without a given scale the window is phone-sized in the display's own points.
     double windowScale = scale ? *scale : 1;
-    int w = static_cast<int>(std::lround(kScreenWidth * windowScale));
-    int h = static_cast<int>(std::lround(kScreenHeight * windowScale));
+    int w = static_cast<int>(std::lround(screen.width * windowScale));
+    int h = static_cast<int>(std::lround(screen.height * windowScale));
     SDL_Window* window =
-        SDL_CreateWindow("Zarvello", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_ALLOW_HIGHDPI);
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -59,11 +59,11 @@ std::unique_ptr<WindowHost> WindowHost::open(std::optional<double> scale, std::s
     int pw = w, ph = h;
     SDL_GetRendererOutputSize(renderer, &pw, &ph);
     double drawScale = scale ? *scale * (static_cast<double>(pw) / w) : static_cast<double>(pw) / w;
-    return std::unique_ptr<WindowHost>(new WindowHost(window, renderer, std::max(1.0, drawScale)));
+    return std::unique_ptr<WindowHost>(new WindowHost(window, renderer, screen, std::max(1.0, drawScale)));
 }
 
-WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, double scale)
-    : window_(window), renderer_(renderer), scale_(scale) {}
+WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, Size screen, double scale)
+    : window_(window), renderer_(renderer), screen_(screen), scale_(scale) {}
 
 WindowHost::~WindowHost() {
     if (texture_) SDL_DestroyTexture(texture_);
@@ -75,7 +75,7 @@ WindowHost::~WindowHost() {
 WindowHost::Point2 WindowHost::toPoints(int x, int y) const {
     int w = 1, h = 1;
     SDL_GetWindowSize(window_, &w, &h);
-    return {x * kScreenWidth / w, y * kScreenHeight / h};
+    return {x * screen_.width / w, y * screen_.height / h};
 }
 
 void WindowHost::show(Application& app) {

@@ -5,6 +5,9 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+
+#include "platform/core/Geometry.h"
 
 namespace zv {
 
@@ -12,8 +15,11 @@ class Application;
 
 class WindowHost {
 public:
-    // Opens the window; `scale` is the drawing scale, or nothing for the display's own.
-    static std::unique_ptr<WindowHost> open(std::optional<double> scale, std::string& error);
+    // Opens a window titled `title` showing a phone screen of `screen` points; `scale` is the
+    // drawing scale, or nothing for the display's own.
+    static std::unique_ptr<WindowHost> open(const std::string& title, Size screen, std::optional<double> scale,
+                                            std::string& error);
+    Size screen() const { return screen_; }
     ~WindowHost();
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
@@ -28,7 +34,7 @@ public:
     void setRunLimit(double seconds) { runLimit_ = seconds; }
 
 private:
-    WindowHost(SDL_Window* window, SDL_Renderer* renderer, double scale);
+    WindowHost(SDL_Window* window, SDL_Renderer* renderer, Size screen, double scale);
     void handle(Application& app, const SDL_Event& event, bool& quit);
     void show(Application& app);
     struct Point2 {
@@ -39,6 +45,7 @@ private:
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
+    Size screen_;
     double scale_;
     bool mouseDown_ = false;
     unsigned framesShown_ = 0;

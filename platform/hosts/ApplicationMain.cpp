@@ -1,4 +1,4 @@
-#include "platform/app/ApplicationMain.h"
+#include "platform/hosts/ApplicationMain.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -15,11 +15,14 @@
 namespace zv {
 namespace {
 
-std::filesystem::path defaultDocuments() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "zarvello";
+// The phone being simulated.
+constexpr Size kPhoneScreen{320, 480};
+
+std::filesystem::path defaultDocuments(const std::string& program) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / program;
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "zarvello";
-    return std::filesystem::temp_directory_path() / "zarvello";
+        return std::filesystem::path(home) / ".local" / "share" / program;
+    return std::filesystem::temp_directory_path() / program;
 }
 
 bool cameraAvailable(const CameraSetting& camera) {
@@ -32,27 +35,27 @@ bool cameraAvailable(const CameraSetting& camera) {
     return false;
 }
 
-int usageError(const std::string& message) {
-    std::cerr << message << "\n" << optionsUsage();
+int usageError(const AppIdentity& app, const std::string& message) {
+    std::cerr << app.programName << ": " << message << "\n" << optionsUsage(app.programName);
     return 2;
 }
 
 }  // namespace
 
-int applicationMain(int argc, char** argv, const DelegateFactory& makeDelegate) {
+int applicationMain(int argc, char** argv, const AppIdentity& identity, const DelegateFactory& makeDelegate) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     OptionsResult parsed = parseOptions(args);
-    if (parsed.error) return usageError(*parsed.error);
+    if (parsed.error) return usageError(identity, *parsed.error);
     Options options = parsed.options;
     if (options.help) {
-        std::cout << optionsUsage();
+        std::cout << optionsUsage(identity.programName);
         return 0;
     }
-    if (options.bundle.empty()) options.bundle = ZV_DEFAULT_BUNDLE;
-    if (options.documents.empty()) options.documents = defaultDocuments();
+    if (options.bundle.empty()) options.bundle = identity.bundle;
+    if (options.documents.empty()) options.documents = defaultDocuments(identity.programName);
     std::error_code ec;
     if (!std::filesystem::is_directory(options.bundle, ec))
-        return usageError("zarvello: no bundle folder at '" + options.bundle.string() + "'");
+        return usageError(identity, "no bundle folder at '" + options.bundle.string() + "'");
 
     bool headless = options.headless || !options.script.empty();
     PlatformServices services;
@@ -60,12 +63,13 @@ int applicationMain(int argc, char** argv, const DelegateFactory& makeDelegate) 
     services.bundle = options.bundle;
     services.documents = options.documents;
     services.cameraAvailable = cameraAvailable(options.camera);
+    services.screen = kPhoneScreen;
 
     if (headless) {
         ParsedScript script;
         if (!options.script.empty()) {
             auto text = readWholeText(options.script);
-            if (!text) return usageError("zarvello: cannot read the script '" + options.script.string() + "'");
+            if (!text) return usageError(identity, "cannot read the script '" + options.script.string() + "'");
             script = parseScript(*text);
         } else {
             std::stringstream in;
@@ -78,14 +82,14 @@ int applicationMain(int argc, char** argv, const DelegateFactory& makeDelegate) 
         Application app(std::move(services));
         app.launch(makeDelegate());
         HeadlessHost host(app, options.shots.empty() ? std::filesystem::path("shots") : options.shots, std::cout,
-                          std::cerr);
+                          std::cerr, identity.programName);
         return host.run(script);
     }
 
     std::string error;
-    auto window = WindowHost::open(options.scaleGiven ? std::optional<double>(options.scale) : std::nullopt, error);
+    auto window = WindowHost::open(identity.displayName, kPhoneScreen, options.scaleGiven ? std::optional<double>(options.scale) : std::nullopt, error);
     if (!window) {
-        std::cerr << "zarvello: " << error << "\n";
+        std::cerr << identity.programName << ": " << error << "\n";
         return 1;
     }
     services.clock = std::make_unique<RealClock>();
