@@ -15,6 +15,8 @@ Application::Application(PlatformServices services)
       sound_(services.sound ? std::move(services.sound) : std::make_unique<SilentSoundOutput>()),
       opener_(std::move(services.opener)),
       cameraAvailable_(services.cameraAvailable),
+      location_(std::make_unique<LocationService>(
+          services.locationSource ? services.locationSource(runLoop_, *clock_, log_) : nullptr, *clock_, log_)),
       window_(std::make_shared<Window>(Rect{0, 0, services.screen.width, services.screen.height})) {
     window_->setName("window");
     window_->setViewHost(this);

@@ -2,6 +2,7 @@
 // The platform object: every service the app reaches, and the one loop's bookkeeping.
 // A host builds it with the services it wants and drives it.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -14,6 +15,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/RunLoop.h"
+#include "platform/location/LocationService.h"
 #include "platform/render/Compositor.h"
 #include "platform/sound/SoundOutput.h"
 #include "platform/ui/TextInput.h"
@@ -35,6 +37,8 @@ struct PlatformServices {
     std::unique_ptr<SoundOutput> sound;
     std::unique_ptr<UrlOpener> opener;  // nullptr: links are logged only
     bool cameraAvailable = false;
+    // Makes the positioning source once the loop, clock and log exist; nothing: no positioning.
+    std::function<std::unique_ptr<LocationSource>(RunLoop&, const Clock&, EventLog&)> locationSource;
 };
 
 class Application final : public ViewHost {
@@ -46,6 +50,7 @@ public:
     EventLog& log() { return log_; }
     Bundle& bundle() { return bundle_; }
     DocumentsFolder& documents() { return documents_; }
+    LocationService& location() { return *location_; }
     AnimationBlocks& animations() { return blocks_; }
     Compositor& compositor() { return compositor_; }
     Window& window() { return *window_; }
@@ -97,6 +102,8 @@ private:
     std::unique_ptr<SoundOutput> sound_;
     std::unique_ptr<UrlOpener> opener_;
     bool cameraAvailable_;
+    // After the loop and the log: its reader threads post to the one and write to the other.
+    std::unique_ptr<LocationService> location_;
     std::shared_ptr<Window> window_;
     std::shared_ptr<ApplicationDelegate> delegate_;
     // A touch belongs to the view it went down on until it lifts.

@@ -31,10 +31,36 @@ void RunLoop::setWakeHook(std::function<void()> wake) {
     wake_ = std::move(wake);
 }
 
+RunLoop::WorkToken& RunLoop::WorkToken::operator=(WorkToken&& other) noexcept {
+    if (this != &other) {
+        release();
+        loop_ = std::exchange(other.loop_, nullptr);
+    }
+    return *this;
+}
+
+void RunLoop::WorkToken::release() {
+    RunLoop* loop = std::exchange(loop_, nullptr);
+    if (!loop) return;
+    {
+        std::lock_guard lock(loop->foreignMutex_);
+        --loop->outstandingWork_;
+    }
+    loop->workDone_.notify_all();
+}
+
+RunLoop::WorkToken RunLoop::beginWork() {
+    std::lock_guard lock(foreignMutex_);
+    ++outstandingWork_;
+    return WorkToken(this);
+}
+
 bool RunLoop::takeForeignPosts() {
     std::vector<Callback> taken;
     {
-        std::lock_guard lock(foreignMutex_);
+        std::unique_lock lock(foreignMutex_);
+        // Bounded, so work that hangs (a stuck device) slows a run down but never stops it.
+        if (waitsForWork_) workDone_.wait_for(lock, std::chrono::seconds(5), [&] { return outstandingWork_ == 0; });
         taken.swap(foreign_);
     }
     for (auto& callback : taken) post(std::move(callback));

@@ -1,6 +1,7 @@
 #pragma once
 // Timers and posted callbacks of the one main-thread loop. Hosts drive it; times are seconds on
 // the platform clock. Everything but postFromAnyThread() is called on the main thread only.
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,6 +29,27 @@ public:
     void postFromAnyThread(Callback callback);
     void setWakeHook(std::function<void()> wake);
 
+    // Work on another thread whose posts a repeatable run must not overtake (a file being read,
+    // tiles being decoded). The token is released once the work has posted all it will post.
+    class WorkToken {
+    public:
+        WorkToken() = default;
+        WorkToken(WorkToken&& other) noexcept : loop_(std::exchange(other.loop_, nullptr)) {}
+        WorkToken& operator=(WorkToken&& other) noexcept;
+        ~WorkToken() { release(); }
+        void release();
+
+    private:
+        friend class RunLoop;
+        explicit WorkToken(RunLoop* loop) : loop_(loop) {}
+        RunLoop* loop_ = nullptr;
+    };
+    // From any thread.
+    WorkToken beginWork();
+    // When on, takeForeignPosts() first waits (up to a few seconds) for every work token to be
+    // released, so a virtual-clock host sees the same posts at the same step on every run.
+    void setWaitsForWork(bool on) { waitsForWork_ = on; }
+
     std::optional<double> nextDue() const;
     // Moves what other threads posted into the loop, in post order; true when there was any.
     bool takeForeignPosts();
@@ -42,6 +64,9 @@ private:
     mutable std::mutex foreignMutex_;
     std::vector<Callback> foreign_;
     std::function<void()> wake_;
+    std::condition_variable workDone_;
+    int outstandingWork_ = 0;
+    bool waitsForWork_ = false;
 };
 
 }  // namespace zv

@@ -1,5 +1,7 @@
 #include "platform/hosts/ApplicationMain.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -10,6 +12,9 @@
 #include "platform/core/TextFile.h"
 #include "platform/hosts/HeadlessHost.h"
 #include "platform/hosts/WindowHost.h"
+#include "platform/location/FixedLocationSource.h"
+#include "platform/location/GpsdSource.h"
+#include "platform/location/NmeaReplaySource.h"
 #include "platform/sound/SdlSoundOutput.h"
 
 namespace zv {
@@ -35,6 +40,27 @@ bool cameraAvailable(const CameraSetting& camera) {
     return false;
 }
 
+// The positioning source the options name, made once the platform object has its loop and log.
+auto locationSourceFor(const LocationSetting& setting) {
+    return [setting](RunLoop& loop, const Clock& clock, EventLog& log) -> std::unique_ptr<LocationSource> {
+        switch (setting.kind) {
+            case LocationSetting::Kind::None: return std::make_unique<NoLocationSource>();
+            case LocationSetting::Kind::Fixed:
+                return std::make_unique<FixedLocationSource>(loop, Coordinate{setting.latitude, setting.longitude});
+            case LocationSetting::Kind::Nmea:
+                return std::make_unique<NmeaReplaySource>(loop, clock, log, setting.file);
+            case LocationSetting::Kind::Gpsd:
+                return std::make_unique<GpsdSource>(loop, clock, log, setting.host, setting.port);
+        }
+        return nullptr;
+    };
+}
+
+bool readable(const std::filesystem::path& path) {
+    std::error_code ec;
+    return !std::filesystem::is_directory(path, ec) && ::access(path.c_str(), R_OK) == 0;
+}
+
 int usageError(const AppIdentity& app, const std::string& message) {
     std::cerr << app.programName << ": " << message << "\n" << optionsUsage(app.programName);
     return 2;
@@ -57,6 +83,9 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
     if (!std::filesystem::is_directory(options.bundle, ec))
         return usageError(identity, "no bundle folder at '" + options.bundle.string() + "'");
 
+    if (options.location.kind == LocationSetting::Kind::Nmea && !readable(options.location.file))
+        return usageError(identity, "cannot read the NMEA file '" + options.location.file + "'");
+
     bool headless = options.headless || !options.script.empty();
     PlatformServices services;
     services.logStream = &std::cout;
@@ -64,6 +93,7 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
     services.documents = options.documents;
     services.cameraAvailable = cameraAvailable(options.camera);
     services.screen = kPhoneScreen;
+    services.locationSource = locationSourceFor(options.location);
 
     if (headless) {
         ParsedScript script;

@@ -48,7 +48,10 @@ void dumpViewTree(const View& root, std::ostream& out) {
 
 HeadlessHost::HeadlessHost(Application& app, std::filesystem::path shots, std::ostream& out, std::ostream& err,
                            std::string program)
-    : app_(app), shots_(std::move(shots)), out_(out), err_(err), program_(std::move(program)) {}
+    : app_(app), shots_(std::move(shots)), out_(out), err_(err), program_(std::move(program)) {
+    // Runs repeat exactly: each step sees every post of finite background work.
+    app_.runLoop().setWaitsForWork(true);
+}
 
 int HeadlessHost::run(const ParsedScript& script) {
     app_.present();
@@ -130,7 +133,7 @@ bool HeadlessHost::runCommand(const ScriptCommand& c) {
             return true;
         }
         case K::Wait: advanceBy(n[0]); return true;
-        case K::Location: return fail(c.line, "no location service is running");
+        case K::Location: app_.location().inject({n[0], n[1]}); return true;
         case K::Pick:
         case K::CancelPicker: return fail(c.line, "no image picker is showing");
         case K::Shot: {
