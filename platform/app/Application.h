@@ -74,7 +74,7 @@ public:
     // posted (in post order, to run first), then lets the clock move on to `time`: each timer runs at its
     // own due time, in order, followed by a commit, and a frame is presented after each change and at each
     // frame time an animation asks for, as a display would; `frameShown` runs after each presented frame.
-    // A real clock only passes times already gone by, so a window host calls it with the clock's now.
+    // A real clock sleeps until a `time` still to come, so a window host passes its clock's now.
     void advanceTo(double time, const std::function<void()>& frameShown = {});
     // Ends an iteration: starts the transitions and animations it set up.
     void commit();
