@@ -99,7 +99,7 @@ void WindowHost::show(Application& app) {
 
 void WindowHost::render() {
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     auto fingers = fingers_.fingers();
     if (fingers.size() == 2) {
         // Two rings, light inside dark, so they show on any picture.
