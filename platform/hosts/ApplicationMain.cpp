@@ -117,7 +117,8 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
     }
 
     std::string error;
-    auto window = WindowHost::open(identity.displayName, kPhoneScreen, options.scaleGiven ? std::optional<double>(options.scale) : std::nullopt, error);
+    auto window = WindowHost::open(identity.displayName, kPhoneScreen,
+                                   options.scaleGiven ? std::optional<double>(options.scale) : std::nullopt, error);
     if (!window) {
         std::cerr << identity.programName << ": " << error << "\n";
         return 1;
