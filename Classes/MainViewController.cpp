@@ -1,6 +1,9 @@
 #include "MainViewController.h"
 
+#include <cmath>
+
 #include "platform/app/Application.h"
+#include "platform/core/StringSplit.h"
 #include "platform/core/TextFile.h"
 #include "platform/ui/TextView.h"
 
@@ -20,6 +23,7 @@ void MainViewController::viewDidLoad() {
 
     galaryButton = menuButton({0, 58, 320, 220}, nullptr, nullptr);
     galaryButton->setName("galaryButton");
+    galaryButton->addTarget(this, &MainViewController::gallaryAction, kTouchUpInside);
     imageIndex = 0;
 
     desButton = menuButton({0, 290, 160, 58}, "History_btn1.png", "History_btn2.png");
@@ -120,6 +124,101 @@ void MainViewController::backAction(Control&) {
     if (*panel) (*panel)->removeFromSuperview();
     view()->layer().addAnimation(transition, "animation");
 }
+
+void MainViewController::readGalleryList() {
+    listitems.clear();
+    actCount = 0;
+    auto path = app().bundle().pathForResource("images", "txt");
+    if (!path) return;
+    auto content = readWholeText(*path);
+    if (!content) return;  // unreadable: as if missing
+    textFromFile = *content;
+    app().log().log(textFromFile);
+    listitems = splitBy(textFromFile, "\r\n");
+    actCount = static_cast<int>(listitems.size());
+}
+
+void MainViewController::showPhotograph() {
+    std::shared_ptr<Image> picture;
+    if (imageIndex >= 0 && imageIndex < actCount) picture = app().bundle().imageNamed(listitems[imageIndex]);
+    photoView->setBackgroundColor(picture ? Color::patternImage(std::move(picture)) : Color::clear());
+}
+
+void MainViewController::gallaryAction(Control&) {
+    tempView = std::make_shared<View>(Rect{0, 0, 320, 480});
+    tempView->setName("tempView");
+    tempView->setBackgroundColor(Color::black());
+    view()->addSubview(tempView);
+
+    readGalleryList();
+    photoView = std::make_shared<View>(Rect{0, 0, 480, 320});
+    photoView->setName("photoView");
+    showPhotograph();
+    tempView->addSubview(photoView);
+
+    // The landscape photograph turns a quarter clockwise as its centre moves to the screen's centre;
+    // there its 480 x 320 covers the portrait screen, its top-left corner at the screen's top right.
+    AnimationBlocks& animations = app().animations();
+    animations.begin("View Flip");
+    animations.setDuration(0.5);
+    animations.setCurve(AnimationCurve::EaseInOut);
+    photoView->setTransform(Transform::identity());
+    photoView->setTransform(Transform::rotation(M_PI / 2));
+    photoView->setBounds({0, 0, 480, 320});
+    photoView->setCenter({160, 240});
+    animations.commit();
+
+    Bundle& bundle = app().bundle();
+    backgroundView = std::make_shared<ImageView>(bundle.imageNamed("background_gallery.png"));
+    backgroundView->setFrame({0, 0, 480, 320});
+    backgroundView->setUserInteractionEnabled(false);
+    backgroundView->setName("backgroundView");
+    photoView->addSubview(backgroundView);
+
+    auto back =
+        Button::custom({5, 10, 77, 45}, bundle.imageNamed("gal_back_btn1.png"), bundle.imageNamed("gal_back_btn2.png"));
+    back->setName("galleryBackButton");
+    back->addTarget(this, &MainViewController::backAction, kTouchUpInside);
+    back->addTarget(this, &MainViewController::playSound1, kTouchDown);
+    photoView->addSubview(back);
+
+    auto previous = Button::custom({3, 60, 120, 200}, bundle.imageNamed("gal_backward_btn1.png"),
+                                   bundle.imageNamed("gal_backward_btn2.png"));
+    previous->setName("previousButton");
+    previous->addTarget(this, &MainViewController::bckAction, kTouchUpInside);
+    previous->addTarget(this, &MainViewController::playSound2, kTouchDown);
+    photoView->addSubview(previous);
+
+    auto next = Button::custom({357, 60, 120, 200}, bundle.imageNamed("gal_forward_btn1.png"),
+                               bundle.imageNamed("gal_forward_btn2.png"));
+    next->setName("nextButton");
+    next->addTarget(this, &MainViewController::fwdAction, kTouchUpInside);
+    next->addTarget(this, &MainViewController::playSound2, kTouchDown);
+    photoView->addSubview(next);
+
+    i = 2;
+    app().sleepFor(0.38);
+    playSound();
+}
+
+void MainViewController::stepGallery(int delta, TransitionSubtype subtype) {
+    readGalleryList();
+    imageIndex += delta;
+    // The list is read afresh each step, so an index left from a longer list wraps as well.
+    if (actCount == 0)
+        imageIndex = 0;
+    else if (imageIndex < 0)
+        imageIndex = actCount - 1;
+    else if (imageIndex >= actCount)
+        imageIndex = delta < 0 ? actCount - 1 : 0;
+    Transition transition{TransitionType::Fade, subtype, 0.5};
+    showPhotograph();
+    photoView->layer().addAnimation(transition, "animation");
+}
+
+void MainViewController::bckAction(Control&) { stepGallery(-1, TransitionSubtype::FromTop); }
+
+void MainViewController::fwdAction(Control&) { stepGallery(+1, TransitionSubtype::FromBottom); }
 
 std::shared_ptr<MainViewController> MainViewController::pushFresh(NavigationController& navigation) {
     auto fresh = ViewController::create<MainViewController>(navigation.app());

@@ -19,6 +19,10 @@ public:
 
     void desAction(zv::Control& sender);
     void backAction(zv::Control& sender);
+    // The gallery: opens on the photograph `imageIndex`, steps either way, wrapping at the ends.
+    void gallaryAction(zv::Control& sender);
+    void bckAction(zv::Control& sender);
+    void fwdAction(zv::Control& sender);
 
     void playSound();
     void playSound1();
@@ -41,4 +45,10 @@ public:
 
 private:
     std::shared_ptr<zv::Button> menuButton(zv::Rect frame, const char* normal, const char* highlighted);
+    // images.txt into textFromFile, listitems and actCount; an empty list when it is missing.
+    void readGalleryList();
+    // The photograph `imageIndex` as photoView's background; none when the entry names no picture.
+    void showPhotograph();
+    // Wraps to the other end after a step of `delta`; an empty list stays at 0.
+    void stepGallery(int delta, zv::TransitionSubtype subtype);
 };

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/app/Application.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/TextInput.h"
 
 namespace zv {
@@ -16,6 +17,8 @@ constexpr double kStep = 1.0 / 60;
 constexpr double kPinchHalfSpan = 50;
 
 std::string number(double v) {
+    // A quarter turn's cosine is not quite 0: no "-2.8e-14" for a view at the screen's edge.
+    if (std::abs(v) < 1e-9) v = 0;
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", v);
     return buf;
@@ -35,6 +38,8 @@ void dumpView(const View& view, int depth, std::ostream& out) {
     }
     std::string content = view.describeContent();
     if (!content.empty()) line += " " + content;
+    if (const auto& pattern = view.backgroundColor().pattern)
+        line += " background=" + (pattern->name().empty() ? std::string("picture") : pattern->name());
     out << line << '\n';
     for (const auto& child : view.subviews()) dumpView(*child, depth + 1, out);
 }
