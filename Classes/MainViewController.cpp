@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "OverViewController.h"
 #include "platform/app/Application.h"
 #include "platform/core/StringSplit.h"
 #include "platform/core/TextFile.h"
@@ -32,6 +33,7 @@ void MainViewController::viewDidLoad() {
 
     layOutButton = menuButton({160, 290, 160, 58}, "Layout_btn1.png", "Layout_btn2.png");
     layOutButton->setName("layOutButton");
+    layOutButton->addTarget(this, &MainViewController::layoutAction, kTouchUpInside);
 
     mapButton = menuButton({160, 348, 160, 58}, "Location_btn1.png", "Location_btn2.png");
     mapButton->setName("mapButton");
@@ -219,6 +221,15 @@ void MainViewController::stepGallery(int delta, TransitionSubtype subtype) {
 void MainViewController::bckAction(Control&) { stepGallery(-1, TransitionSubtype::FromTop); }
 
 void MainViewController::fwdAction(Control&) { stepGallery(+1, TransitionSubtype::FromBottom); }
+
+void MainViewController::layoutAction(Control&) {
+    NavigationController* navigation = navigationController();
+    if (!navigation) return;
+    navigation->pushViewController(ViewController::create<OverViewController>(app()), false);
+    app().sleepFor(0.38);
+    playSound();
+    navigation->view()->layer().addAnimation({TransitionType::Reveal, TransitionSubtype::FromRight, 1.0}, "animation");
+}
 
 std::shared_ptr<MainViewController> MainViewController::pushFresh(NavigationController& navigation) {
     auto fresh = ViewController::create<MainViewController>(navigation.app());

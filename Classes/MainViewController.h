@@ -23,6 +23,8 @@ public:
     void gallaryAction(zv::Control& sender);
     void bckAction(zv::Control& sender);
     void fwdAction(zv::Control& sender);
+    // Opens the layout screen: a plain push, the pause, the sound, a reveal from the right.
+    void layoutAction(zv::Control& sender);
 
     void playSound();
     void playSound1();

@@ -1,14 +1,16 @@
-// Frames of the gallery's quarter turn, each beside a bare cairo paint of what that frame shows,
-// timed in the same iterations: the counter "vs_bare" is the frame's time over the bare paint's
-// (the target: at most 1.5).
+// A frame of the gallery's quarter turn and one of the site plan while a pinch zooms it, each beside
+// a bare cairo paint of what that frame shows, timed in the same iterations: the counter "vs_bare" is
+// the frame's time over the bare paint's (the target: at most 1.5).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <sstream>
 
 #include "MainViewController.h"
+#include "OverViewController.h"
 #include "ZarvelloAppDelegate.h"
 #include "platform/app/Application.h"
 
@@ -134,6 +136,69 @@ void BM_GalleryTurnFrame(benchmark::State& state) {
     cairo_surface_destroy(target);
 }
 
+// The site plan at 1.5 times its size, two fingers still on it.
+void BM_SitePlanPinchFrame(benchmark::State& state) {
+    double scale = static_cast<double>(state.range(0));
+    App app(scale);
+    app.tap({240, 319});  // Layout
+    app.wait(1.5);
+    auto& layout = dynamic_cast<OverViewController&>(*app.delegate->navigationController()->topViewController());
+    Point centre{160, 265};
+    app.app->touchDown(1, {centre.x - 50, centre.y});
+    app.app->touchDown(2, {centre.x + 50, centre.y});
+    for (int k = 1; k <= 30; ++k) {
+        app.wait(1.0 / 60);
+        double d = 50 * (1 + 0.5 * k / 30);
+        app.app->touchMove(1, {centre.x - d, centre.y});
+        app.app->touchMove(2, {centre.x + d, centre.y});
+    }
+    app.wait(1.0 / 60);
+    ScrollView& window = *layout.contentView;
+    if (!window.zooming() || std::abs(window.zoomScale() - 1.5) > 1e-9) {
+        state.SkipWithError("the plan is not being pinched to 1.5");
+        return;
+    }
+
+    // What the frame shows: black, the plan zoomed and cut to the window, the frame image and the back button.
+    Bundle& bundle = app.app->bundle();
+    auto plan = bundle.imageNamed("layout.png");
+    auto frameImage = bundle.imageNamed("background_description_cut.png");
+    auto back = bundle.imageNamed("back_btn1.png");
+    Rect visible = window.frame();
+    Point offset = window.contentOffset();
+    double zoom = window.zoomScale();
+    Compositor& compositor = app.app->compositor();
+    cairo_surface_t* target =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, compositor.pixelWidth(), compositor.pixelHeight());
+    cairo_matrix_t screen;
+    cairo_matrix_init_scale(&screen, scale, scale);
+    cairo_matrix_t planPlacement = screen;
+    cairo_matrix_translate(&planPlacement, visible.x - offset.x, visible.y - offset.y);
+    cairo_matrix_scale(&planPlacement, zoom, zoom);
+    auto bare = [&] {
+        cairo_t* cr = cairo_create(target);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_save(cr);
+        cairo_set_matrix(cr, &screen);
+        cairo_rectangle(cr, visible.x, visible.y, visible.width, visible.height);
+        cairo_clip(cr);
+        paintPicture(cr, planPlacement, *plan, {0, 0, plan->size().width, plan->size().height}, false);
+        cairo_restore(cr);
+        paintPicture(cr, screen, *frameImage, {0, 0, 320, 480}, false);
+        paintPicture(cr, screen, *back, {-8, 1.5, 74, 50}, false);
+        cairo_destroy(cr);
+        cairo_surface_flush(target);
+    };
+    auto frame = [&] {
+        compositor.setNeedsDisplay();
+        benchmark::DoNotOptimize(app.app->present());
+    };
+    timeAgainstBare(state, frame, bare);
+    cairo_surface_destroy(target);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SitePlanPinchFrame)->ArgName("scale")->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GalleryTurnFrame)->ArgName("scale")->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);

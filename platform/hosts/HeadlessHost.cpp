@@ -33,8 +33,11 @@ void dumpView(const View& view, int depth, std::ostream& out) {
     line += " alpha=" + number(view.alpha());
     line += view.userInteractionEnabled() ? " touch=on" : " touch=off";
     if (view.hidden()) line += " hidden";
-    if (!view.transform().isIdentity()) {
-        line += " rotation=" + number(std::atan2(view.transform().b, view.transform().a) * 180 / M_PI);
+    if (const Transform& t = view.transform(); !t.isIdentity()) {
+        double degrees = std::atan2(t.b, t.a) * 180 / M_PI;
+        double scale = std::hypot(t.a, t.b);
+        if (std::abs(degrees) > 1e-9) line += " rotation=" + number(degrees);
+        if (std::abs(scale - 1) > 1e-9) line += " scale=" + number(scale);
     }
     std::string content = view.describeContent();
     if (!content.empty()) line += " " + content;
