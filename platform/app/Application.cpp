@@ -21,7 +21,7 @@ Application::Application(PlatformServices services)
       compositor_(services.screen, services.scale),
       sound_(services.sound ? std::move(services.sound) : std::make_unique<SilentSoundOutput>()),
       opener_(std::move(services.opener)),
-      cameraAvailable_(services.cameraAvailable),
+      camera_(services.camera ? services.camera(runLoop_, log_) : nullptr),
       location_(std::make_unique<LocationService>(
           services.locationSource ? services.locationSource(runLoop_, *clock_, log_) : nullptr, *clock_, log_)),
       window_(std::make_shared<Window>(Rect{0, 0, services.screen.width, services.screen.height})) {
@@ -52,7 +52,7 @@ void Application::sleepFor(double seconds) {
 }
 
 bool Application::isSourceTypeAvailable(ImageSource source) const {
-    return source == ImageSource::PhotoLibrary || cameraAvailable_;
+    return source == ImageSource::PhotoLibrary || camera_ != nullptr;
 }
 
 void Application::launch(std::shared_ptr<ApplicationDelegate> delegate) {

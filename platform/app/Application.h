@@ -16,6 +16,7 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/RunLoop.h"
 #include "platform/location/LocationService.h"
+#include "platform/media/CameraDevice.h"
 #include "platform/render/Compositor.h"
 #include "platform/sound/SoundOutput.h"
 #include "platform/ui/TextInput.h"
@@ -36,7 +37,8 @@ struct PlatformServices {
     Size screen{320, 480};
     std::unique_ptr<SoundOutput> sound;
     std::unique_ptr<UrlOpener> opener;  // nullptr: links are logged only
-    bool cameraAvailable = false;
+    // Opens the camera once the loop and log exist; nothing, or a factory that opens none: no camera.
+    std::function<std::unique_ptr<CameraDevice>(RunLoop&, EventLog&)> camera;
     // Makes the positioning source once the loop, clock and log exist; nothing: no positioning.
     std::function<std::unique_ptr<LocationSource>(RunLoop&, const Clock&, EventLog&)> locationSource;
 };
@@ -60,7 +62,9 @@ public:
     void playSound(const std::string& path);
     // Blocks the main thread.
     void sleepFor(double seconds);
+    // A camera source exactly when a camera opened at start.
     bool isSourceTypeAvailable(ImageSource source) const;
+    CameraDevice* camera() const { return camera_.get(); }
 
     // Start-up: window, delegate, first commit.
     void launch(std::shared_ptr<ApplicationDelegate> delegate);
@@ -108,7 +112,7 @@ private:
     Compositor compositor_;
     std::unique_ptr<SoundOutput> sound_;
     std::unique_ptr<UrlOpener> opener_;
-    bool cameraAvailable_;
+    std::unique_ptr<CameraDevice> camera_;
     // After the loop and the log: its reader threads post to the one and write to the other.
     std::unique_ptr<LocationService> location_;
     std::shared_ptr<Window> window_;

@@ -15,6 +15,8 @@
 #include "platform/location/FixedLocationSource.h"
 #include "platform/location/GpsdSource.h"
 #include "platform/location/NmeaReplaySource.h"
+#include "platform/media/TestCamera.h"
+#include "platform/media/V4l2Camera.h"
 #include "platform/sound/SdlSoundOutput.h"
 
 namespace zv {
@@ -30,14 +32,22 @@ std::filesystem::path defaultDocuments(const std::string& program) {
     return std::filesystem::temp_directory_path() / program;
 }
 
-bool cameraAvailable(const CameraSetting& camera) {
-    std::error_code ec;
-    switch (camera.kind) {
-        case CameraSetting::Kind::None: return false;
-        case CameraSetting::Kind::Test: return true;
-        case CameraSetting::Kind::Device: return std::filesystem::exists(camera.device, ec);
-    }
-    return false;
+// The camera the options name, opened when the platform object has its loop and log; a device
+// that is absent or captures nothing means no camera, as on a phone without one.
+auto cameraFor(const CameraSetting& setting) {
+    return [setting](RunLoop& loop, EventLog& log) -> std::unique_ptr<CameraDevice> {
+        switch (setting.kind) {
+            case CameraSetting::Kind::None: return nullptr;
+            case CameraSetting::Kind::Test: return std::make_unique<TestCamera>();
+            case CameraSetting::Kind::Device: {
+                std::string error;
+                auto camera = V4l2Camera::open(setting.device, loop, error);
+                if (!camera) log.log("camera: " + error + "; no camera");
+                return camera;
+            }
+        }
+        return nullptr;
+    };
 }
 
 // The positioning source the options name, made once the platform object has its loop and log.
@@ -91,7 +101,7 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
     services.logStream = &std::cout;
     services.bundle = options.bundle;
     services.documents = options.documents;
-    services.cameraAvailable = cameraAvailable(options.camera);
+    services.camera = cameraFor(options.camera);
     services.screen = kPhoneScreen;
     services.locationSource = locationSourceFor(options.location);
 
