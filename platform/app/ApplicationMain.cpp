@@ -2,11 +2,12 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <system_error>
 
 #include "platform/app/Application.h"
 #include "platform/app/Options.h"
+#include "platform/core/Printable.h"
 #include "platform/core/TextFile.h"
 #include "platform/hosts/HeadlessHost.h"
 #include "platform/hosts/WindowHost.h"
@@ -33,9 +34,31 @@ bool cameraAvailable(const CameraSetting& camera) {
 }
 
 int usageError(const std::string& message) {
-    std::cerr << message << "\n" << optionsUsage();
+    std::cerr << printable(message) << "\n" << optionsUsage();
     return 2;
 }
+
+// The script from standard input, at most kTextFileLimit bytes; nullopt past that.
+std::optional<std::string> readStandardInput() {
+    std::string text;
+    char buffer[16384];
+    while (text.size() <= kTextFileLimit && (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0))
+        text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+    if (text.size() > kTextFileLimit) return std::nullopt;
+    return decodeText(text);
+}
+
+// A lost log is a lost run: the window closes and the exit status says so.
+void quitWhenTheLogFails(Application& app) {
+    app.log().setFailureHandler([](const std::string& reason) {
+        std::cerr << "zarvello: cannot write the event log: " << printable(reason) << std::endl;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+}
+
+constexpr int kLogFailed = 1;
 
 }  // namespace
 
@@ -63,14 +86,18 @@ int applicationMain(int argc, char** argv, const DelegateFactory& makeDelegate) 
 
     if (headless) {
         ParsedScript script;
+        const std::string limit = std::to_string(kTextFileLimit);
         if (!options.script.empty()) {
-            auto text = readWholeText(options.script);
+            auto text = readTextFile(options.script);
             if (!text) return usageError("zarvello: cannot read the script '" + options.script.string() + "'");
-            script = parseScript(*text);
+            if (text->cut)
+                return usageError("zarvello: the script '" + options.script.string() + "' is longer than " + limit +
+                                  " bytes");
+            script = parseScript(text->text);
         } else {
-            std::stringstream in;
-            in << std::cin.rdbuf();
-            script = parseScript(in.str());
+            auto text = readStandardInput();
+            if (!text) return usageError("zarvello: the script on standard input is longer than " + limit + " bytes");
+            script = parseScript(*text);
         }
         services.clock = std::make_unique<VirtualClock>();
         services.scale = options.scale;
@@ -85,7 +112,7 @@ int applicationMain(int argc, char** argv, const DelegateFactory& makeDelegate) 
     std::string error;
     auto window = WindowHost::open(options.scaleGiven ? std::optional<double>(options.scale) : std::nullopt, error);
     if (!window) {
-        std::cerr << "zarvello: " << error << "\n";
+        std::cerr << "zarvello: " << printable(error) << "\n";
         return 1;
     }
     services.clock = std::make_unique<RealClock>();
@@ -93,8 +120,10 @@ int applicationMain(int argc, char** argv, const DelegateFactory& makeDelegate) 
     services.sound = std::make_unique<SdlSoundOutput>();
     services.opener = std::make_unique<DesktopUrlOpener>();
     Application app(std::move(services));
+    quitWhenTheLogFails(app);
     app.launch(makeDelegate());
-    return window->run(app);
+    const int status = window->run(app);
+    return app.log().failed() ? kLogFailed : status;
 }
 
 }  // namespace zv
