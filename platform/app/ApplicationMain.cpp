@@ -33,6 +33,9 @@ bool cameraAvailable(const CameraSetting& camera) {
     return false;
 }
 
+// Exit status when the event log or other output could not be written.
+constexpr int kOutputFailed = 1;
+
 int usageError(const std::string& message) {
     std::cerr << printable(message) << "\n" << optionsUsage();
     return 2;
@@ -58,8 +61,6 @@ void quitWhenTheLogFails(Application& app) {
     });
 }
 
-constexpr int kLogFailed = 1;
-
 }  // namespace
 
 int applicationMain(int argc, char** argv, const DelegateFactory& makeDelegate) {
@@ -68,8 +69,8 @@ int applicationMain(int argc, char** argv, const DelegateFactory& makeDelegate) 
     if (parsed.error) return usageError(*parsed.error);
     Options options = parsed.options;
     if (options.help) {
-        std::cout << optionsUsage();
-        return 0;
+        std::cout << optionsUsage() << std::flush;
+        return std::cout ? 0 : kOutputFailed;
     }
     if (options.bundle.empty()) options.bundle = ZV_DEFAULT_BUNDLE;
     if (options.documents.empty()) options.documents = defaultDocuments();
@@ -123,7 +124,7 @@ int applicationMain(int argc, char** argv, const DelegateFactory& makeDelegate) 
     quitWhenTheLogFails(app);
     app.launch(makeDelegate());
     const int status = window->run(app);
-    return app.log().failed() ? kLogFailed : status;
+    return app.log().failed() ? kOutputFailed : status;
 }
 
 }  // namespace zv
