@@ -102,6 +102,13 @@ TEST(HeadlessHost, ScreenshotThatCannotBeWrittenEndsTheRunAndSaysWhy) {
     EXPECT_NE(host.err.str().find("zarvello: script line 1: cannot make the shots folder "), std::string::npos);
     EXPECT_NE(host.err.str().find(": Not a directory\n"), std::string::npos) << host.err.str();
     EXPECT_EQ(host.platform.app->clock().now(), 0) << "the wait after the failed shot did not run";
+
+    HostRun taken;
+    const auto shots = taken.platform.documents.path / "shots";
+    std::filesystem::create_directories(shots / "menu.png");  // the file's place is taken by a folder
+    EXPECT_EQ(taken.run("shot menu.png\n", shots), 1);
+    EXPECT_EQ(taken.err.str(), "zarvello: script line 1: cannot write the screenshot " + (shots / "menu.png").string() +
+                                   ": Is a directory\n");
 }
 
 }  // namespace
