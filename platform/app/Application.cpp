@@ -9,7 +9,6 @@
 namespace zv {
 namespace {
 
-constexpr double kDisplayFrame = 1.0 / 60;
 
 }  // namespace
 
@@ -116,21 +115,14 @@ void Application::advanceTo(double time, const std::function<void()>& frameShown
     auto presentFrame = [&] {
         if (present() && frameShown) frameShown();
     };
-    std::optional<double> lastFrame;
-    for (;;) {
-        std::optional<double> next = runLoop_.nextDue();
-        // A change made before the step (input, a commit) is shown at once.
-        auto frame = compositor_.needsDisplay() ? std::optional(clock_->now()) : compositor_.nextFrameTime();
-        if (frame) {
-            // One frame an instant: a view asking again for a time already drawn waits a display frame.
-            double at = !lastFrame || *frame > *lastFrame ? *frame : *lastFrame + kDisplayFrame;
-            next = next ? std::min(*next, at) : at;
-        }
-        if (!next || *next > time) break;
-        clock_->advanceTo(*next);
-        runDueTimers();
+    // Each timer runs at its own time, after a frame of the look at that time: a transition it adds
+    // starts from what was on screen then. Frames in between that only animate are not drawn here;
+    // a display host asks for them itself, at its own frame rate, so a long wait costs nothing.
+    while (auto due = runLoop_.nextDue()) {
+        if (*due > time) break;
+        clock_->advanceTo(*due);
         presentFrame();
-        lastFrame = clock_->now();
+        runDueTimers();
     }
     clock_->advanceTo(time);
     runDueTimers();

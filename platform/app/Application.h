@@ -82,9 +82,11 @@ public:
     std::shared_ptr<TextInputClient> textFocus() const { return focus_.lock(); }
     // The one step of the loop that every host, test and benchmark takes. It takes what other threads
     // posted (in post order, to run first), then lets the clock move on to `time`: each timer runs at its
-    // own due time, in order, followed by a commit, and a frame is presented after each change and at each
-    // frame time an animation asks for, as a display would; `frameShown` runs after each presented frame.
-    // A real clock sleeps until a `time` still to come, so a window host passes its clock's now.
+    // own due time, in order, followed by a commit, after a frame of the look at that time (so a
+    // transition it adds starts from what was on screen); a last frame shows the state at `time`.
+    // Frames that only animate in between are left to the host: a window host steps at its display's
+    // rate. `frameShown` runs after each presented frame. A real clock sleeps until a `time` still to
+    // come, so a window host passes its clock's now.
     void advanceTo(double time, const std::function<void()>& frameShown = {});
     // Ends an iteration: starts the transitions and animations it set up.
     void commit();
