@@ -176,8 +176,8 @@ void WindowHost::syncTextInput(Application& app) {
     double sx = w / kScreenWidth, sy = h / kScreenHeight;
     SDL_Rect r{static_cast<int>(std::floor(field->x * sx)), static_cast<int>(std::floor(field->y * sy)),
                static_cast<int>(std::ceil(field->width * sx)), static_cast<int>(std::ceil(field->height * sy))};
-    bool moved = !textInput_ || r.x != textInput_->x || r.y != textInput_->y || r.w != textInput_->w ||
-                 r.h != textInput_->h;
+    bool moved =
+        !textInput_ || r.x != textInput_->x || r.y != textInput_->y || r.w != textInput_->w || r.h != textInput_->h;
     if (moved) SDL_SetTextInputRect(&r);
     if (!textInput_) SDL_StartTextInput();
     textInput_ = r;
