@@ -174,11 +174,13 @@ bool View::resignFirstResponder() {
     if (!firstResponder_) return true;
     if (!canResignFirstResponder()) return false;
     if (Window* w = window()) w->focusChanged({}, nullptr);
-    loseFocus();
+    clearFocus();
     return true;
 }
 
-void View::loseFocus() {
+void View::loseFocus(Badge<Window>) { clearFocus(); }
+
+void View::clearFocus() {
     if (!firstResponder_) return;
     firstResponder_ = false;
     didResignFirstResponder();
