@@ -12,6 +12,7 @@
 #include "platform/core/Printable.h"
 #include "platform/core/TextFile.h"
 #include "platform/hosts/HeadlessHost.h"
+#include "platform/hosts/SdlClipboard.h"
 #include "platform/hosts/WindowHost.h"
 #include "platform/location/FixedLocationSource.h"
 #include "platform/location/GpsdSource.h"
@@ -147,6 +148,7 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
         services.clock = std::make_unique<VirtualClock>();
         services.scale = options.scale;
         services.sound = std::make_unique<SilentSoundOutput>();
+        services.clipboard = std::make_unique<MemoryClipboard>(HeadlessHost::kClipboardText);
         Application app(std::move(services));
         app.launch(makeDelegate());
         HeadlessHost host(app, options.shots.empty() ? std::filesystem::path("shots") : options.shots, std::cout,
@@ -165,6 +167,7 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
     services.scale = window->scale();
     services.sound = std::make_unique<SdlSoundOutput>();
     services.opener = std::make_unique<DesktopUrlOpener>();
+    services.clipboard = std::make_unique<SdlClipboard>();
     Application app(std::move(services));
     quitWhenTheLogFails(app, identity);
     app.launch(makeDelegate());

@@ -16,6 +16,10 @@ class Application;
 
 class HeadlessHost {
 public:
+    // What the clipboard holds in a headless run, so a script's "key Paste" has text (with a line
+    // break) to paste.
+    static constexpr const char* kClipboardText = "Pasted text\nsecond line";
+
     // `program` names the program in messages on `err`.
     HeadlessHost(Application& app, std::filesystem::path shots, std::ostream& out, std::ostream& err,
                  std::string program);
@@ -35,6 +39,7 @@ private:
     void touchPath(const std::vector<std::pair<int, Point>>& from, const std::vector<std::pair<int, Point>>& to,
                    double seconds);
     bool fail(int line, const std::string& message, int status = kBadLine);
+    std::string noKeyboardTarget();
 
     Application& app_;
     std::filesystem::path shots_;
