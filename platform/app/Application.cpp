@@ -1,6 +1,7 @@
 #include "platform/app/Application.h"
 
 #include <system_error>
+#include <utility>
 
 #include "platform/app/Screen.h"
 #include "platform/core/LinkDetector.h"
@@ -15,6 +16,7 @@ Application::Application(PlatformServices services)
       compositor_({kScreenWidth, kScreenHeight}, services.scale),
       sound_(services.sound ? std::move(services.sound) : std::make_unique<SilentSoundOutput>()),
       opener_(std::move(services.opener)),
+      clipboard_(services.clipboard ? std::move(services.clipboard) : std::make_unique<MemoryClipboard>()),
       cameraAvailable_(services.cameraAvailable),
       window_(std::make_shared<Window>(Rect{0, 0, kScreenWidth, kScreenHeight})) {
     window_->setName("window");
@@ -23,6 +25,7 @@ Application::Application(PlatformServices services)
 
 Application::~Application() {
     delegate_.reset();
+    committed_.clear();
     window_->setViewHost(nullptr);
 }
 
@@ -164,13 +167,29 @@ void Application::scrollWheel(Point location, double points) {
 }
 
 void Application::typeText(std::string_view text) {
-    if (auto client = focus_.lock()) client->insertText(text);
+    if (TextInputClient* client = window_->keyboardTarget()) client->insertText(text);
     commit();
 }
 
 void Application::pressKey(Key key) {
-    if (auto client = focus_.lock()) client->pressKey(key);
+    if (TextInputClient* client = window_->keyboardTarget()) {
+        if (key != Key::Paste)
+            client->pressKey(key);
+        else if (auto text = clipboard_->text(); text && !text->empty())
+            client->insertText(*text);
+    }
     commit();
+}
+
+void Application::setMarkedText(std::string_view text, int cursor) {
+    if (TextInputClient* client = window_->keyboardTarget()) client->setMarkedText(text, cursor);
+    commit();
+}
+
+std::optional<Rect> Application::textInputRect() const {
+    if (!window_->keyboardTarget()) return std::nullopt;
+    View* focused = window_->firstResponder();
+    return focused->convertToWindow(focused->bounds());
 }
 
 bool Application::runDueTimers() {
@@ -183,7 +202,12 @@ bool Application::runDueTimers() {
     return ran;
 }
 
-void Application::commit() { compositor_.commit(*window_, blocks_.takeCommitted(), clock_->now(), log_); }
+void Application::commit() {
+    compositor_.commit(*window_, blocks_.takeCommitted(), clock_->now(), log_);
+    // A callback may wait for the next commit in turn; that one runs next time.
+    auto waiting = std::exchange(committed_, {});
+    for (auto& callback : waiting) callback();
+}
 
 bool Application::present() { return compositor_.present(*window_, clock_->now()); }
 

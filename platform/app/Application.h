@@ -2,9 +2,11 @@
 // The platform object: every service the app reaches, and the one loop's bookkeeping.
 // A host builds it with the services it wants and drives it.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/render/Compositor.h"
 #include "platform/sound/SoundOutput.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewHost.h"
 #include "platform/ui/Window.h"
@@ -34,6 +37,7 @@ struct PlatformServices {
     std::unique_ptr<SoundOutput> sound;
     std::unique_ptr<UrlOpener> opener;  // nullptr: links are logged only
     bool cameraAvailable = false;
+    std::unique_ptr<Clipboard> clipboard;  // nullptr: an empty clipboard in memory
 };
 
 class Application final : public ViewHost {
@@ -42,12 +46,13 @@ public:
     ~Application() override;
 
     Clock& clock() { return *clock_; }
-    EventLog& log() { return log_; }
+    EventLog& log() override { return log_; }
     Bundle& bundle() { return bundle_; }
     DocumentsFolder& documents() { return documents_; }
     AnimationBlocks& animations() { return blocks_; }
     Compositor& compositor() { return compositor_; }
     Window& window() { return *window_; }
+    Clipboard& clipboard() { return *clipboard_; }
     double scale() const { return compositor_.scale(); }
 
     // A sound file by path; plays at once and overlaps others; a missing one is logged and stays silent.
@@ -65,15 +70,24 @@ public:
     void touchUp(int id, Point location);
     // A mouse wheel at a point goes to the deepest view there that scrolls.
     void scrollWheel(Point location, double points);
+    // Keys go to the window's focused view (its first responder) unless an alert is up; with no
+    // such view they are dropped. Paste types the clipboard's text.
     void typeText(std::string_view text);
     void pressKey(Key key);
-    // The view that takes the keyboard; nullptr for none.
-    void setTextFocus(std::weak_ptr<TextInputClient> client) { focus_ = std::move(client); }
-    std::shared_ptr<TextInputClient> textFocus() const { return focus_.lock(); }
+    // An input method's composition in progress (see TextInputClient::setMarkedText).
+    void setMarkedText(std::string_view text, int cursor);
+    bool hasKeyboardTarget() const { return window_->keyboardTarget() != nullptr; }
+    // Where the view that takes the keyboard lies, in window points; nothing when none does.
+    // A window host runs the system's text input (and its input method) only while there is one.
+    std::optional<Rect> textInputRect() const;
     // Runs the callbacks due by now, each followed by a commit; true when any ran.
     bool runDueTimers();
-    // Ends an iteration: starts the transitions and animations it set up.
+    // Ends an iteration: starts the transitions and animations it set up, then runs what waited for it.
     void commit();
+    // Runs `callback` once, right after the current iteration's commit, when the transitions added
+    // in this iteration have started (so a caller can learn when they end). Controllers taken off a
+    // stack are also let go here, once the action that took them off has returned.
+    void whenCommitted(std::function<void()> callback) { committed_.push_back(std::move(callback)); }
     // Draws a frame if something changed or animates.
     bool present();
 
@@ -95,6 +109,7 @@ private:
     Compositor compositor_;
     std::unique_ptr<SoundOutput> sound_;
     std::unique_ptr<UrlOpener> opener_;
+    std::unique_ptr<Clipboard> clipboard_;
     bool cameraAvailable_;
     std::shared_ptr<Window> window_;
     std::shared_ptr<ApplicationDelegate> delegate_;
@@ -108,7 +123,7 @@ private:
     Touch stamped(int id, Point location) const { return {id, location, clock_->now()}; }
     void settleClaims();
     std::map<int, TouchRoute> touches_;
-    std::weak_ptr<TextInputClient> focus_;
+    std::vector<std::function<void()>> committed_;
 };
 
 }  // namespace zv

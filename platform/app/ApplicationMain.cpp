@@ -9,6 +9,7 @@
 #include "platform/app/Options.h"
 #include "platform/core/TextFile.h"
 #include "platform/hosts/HeadlessHost.h"
+#include "platform/hosts/SdlClipboard.h"
 #include "platform/hosts/WindowHost.h"
 #include "platform/sound/SdlSoundOutput.h"
 
@@ -75,6 +76,7 @@ int applicationMain(int argc, char** argv, const DelegateFactory& makeDelegate) 
         services.clock = std::make_unique<VirtualClock>();
         services.scale = options.scale;
         services.sound = std::make_unique<SilentSoundOutput>();
+        services.clipboard = std::make_unique<MemoryClipboard>(HeadlessHost::kClipboardText);
         Application app(std::move(services));
         app.launch(makeDelegate());
         HeadlessHost host(app, options.shots.empty() ? std::filesystem::path("shots") : options.shots, std::cout,
@@ -92,6 +94,7 @@ int applicationMain(int argc, char** argv, const DelegateFactory& makeDelegate) 
     services.scale = window->scale();
     services.sound = std::make_unique<SdlSoundOutput>();
     services.opener = std::make_unique<DesktopUrlOpener>();
+    services.clipboard = std::make_unique<SdlClipboard>();
     Application app(std::move(services));
     app.launch(makeDelegate());
     return window->run(app);

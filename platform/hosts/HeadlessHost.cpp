@@ -62,6 +62,11 @@ int HeadlessHost::run(const ParsedScript& script) {
     return 0;
 }
 
+std::string HeadlessHost::noKeyboardTarget() {
+    if (app_.window().firstResponder() && app_.window().alertShowing()) return "an alert holds the keyboard";
+    return "no text field has the keyboard focus";
+}
+
 bool HeadlessHost::fail(int line, const std::string& message) {
     err_ << "zarvello: script line " << line << ": " << message << std::endl;
     return false;
@@ -118,13 +123,13 @@ bool HeadlessHost::runCommand(const ScriptCommand& c) {
             return true;
         }
         case K::Type:
-            if (!app_.textFocus()) return fail(c.line, "no text field has the keyboard focus");
+            if (!app_.hasKeyboardTarget()) return fail(c.line, noKeyboardTarget());
             app_.typeText(c.text);
             return true;
         case K::Key: {
             Key key;
             if (!keyNamed(c.text, key)) return fail(c.line, "unknown key '" + c.text + "'");
-            if (!app_.textFocus()) return fail(c.line, "no text field has the keyboard focus");
+            if (!app_.hasKeyboardTarget()) return fail(c.line, noKeyboardTarget());
             app_.pressKey(key);
             return true;
         }

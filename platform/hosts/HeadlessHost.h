@@ -15,6 +15,10 @@ class Application;
 
 class HeadlessHost {
 public:
+    // What the clipboard holds in a headless run, so a script's "key Paste" has text (with a line
+    // break) to paste.
+    static constexpr const char* kClipboardText = "Pasted text\nsecond line";
+
     HeadlessHost(Application& app, std::filesystem::path shots, std::ostream& out, std::ostream& err);
     // Exit status: 0 when the whole script ran, 2 at the first bad line.
     int run(const ParsedScript& script);
@@ -25,6 +29,7 @@ private:
     void touchPath(const std::vector<std::pair<int, Point>>& from, const std::vector<std::pair<int, Point>>& to,
                    double seconds);
     bool fail(int line, const std::string& message);
+    std::string noKeyboardTarget();
 
     Application& app_;
     std::filesystem::path shots_;

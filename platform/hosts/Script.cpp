@@ -68,8 +68,8 @@ constexpr std::array numericCommands{
     NumericCommand{"location", Kind::Location, "LAT LON", 2, std::nullopt},
 };
 
-constexpr std::array<std::string_view, 11> keyNames{"Return", "Backspace", "Tab",    "Escape", "Left", "Right",
-                                                    "Up",     "Down",      "Delete", "Home",   "End"};
+constexpr std::array<std::string_view, 12> keyNames{"Return", "Backspace", "Tab",    "Escape", "Left", "Right",
+                                                    "Up",     "Down",      "Delete", "Home",   "End",  "Paste"};
 
 // Range checks of the numbers, by kind; empty when they are fine.
 std::string checkRanges(const NumericCommand& command, const std::vector<double>& n) {

@@ -18,7 +18,9 @@
 //
 // Numbers are decimal and finite; SECONDS >= 0, SCALE > 0, LAT within
 // [-90, 90], LON within [-180, 180]. Key names: Return, Backspace, Tab,
-// Escape, Left, Right, Up, Down, Delete, Home, End. FILE is the rest of the
+// Escape, Left, Right, Up, Down, Delete, Home, End, Paste (the headless
+// clipboard holds a fixed two-line text). `type` and `key` need a view with
+// the keyboard focus (a tapped text field) and no alert up. FILE is the rest of the
 // line, trimmed. A shot name ends in ".png" and uses only letters, digits,
 // '.', '-' and '_', never "..", since it names a file in the shots folder.
 

@@ -35,6 +35,8 @@ private:
         double x, y;
     };
     Point2 toPoints(int x, int y) const;
+    // Runs SDL's text input (and input method) only while a view takes the keyboard, placed at it.
+    void syncTextInput(Application& app);
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
@@ -43,6 +45,7 @@ private:
     bool mouseDown_ = false;
     unsigned framesShown_ = 0;
     double runLimit_ = -1;
+    std::optional<SDL_Rect> textInput_;  // the text input rectangle while text input runs
 };
 
 }  // namespace zv

@@ -8,6 +8,7 @@
 
 namespace zv {
 
+class EventLog;
 class View;
 
 class ViewHost {
@@ -21,6 +22,8 @@ public:
     virtual double now() const = 0;
     // The main loop, for views that animate or wait by themselves (scrolling, a blinking caret).
     virtual RunLoop& runLoop() = 0;
+    // The event log, for views whose events a test must see (alerts, focus).
+    virtual EventLog& log() = 0;
     // Hands a link to the system's opener (checked there).
     virtual void openUrl(const std::string& url) = 0;
 };

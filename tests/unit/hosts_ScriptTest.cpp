@@ -1,4 +1,5 @@
 #include "platform/hosts/Script.h"
+#include "platform/ui/TextInput.h"
 
 #include <gtest/gtest.h>
 
@@ -69,11 +70,13 @@ TEST(HostScript, ParsesEveryCommand) {
 
 TEST(HostScript, AcceptsEveryKeyName) {
     for (const char* key :
-         {"Return", "Backspace", "Tab", "Escape", "Left", "Right", "Up", "Down", "Delete", "Home", "End"}) {
+         {"Return", "Backspace", "Tab", "Escape", "Left", "Right", "Up", "Down", "Delete", "Home", "End", "Paste"}) {
         const zv::ParsedScript parsed = zv::parseScript(std::string("key ") + key);
         ASSERT_FALSE(parsed.error) << key;
         ASSERT_EQ(parsed.commands.size(), 1u);
         EXPECT_EQ(parsed.commands[0].text, key);
+        zv::Key named;
+        EXPECT_TRUE(zv::keyNamed(key, named)) << key << " parses but reaches no key";
     }
 }
 
@@ -129,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"key", 1, "key needs NAME"}, ErrorCase{"key Return Tab", 1, "key needs NAME"},
         ErrorCase{
             "key return", 1,
-            "unknown key 'return' (known: Return, Backspace, Tab, Escape, Left, Right, Up, Down, Delete, Home, End)"},
+            "unknown key 'return' (known: Return, Backspace, Tab, Escape, Left, Right, Up, Down, Delete, Home, End, Paste)"},
         ErrorCase{"pick", 1, "pick needs FILE"}, ErrorCase{"pick # none", 1, "pick needs FILE"},
         ErrorCase{"cancel-picker now", 1, "cancel-picker takes no values"},
         ErrorCase{"dump 1", 1, "dump takes no values"}, ErrorCase{"shot", 1, "shot needs NAME.png"},
