@@ -9,24 +9,10 @@ using namespace zv;
 
 namespace {
 
-// A 48 x 32 picture: red left half, blue right half.
-std::shared_ptr<Image> halves() {
-    CairoSurface s = CairoSurface::image(CAIRO_FORMAT_ARGB32, 48, 32);
-    CairoContext cr = makeContext(s);
-    cairo_set_source_rgb(cr.get(), 1, 0, 0);
-    cairo_rectangle(cr.get(), 0, 0, 24, 32);
-    cairo_fill(cr.get());
-    cairo_set_source_rgb(cr.get(), 0, 0, 1);
-    cairo_rectangle(cr.get(), 24, 0, 24, 32);
-    cairo_fill(cr.get());
-    cr.reset();
-    return std::make_shared<Image>(s.release(), 1);
-}
-
-std::vector<std::uint8_t> pngBytes(const Image& image) {
+std::vector<std::uint8_t> pngBytes(cairo_surface_t* surface) {
     std::vector<std::uint8_t> out;
     cairo_surface_write_to_png_stream(
-        image.surface(),
+        surface,
         [](void* closure, const unsigned char* data, unsigned int length) {
             auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
             bytes->insert(bytes->end(), data, data + length);
@@ -36,12 +22,27 @@ std::vector<std::uint8_t> pngBytes(const Image& image) {
     return out;
 }
 
+// A 48 x 32 picture as PNG bytes: red left half, blue right half.
+std::vector<std::uint8_t> halvesPng() {
+    CairoSurface s = CairoSurface::image(CAIRO_FORMAT_ARGB32, 48, 32);
+    CairoContext cr = makeContext(s);
+    cairo_set_source_rgb(cr.get(), 1, 0, 0);
+    cairo_rectangle(cr.get(), 0, 0, 24, 32);
+    cairo_fill(cr.get());
+    cairo_set_source_rgb(cr.get(), 0, 0, 1);
+    cairo_rectangle(cr.get(), 24, 0, 24, 32);
+    cairo_fill(cr.get());
+    cr.reset();
+    return pngBytes(s.get());
+}
+
 }  // namespace
 
 TEST(ImageData, DecodesJpegAndPngBytesAndRefusesTheRest) {
-    auto source = halves();
+    std::vector<std::uint8_t> png = halvesPng();
+    auto source = Image::fromData(png);
+    ASSERT_TRUE(source);
     std::vector<std::uint8_t> jpeg = source->encodeJpeg(0.5);
-    std::vector<std::uint8_t> png = pngBytes(*source);
     ASSERT_FALSE(jpeg.empty());
     for (const auto* bytes : {&jpeg, &png}) {
         auto image = Image::fromData(*bytes);
@@ -62,7 +63,7 @@ TEST(ImageData, DecodesJpegAndPngBytesAndRefusesTheRest) {
 TEST(ImageData, ScaleToFillStretchesToTheWholeView) {
     zvtest::TestPlatform platform(2);
     auto view = std::make_shared<ImageView>(Rect{10, 260, 160, 220});
-    view->setImage(halves());
+    view->setImage(Image::fromData(halvesPng()));
     view->setContentMode(ContentMode::ScaleToFill);
     platform.app->window().addSubview(view);
     platform.app->window().makeKeyAndVisible();
