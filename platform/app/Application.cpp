@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -116,10 +117,17 @@ void Application::touchMove(int id, Point location) {
         auto owner = found->second.owner.lock();
         auto watchers = found->second.watchers;
         if (owner) owner->touchMoved(touch);
-        for (auto& weak : watchers) {
-            if (auto w = weak.lock()) w->watchTouchMoved(touch);
-        }
         settleClaims();
+        // Innermost first; once one claims the touch, the ones outside it never see the move.
+        for (auto& weak : watchers) {
+            auto route = touches_.find(id);
+            if (route == touches_.end()) break;
+            auto& still = route->second.watchers;
+            auto w = weak.lock();
+            if (!w || std::none_of(still.begin(), still.end(), [&](const auto& s) { return s.lock() == w; })) break;
+            w->watchTouchMoved(touch);
+            settleClaims();
+        }
     }
     commit();
 }
