@@ -27,7 +27,9 @@ public:
     void playSound2();
 
     // Every return to the main screen: a fresh one pushed over the returning screen.
-    // The screens below it are never shown again, so they are dropped to keep the stack bounded.
+    // The screens below it are never shown again, so they are dropped to keep the stack bounded;
+    // the stack lets go of them once the returning action has returned, so that action can still
+    // reach navigationController() for its pause, sound and transition.
     static std::shared_ptr<MainViewController> pushFresh(zv::NavigationController& navigation);
 
     // Fields shared with the panels.

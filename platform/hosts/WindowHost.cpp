@@ -81,7 +81,11 @@ std::unique_ptr<WindowHost> WindowHost::open(std::optional<double> scale, std::s
 }
 
 WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, double scale)
-    : window_(window), renderer_(renderer), scale_(scale) {}
+    : window_(window), renderer_(renderer), scale_(scale) {
+    // SDL starts with text input on; the system's keyboard and input method run only while a view
+    // takes the keyboard (syncTextInput).
+    SDL_StopTextInput();
+}
 
 WindowHost::~WindowHost() {
     if (texture_) SDL_DestroyTexture(texture_);
@@ -176,18 +180,14 @@ void WindowHost::syncTextInput(Application& app) {
     double sx = w / kScreenWidth, sy = h / kScreenHeight;
     SDL_Rect r{static_cast<int>(std::floor(field->x * sx)), static_cast<int>(std::floor(field->y * sy)),
                static_cast<int>(std::ceil(field->width * sx)), static_cast<int>(std::ceil(field->height * sy))};
-    bool moved = !textInput_ || r.x != textInput_->x || r.y != textInput_->y || r.w != textInput_->w ||
-                 r.h != textInput_->h;
+    bool moved =
+        !textInput_ || r.x != textInput_->x || r.y != textInput_->y || r.w != textInput_->w || r.h != textInput_->h;
     if (moved) SDL_SetTextInputRect(&r);
     if (!textInput_) SDL_StartTextInput();
     textInput_ = r;
 }
 
 int WindowHost::run(Application& app) {
-    // SDL starts with text input on; the system's keyboard and input method run only while a
-    // view takes the keyboard.
-    SDL_StopTextInput();
-    textInput_.reset();
     syncTextInput(app);
     bool quit = false;
     if (app.present()) show(app);
@@ -217,7 +217,6 @@ int WindowHost::run(Application& app) {
         syncTextInput(app);
         if (app.present()) show(app);
     }
-    SDL_StopTextInput();
     return 0;
 }
 

@@ -53,7 +53,8 @@ void setCentredText(TextLayout& layout, const std::string& text, const Font& fon
 // One button of the row: a glassy rounded rectangle with its title.
 class AlertButton final : public Control {
 public:
-    AlertButton(Rect frame, std::string title, bool cancel) : Control(frame), title_(std::move(title)), cancel_(cancel) {
+    AlertButton(Rect frame, std::string title, bool cancel)
+        : Control(frame), title_(std::move(title)), cancel_(cancel) {
         setName("alertButton");
         setCentredText(layout_, title_, kButtonFont, frame.width - 8);
         pango_layout_set_ellipsize(layout_.layout(), PANGO_ELLIPSIZE_END);
@@ -133,9 +134,7 @@ void AlertView::layOut() {
     // Two buttons or fewer share one row; more stand in a column with the cancel button last.
     size_t count = buttonTitles_.size();
     bool row = count <= 2;
-    double buttonsHeight = count == 0 ? 0
-                           : row      ? kButtonHeight
-                                      : count * kButtonHeight + (count - 1) * kButtonGap;
+    double buttonsHeight = count == 0 ? 0 : row ? kButtonHeight : count * kButtonHeight + (count - 1) * kButtonGap;
     double height = y + buttonsHeight + kBottomInset;
     panel_ = {std::round((screen.width - kPanelWidth) / 2), std::round((screen.height - height) / 2), kPanelWidth,
               height};

@@ -95,8 +95,8 @@ bool TextField::clearButtonShown() const {
 
 Rect TextField::clearButtonRect() const {
     Rect b = bounds();
-    return {b.maxX() - kClearButtonSize - kClearButtonMargin, b.y + (b.height - kClearButtonSize) / 2,
-            kClearButtonSize, kClearButtonSize};
+    return {b.maxX() - kClearButtonSize - kClearButtonMargin, b.y + (b.height - kClearButtonSize) / 2, kClearButtonSize,
+            kClearButtonSize};
 }
 
 Rect TextField::textRect() const {

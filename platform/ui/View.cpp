@@ -143,8 +143,8 @@ Rect View::convertToWindow(const Rect& r) const {
     Rect out = r;
     for (const View* v = this; v->superview_; v = v->superview_) {
         // Bounds to the superview: about the bounds centre, through the transform, to the centre.
-        Rect local{out.x - v->bounds_.x - v->bounds_.width / 2, out.y - v->bounds_.y - v->bounds_.height / 2,
-                   out.width, out.height};
+        Rect local{out.x - v->bounds_.x - v->bounds_.width / 2, out.y - v->bounds_.y - v->bounds_.height / 2, out.width,
+                   out.height};
         out = v->transform_.applyToRect(local);
         out.x += v->center_.x;
         out.y += v->center_.y;
@@ -184,11 +184,13 @@ bool View::resignFirstResponder() {
     if (!firstResponder_) return true;
     if (!canResignFirstResponder()) return false;
     if (Window* w = window()) w->focusChanged({}, nullptr);
-    loseFocus();
+    clearFocus();
     return true;
 }
 
-void View::loseFocus() {
+void View::loseFocus(Badge<Window>) { clearFocus(); }
+
+void View::clearFocus() {
     if (!firstResponder_) return;
     firstResponder_ = false;
     didResignFirstResponder();

@@ -10,6 +10,7 @@
 
 #include "platform/animation/Transition.h"
 #include "platform/animation/ViewAnimation.h"
+#include "platform/core/Badge.h"
 #include "platform/core/Geometry.h"
 #include "platform/graphics/Color.h"
 #include "platform/ui/TextInput.h"
@@ -134,6 +135,8 @@ public:
     virtual bool canResignFirstResponder() { return true; }
     // Where the keyboard types while this view has the focus; nullptr when it takes no text.
     virtual TextInputClient* textInputClient() { return nullptr; }
+    // The window takes the focus from a view that leaves it: the flag clears, didResign runs.
+    void loseFocus(Badge<Window>);
 
     // Drawing, in bounds coordinates: content below the children, the overlay over them
     // (a scroll view's indicators).
@@ -161,10 +164,8 @@ protected:
 
 private:
     friend class Layer;
-    friend class Window;
     void willChangeAnimatable(std::uint8_t property);
-    // Clears the focus flag and runs didResignFirstResponder(); the window calls it.
-    void loseFocus();
+    void clearFocus();
 
     Rect bounds_;
     Point center_;

@@ -75,7 +75,7 @@ void Window::subtreeWillLeave(Badge<View>, View& root) {
     if (!focused || !focused->isDescendantOf(root)) return;
     firstResponder_.reset();
     if (host_) host_->log().write("unfocus", focused->logName());
-    focused->loseFocus();
+    focused->loseFocus({});
 }
 
 }  // namespace zv
