@@ -38,12 +38,12 @@ FAVOURITES_TABLE = ("create table zv_ft_table (id integer primary key, NameEntry
                     "Lat_text text, Long_text text, Dates text, ZIMAGE blob)")
 
 
-def picture_bytes(bundle, spec):
-    if not spec:
+def picture_bytes(bundle, picture):
+    if not picture:
         return b""
-    if spec.startswith("bytes:"):
-        return spec[len("bytes:"):].encode("utf-8")
-    with open(os.path.join(bundle, spec), "rb") as f:
+    if picture.startswith("bytes:"):
+        return picture[len("bytes:"):].encode("utf-8")
+    with open(os.path.join(bundle, picture), "rb") as f:
         return f.read()
 
 
