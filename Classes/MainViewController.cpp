@@ -1,5 +1,6 @@
 #include "MainViewController.h"
 
+#include "AlbumViewController.h"
 #include "platform/app/Application.h"
 #include "platform/core/TextFile.h"
 #include "platform/ui/TextView.h"
@@ -39,6 +40,7 @@ void MainViewController::viewDidLoad() {
 
     albumButton = menuButton({0, 406, 160, 58}, "Favourites_btn1.png", "Favourites_btn2.png");
     albumButton->setName("albumButton");
+    albumButton->addTarget(this, &MainViewController::albumAction, kTouchUpInside);
 
     guideButton = menuButton({160, 406, 160, 58}, "Guide_btn1.png", "Guide_btn2.png");
     guideButton->setName("guideButton");
@@ -119,6 +121,15 @@ void MainViewController::backAction(Control&) {
     }
     if (*panel) (*panel)->removeFromSuperview();
     view()->layer().addAnimation(transition, "animation");
+}
+
+void MainViewController::albumAction(Control&) {
+    NavigationController* navigation = navigationController();
+    if (!navigation) return;
+    navigation->pushViewController(ViewController::create<AlbumViewController>(app()), false);
+    app().sleepFor(0.38);
+    playSound();
+    navigation->view()->layer().addAnimation({TransitionType::Reveal, TransitionSubtype::FromRight, 1.0}, "animation");
 }
 
 std::shared_ptr<MainViewController> MainViewController::pushFresh(NavigationController& navigation) {

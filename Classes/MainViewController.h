@@ -19,6 +19,8 @@ public:
 
     void desAction(zv::Control& sender);
     void backAction(zv::Control& sender);
+    // Opens the favourites album: a plain push, the pause, the sound, a reveal from the right.
+    void albumAction(zv::Control& sender);
 
     void playSound();
     void playSound1();

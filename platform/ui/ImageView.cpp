@@ -116,7 +116,12 @@ void ImageView::drawContent(cairo_t* cr, DrawContext& context) {
 
 std::string ImageView::describeContent() const {
     std::string out;
-    if (image_) out = "image=" + image_->name();
+    if (image_) {
+        // A picture decoded from bytes has no bundle name: its size tells it apart.
+        out = "image=" + (image_->name().empty() ? "(" + std::to_string(image_->pixelWidth()) + "x" +
+                                                       std::to_string(image_->pixelHeight()) + ")"
+                                                 : image_->name());
+    }
     if (!frames_.empty()) {
         if (!out.empty()) out += ' ';
         out += "frames=" + std::to_string(frames_.size());
