@@ -19,6 +19,7 @@ public:
 
     void desAction(zv::Control& sender);
     void backAction(zv::Control& sender);
+    void guideAction(zv::Control& sender);
 
     void playSound();
     void playSound1();

@@ -83,6 +83,7 @@ public:
     double now() const override { return clock_->now(); }
     RunLoop& runLoop() override { return runLoop_; }
     void openUrl(const std::string& url) override;
+    EventLog& eventLog() override { return log_; }
 
 private:
     std::unique_ptr<Clock> clock_;

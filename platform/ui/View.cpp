@@ -86,13 +86,15 @@ void View::addSubview(std::shared_ptr<View> child) {
     auto keep = child;  // it may be moving from another parent
     child->removeFromSuperview();
     child->superview_ = this;
-    children_.push_back(std::move(child));
+    children_.push_back(child);
     setNeedsDisplay();
+    if (window()) child->movedToWindow();
 }
 
 void View::removeFromSuperview() {
     View* parent = superview_;
     if (!parent) return;
+    bool wasInWindow = window() != nullptr;
     parent->setNeedsDisplay();
     superview_ = nullptr;
     pending_.clear();
@@ -101,7 +103,14 @@ void View::removeFromSuperview() {
     if (it != siblings.end()) {
         auto keep = *it;  // this view may be owned by its parent alone
         siblings.erase(it);
+        if (wasInWindow) movedToWindow();
     }
+}
+
+void View::movedToWindow() {
+    didMoveToWindow();
+    auto children = children_;  // a hook may change the tree
+    for (auto& child : children) child->movedToWindow();
 }
 
 Window* View::window() { return superview_ ? superview_->window() : nullptr; }

@@ -1,6 +1,7 @@
 #include "platform/web/FileUrl.h"
 
 #include <cctype>
+#include <system_error>
 
 namespace zv {
 namespace {
@@ -27,10 +28,12 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-std::string fileUrl(const std::filesystem::path& absolutePath) {
+std::string fileUrl(const std::filesystem::path& path) {
     static constexpr char kHex[] = "0123456789ABCDEF";
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec).lexically_normal();
     std::string out = "file://";
-    for (unsigned char c : absolutePath.string()) {
+    for (unsigned char c : absolute.string()) {
         if (keptInPath(c)) {
             out += static_cast<char>(c);
         } else {

@@ -7,8 +7,8 @@
 
 namespace zv {
 
-// "file://" and the absolute path, bytes outside the unreserved and path characters escaped.
-std::string fileUrl(const std::filesystem::path& absolutePath);
+// "file://" and the path made absolute and normal, bytes outside the unreserved and path characters escaped.
+std::string fileUrl(const std::filesystem::path& path);
 
 // "%41" becomes "A"; a '%' not followed by two hex digits stays as it is.
 std::string percentDecoded(std::string_view text);

@@ -1,0 +1,203 @@
+#include "platform/web/WebView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/ui/ViewHost.h"
+#include "platform/ui/ViewText.h"
+#include "platform/web/FileUrl.h"
+
+namespace zv {
+namespace {
+constexpr double kTapSlop = 8;
+}
+
+WebView::WebView(Rect frame) : View(frame) { setBackgroundColor(Color::white()); }
+
+WebView::~WebView() = default;
+
+void WebView::setRootFolder(std::filesystem::path folder) { policy_ = LinkPolicy(std::move(folder)); }
+
+void WebView::setScalesPageToFit(bool on) {
+    if (on == scalesToFit_) return;
+    scalesToFit_ = on;
+    if (page_) {
+        layoutPage();
+        setNeedsDisplay();
+    }
+}
+
+void WebView::writeLog(std::string_view text) {
+    if (ViewHost* h = host()) h->eventLog().log(text);
+}
+
+void WebView::loadUrl(const std::string& url) { start({policy_.resolve(url, {}), std::nullopt}); }
+
+void WebView::follow(const std::string& href) {
+    if (!page_) return;
+    start({policy_.resolve(href, page_->base()), std::nullopt});
+}
+
+void WebView::goBack() {
+    if (auto index = history_.backIndex()) start({policy_.resolve(fileUrl(history_.pages()[*index]), {}), index});
+}
+
+void WebView::goForward() {
+    if (auto index = history_.forwardIndex()) start({policy_.resolve(fileUrl(history_.pages()[*index]), {}), index});
+}
+
+void WebView::start(Request request) {
+    switch (request.target.kind) {
+        case LinkTarget::Kind::External:
+            if (ViewHost* h = host()) h->openUrl(request.target.url);
+            return;
+        case LinkTarget::Kind::Refused: writeLog("web view: not following a link outside its folder"); return;
+        case LinkTarget::Kind::Anchor:
+            if (page_) {
+                if (auto top = page_->anchorTop(request.target.fragment)) scrollTo(*top);
+            }
+            return;
+        case LinkTarget::Kind::Page: break;
+    }
+    // A newer request replaces one that has not started yet.
+    pending_ = std::move(request);
+    schedule();
+}
+
+void WebView::schedule() {
+    ViewHost* h = host();
+    if (!pending_ || !h) return;  // started when the view joins a window
+    if (posted_) h->runLoop().cancel(*posted_);
+    std::weak_ptr<View> weak = weak_from_this();
+    posted_ = h->runLoop().post([weak] {
+        if (auto self = std::static_pointer_cast<WebView>(weak.lock())) self->runLoad();
+    });
+}
+
+void WebView::didMoveToWindow() {
+    if (pending_ && !posted_) schedule();
+}
+
+void WebView::runLoad() {
+    posted_.reset();
+    if (!pending_ || !host()) return;
+    Request request = std::move(*pending_);
+    pending_.reset();
+    auto keep = shared_from_this();  // the delegate may drop the last owner
+    EventLog& log = host()->eventLog();
+    const std::string& url = request.target.url;
+    log.write("load", url);
+    if (auto d = delegate_.lock()) d->webViewDidStartLoad(*this);
+
+    Size viewport = bounds().size();
+    auto page = WebPage::load(request.target.file, policy_, engine_, viewport);
+    if (!page) {
+        page_.reset();
+        zoom_ = 1;
+        setBounds({0, 0, bounds().width, bounds().height});
+        setNeedsDisplay();
+        log.log("web view: cannot read " + url);
+        if (auto d = delegate_.lock()) d->webViewDidFailLoad(*this, "cannot read " + url);
+        return;
+    }
+    page_ = std::move(page);
+    layoutPage();
+    if (request.historyIndex)
+        history_.movedTo(*request.historyIndex);
+    else
+        history_.pushed(request.target.file);
+    scrollTo(page_->anchorTop(request.target.fragment).value_or(0));
+    setNeedsDisplay();
+    log.write("loaded", url);
+    if (auto d = delegate_.lock()) d->webViewDidFinishLoad(*this);
+}
+
+void WebView::layoutPage() {
+    if (!page_) return;
+    Rect b = bounds();
+    double viewWidth = std::max(1.0, b.width);
+    double width = viewWidth;
+    if (scalesToFit_ && page_->viewportWidth()) width = *page_->viewportWidth();
+    double toView = viewWidth / width;
+    page_->layout(width, {width, b.height / toView});
+    // Fitting shrinks a page wider than its layout too, so none of it lies beyond the right edge.
+    zoom_ = scalesToFit_ ? viewWidth / std::max(width, page_->size().width) : 1;
+}
+
+Size WebView::contentSize() {
+    layoutPage();
+    if (!page_) return {};
+    Size s = page_->size();
+    return {s.width * zoom_, s.height * zoom_};
+}
+
+void WebView::scrollTo(double pageY) {
+    Rect b = bounds();
+    double maxY = std::max(0.0, contentSize().height - b.height);
+    setBounds({0, std::clamp(pageY * zoom_, 0.0, maxY), b.width, b.height});
+}
+
+std::optional<std::string> WebView::linkAt(Point local) {
+    layoutPage();
+    if (!page_) return std::nullopt;
+    return page_->linkAt({local.x / zoom_, local.y / zoom_});
+}
+
+void WebView::touchBegan(const Touch& touch) {
+    if (touchId_ >= 0) return;
+    touchId_ = touch.id;
+    downPoint_ = convertFromWindow(touch.location);
+    moved_ = false;
+}
+
+void WebView::touchMoved(const Touch& touch) {
+    if (touch.id != touchId_) return;
+    Point p = convertFromWindow(touch.location);
+    if (std::hypot(p.x - downPoint_.x, p.y - downPoint_.y) > kTapSlop) moved_ = true;
+}
+
+void WebView::touchEnded(const Touch& touch) {
+    if (touch.id != touchId_) return;
+    touchId_ = -1;
+    if (moved_) return;
+    if (auto href = linkAt(downPoint_)) follow(*href);
+}
+
+void WebView::touchCancelled(const Touch&) { touchId_ = -1; }
+
+void WebView::drawContent(cairo_t* cr, DrawContext&) {
+    Rect b = bounds();
+    cairo_save(cr);
+    cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+    cairo_clip(cr);
+    if (page_) {
+        layoutPage();
+        // The page's background runs on past its end, as a browser's canvas does.
+        Color canvas = page_->canvasColor();
+        if (!canvas.isClear()) {
+            cairo_set_source_rgba(cr, canvas.red, canvas.green, canvas.blue, canvas.alpha);
+            cairo_paint(cr);
+        }
+        cairo_scale(cr, zoom_, zoom_);
+        page_->draw(cr, {b.x / zoom_, b.y / zoom_, b.width / zoom_, b.height / zoom_});
+    }
+    cairo_restore(cr);
+}
+
+std::string WebView::describeContent() const {
+    if (!page_) return pending_ ? "page=none loading" : "page=none";
+    std::string name = page_->file().lexically_relative(policy_.root()).generic_string();
+    std::string out = "page=" + name + " title=" + quotedForDump(page_->title());
+    if (history_.current()) {
+        out += " history=" + std::to_string(*history_.current() + 1) + "/" + std::to_string(history_.pages().size());
+    }
+    out += " offset=" + std::to_string(static_cast<int>(std::lround(bounds().y)));
+    char zoom[16];
+    std::snprintf(zoom, sizeof zoom, "%g", zoom_);
+    out += " zoom=" + std::string(zoom) + " layouts=" + std::to_string(page_->layoutsMade());
+    if (pending_) out += " loading";
+    return out;
+}
+
+}  // namespace zv
