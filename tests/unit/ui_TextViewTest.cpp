@@ -40,14 +40,15 @@ TEST(TextView, LongTextScrollsWithinItsHeight) {
     std::string longText;
     for (int i = 0; i < 80; ++i) longText += "A line of the castle's long history.\n";
     TextOnScreen s(longText);
-    EXPECT_GT(s.text->contentHeight(), 200);
+    EXPECT_GT(s.text->contentSize().height, 200);
     s.platform.app->touchDown(0, {160, 180});
     for (int y = 170; y >= 20; y -= 10) s.platform.app->touchMove(0, {160, static_cast<double>(y)});
     s.platform.app->touchUp(0, {160, 20});
-    EXPECT_NEAR(s.text->contentOffset(), 160, 1);
-    s.text->setContentOffset(1e9);
-    EXPECT_NEAR(s.text->contentOffset(), s.text->contentHeight() - 200, 0.5);
-    s.text->setContentOffset(-50);
-    EXPECT_EQ(s.text->contentOffset(), 0);
+    // The content follows the finger from where the drag began, past the slop.
+    EXPECT_NEAR(s.text->contentOffset().y, 140, 1);
+    s.text->setContentOffset({0, 1e9});
+    EXPECT_NEAR(s.text->contentOffset().y, s.text->contentSize().height - 200, 0.5);
+    s.text->setContentOffset({0, -50});
+    EXPECT_EQ(s.text->contentOffset().y, 0);
     EXPECT_EQ(s.platform.takeLog(), "");  // a drag is not a tap on a link
 }
