@@ -12,7 +12,7 @@ void GuideViewController::viewDidLoad() {
 
     guideView = std::make_shared<WebView>(Rect{0, 0, 320, 480});
     guideView->setName("guideView");
-    guideView->setDelegate(std::static_pointer_cast<GuideViewController>(shared_from_this()));
+    guideView->setWebDelegate(std::static_pointer_cast<GuideViewController>(shared_from_this()));
     guideView->setScalesPageToFit(true);
     // The guide reads its pages, style sheets and pictures from the bundle and from nowhere else.
     guideView->setRootFolder(bundle.resourcePath());

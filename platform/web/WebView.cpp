@@ -9,11 +9,11 @@
 #include "platform/web/FileUrl.h"
 
 namespace zv {
-namespace {
-constexpr double kTapSlop = 8;
-}
 
-WebView::WebView(Rect frame) : View(frame) { setBackgroundColor(Color::white()); }
+WebView::WebView(Rect frame) : ScrollView(frame) {
+    setBackgroundColor(Color::white());
+    setAlwaysBounceVertical(true);
+}
 
 WebView::~WebView() = default;
 
@@ -23,7 +23,8 @@ void WebView::setScalesPageToFit(bool on) {
     if (on == scalesToFit_) return;
     scalesToFit_ = on;
     if (page_) {
-        layoutPage();
+        layoutContentIfNeeded();
+        setContentOffset(contentOffset());
         setNeedsDisplay();
     }
 }
@@ -88,21 +89,22 @@ void WebView::runLoad() {
     EventLog& log = host()->eventLog();
     const std::string& url = request.target.url;
     log.write("load", url);
-    if (auto d = delegate_.lock()) d->webViewDidStartLoad(*this);
+    if (auto d = webDelegate_.lock()) d->webViewDidStartLoad(*this);
 
     Size viewport = bounds().size();
     auto page = WebPage::load(request.target.file, policy_, engine_, viewport);
     if (!page) {
         page_.reset();
         zoom_ = 1;
-        setBounds({0, 0, bounds().width, bounds().height});
+        setContentSize({});
+        setContentOffset({0, 0});
         setNeedsDisplay();
         log.log("web view: cannot read " + url);
-        if (auto d = delegate_.lock()) d->webViewDidFailLoad(*this, "cannot read " + url);
+        if (auto d = webDelegate_.lock()) d->webViewDidFailLoad(*this, "cannot read " + url);
         return;
     }
     page_ = std::move(page);
-    layoutPage();
+    layoutContentIfNeeded();
     if (request.historyIndex)
         history_.movedTo(*request.historyIndex);
     else
@@ -110,10 +112,10 @@ void WebView::runLoad() {
     scrollTo(page_->anchorTop(request.target.fragment).value_or(0));
     setNeedsDisplay();
     log.write("loaded", url);
-    if (auto d = delegate_.lock()) d->webViewDidFinishLoad(*this);
+    if (auto d = webDelegate_.lock()) d->webViewDidFinishLoad(*this);
 }
 
-void WebView::layoutPage() {
+void WebView::layoutContentIfNeeded() {
     if (!page_) return;
     Rect b = bounds();
     double viewWidth = std::max(1.0, b.width);
@@ -123,48 +125,21 @@ void WebView::layoutPage() {
     page_->layout(width, {width, b.height / toView});
     // Fitting shrinks a page wider than its layout too, so none of it lies beyond the right edge.
     zoom_ = scalesToFit_ ? viewWidth / std::max(width, page_->size().width) : 1;
-}
-
-Size WebView::contentSize() {
-    layoutPage();
-    if (!page_) return {};
     Size s = page_->size();
-    return {s.width * zoom_, s.height * zoom_};
+    setContentSize({s.width * zoom_, s.height * zoom_});
 }
 
-void WebView::scrollTo(double pageY) {
-    Rect b = bounds();
-    double maxY = std::max(0.0, contentSize().height - b.height);
-    setBounds({0, std::clamp(pageY * zoom_, 0.0, maxY), b.width, b.height});
-}
+void WebView::scrollTo(double pageY) { setContentOffset({0, pageY * zoom_}); }
 
-std::optional<std::string> WebView::linkAt(Point local) {
-    layoutPage();
+std::optional<std::string> WebView::linkAt(Point content) {
+    layoutContentIfNeeded();
     if (!page_) return std::nullopt;
-    return page_->linkAt({local.x / zoom_, local.y / zoom_});
+    return page_->linkAt({content.x / zoom_, content.y / zoom_});
 }
 
-void WebView::touchBegan(const Touch& touch) {
-    if (touchId_ >= 0) return;
-    touchId_ = touch.id;
-    downPoint_ = convertFromWindow(touch.location);
-    moved_ = false;
+void WebView::didTap(const Touch& touch) {
+    if (auto href = linkAt(convertFromWindow(touch.location))) follow(*href);
 }
-
-void WebView::touchMoved(const Touch& touch) {
-    if (touch.id != touchId_) return;
-    Point p = convertFromWindow(touch.location);
-    if (std::hypot(p.x - downPoint_.x, p.y - downPoint_.y) > kTapSlop) moved_ = true;
-}
-
-void WebView::touchEnded(const Touch& touch) {
-    if (touch.id != touchId_) return;
-    touchId_ = -1;
-    if (moved_) return;
-    if (auto href = linkAt(downPoint_)) follow(*href);
-}
-
-void WebView::touchCancelled(const Touch&) { touchId_ = -1; }
 
 void WebView::drawContent(cairo_t* cr, DrawContext&) {
     Rect b = bounds();
@@ -172,7 +147,7 @@ void WebView::drawContent(cairo_t* cr, DrawContext&) {
     cairo_rectangle(cr, b.x, b.y, b.width, b.height);
     cairo_clip(cr);
     if (page_) {
-        layoutPage();
+        layoutContentIfNeeded();
         // The page's background runs on past its end, as a browser's canvas does.
         Color canvas = page_->canvasColor();
         if (!canvas.isClear()) {
@@ -186,18 +161,21 @@ void WebView::drawContent(cairo_t* cr, DrawContext&) {
 }
 
 std::string WebView::describeContent() const {
-    if (!page_) return pending_ ? "page=none loading" : "page=none";
-    std::string name = page_->file().lexically_relative(policy_.root()).generic_string();
-    std::string out = "page=" + name + " title=" + quotedForDump(page_->title());
-    if (history_.current()) {
-        out += " history=" + std::to_string(*history_.current() + 1) + "/" + std::to_string(history_.pages().size());
+    // What the page is first, then where it is scrolled to.
+    std::string out = "page=none";
+    if (page_) {
+        out = "page=" + page_->file().lexically_relative(policy_.root()).generic_string();
+        out += " title=" + quotedForDump(page_->title());
+        if (history_.current()) {
+            out +=
+                " history=" + std::to_string(*history_.current() + 1) + "/" + std::to_string(history_.pages().size());
+        }
+        char fit[16];
+        std::snprintf(fit, sizeof fit, "%g", zoom_);
+        out += " fit=" + std::string(fit) + " layouts=" + std::to_string(page_->layoutsMade());
     }
-    out += " offset=" + std::to_string(static_cast<int>(std::lround(bounds().y)));
-    char zoom[16];
-    std::snprintf(zoom, sizeof zoom, "%g", zoom_);
-    out += " zoom=" + std::string(zoom) + " layouts=" + std::to_string(page_->layoutsMade());
     if (pending_) out += " loading";
-    return out;
+    return out + " " + ScrollView::describeContent();
 }
 
 }  // namespace zv

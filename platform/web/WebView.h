@@ -2,14 +2,15 @@
 // Shows HTML pages from files in one folder: follows tapped links inside itself, keeps a back and
 // forward history, and hands web, mail and telephone links to the system's opener. Loads run on
 // the main loop after the call that asked for them; the delegate hears of each start and end,
-// and the event log gets "load URL" and "loaded URL".
+// and the event log gets "load URL" and "loaded URL". Pages scroll as every scroll view does; a page is
+// laid out once for each width, and scrolling only draws it again.
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/core/RunLoop.h"
-#include "platform/ui/View.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/web/LinkPolicy.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebHistory.h"
@@ -18,12 +19,13 @@
 
 namespace zv {
 
-class WebView : public View {
+class WebView : public ScrollView {
 public:
     explicit WebView(Rect frame = {});
     ~WebView() override;
 
-    void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    // Held weakly, as the scroll view's own delegate is.
+    void setWebDelegate(std::weak_ptr<WebViewDelegate> delegate) { webDelegate_ = std::move(delegate); }
     // Pages, style sheets and pictures are read only from below this folder; until it is set, nothing is.
     void setRootFolder(std::filesystem::path folder);
     // Off: pages are laid out as wide as the view. On: at the width the page asks for
@@ -46,20 +48,18 @@ public:
     const WebHistory& history() const { return history_; }
     // Points of the view per point of the page.
     double zoomScale() const { return zoom_; }
-    // The page's laid-out size in the view's points.
-    Size contentSize();
-    // The link under a point in the view's bounds coordinates.
-    std::optional<std::string> linkAt(Point local);
+    // The link under a point of the content (the view's bounds coordinates).
+    std::optional<std::string> linkAt(Point content);
 
-    void touchBegan(const Touch& touch) override;
-    void touchMoved(const Touch& touch) override;
-    void touchEnded(const Touch& touch) override;
-    void touchCancelled(const Touch& touch) override;
     void didMoveToWindow() override;
 
     void drawContent(cairo_t* cr, DrawContext& context) override;
     std::string kind() const override { return "WebView"; }
     std::string describeContent() const override;
+
+protected:
+    void layoutContentIfNeeded() override;
+    void didTap(const Touch& touch) override;
 
 private:
     struct Request {
@@ -70,13 +70,12 @@ private:
     void start(Request request);
     void schedule();
     void runLoad();
-    void layoutPage();
     void scrollTo(double pageY);
     void writeLog(std::string_view text);
 
     WebEngine engine_;
     LinkPolicy policy_;
-    std::weak_ptr<WebViewDelegate> delegate_;
+    std::weak_ptr<WebViewDelegate> webDelegate_;
     bool scalesToFit_ = false;
     std::unique_ptr<WebPage> page_;
     WebHistory history_;
@@ -84,10 +83,6 @@ private:
     // The load asked for, and its posted callback once the view is in a window.
     std::optional<Request> pending_;
     std::optional<RunLoop::TimerId> posted_;
-    // The one touch being followed, for taps on links.
-    int touchId_ = -1;
-    Point downPoint_;
-    bool moved_ = false;
 };
 
 }  // namespace zv
