@@ -92,17 +92,18 @@ std::string WebFonts::genericFamily(const std::string& generic) {
 }
 
 std::string WebFonts::familyFor(std::string_view cssFamilies) {
-    std::string firstGeneric;
+    // The first family that is there wins; a generic one always is. Pango lists its own aliases
+    // ("Serif", "Monospace") as families, so generic names are looked at first.
     size_t start = 0;
     while (start <= cssFamilies.size()) {
         size_t comma = cssFamilies.find(',', start);
         std::string name = lowered(trimmedName(cssFamilies.substr(start, comma - start)));
         start = comma == std::string_view::npos ? cssFamilies.size() + 1 : comma + 1;
         if (name.empty()) continue;
+        if (std::string generic = genericOf(name); !generic.empty()) return genericFamily(generic);
         if (auto found = installedName_.find(name); found != installedName_.end()) return found->second;
-        if (firstGeneric.empty()) firstGeneric = genericOf(name);
     }
-    return genericFamily(firstGeneric.empty() ? "serif" : firstGeneric);
+    return genericFamily("serif");
 }
 
 std::unique_ptr<WebFont> WebFonts::create(std::string_view cssFamilies, const WebFontStyle& style) {

@@ -133,11 +133,22 @@ std::optional<std::string> WebPage::linkAt(Point p) const {
     return std::nullopt;
 }
 
-std::optional<double> WebPage::anchorTop(const std::string& name) const {
+std::optional<Rect> WebPage::elementFrame(const std::string& name) const {
     if (layoutWidth_ < 0 || name.empty()) return std::nullopt;
     auto el = findNamed(document_->root(), name);
     if (!el) return std::nullopt;
-    return el->get_placement().y;
+    litehtml::position p = el->get_placement();
+    Rect frame{double(p.x), double(p.y), double(p.width), double(p.height)};
+    if (el->get_display() == litehtml::display_inline) {
+        // An inline element has no box of its own, only one a line, placed in its parent.
+        litehtml::position::vector boxes;
+        el->get_inline_boxes(boxes);
+        Rect lines;
+        for (const auto& b : boxes) lines = lines.united({double(b.x), double(b.y), double(b.width), double(b.height)});
+        litehtml::position parent = el->parent() ? el->parent()->get_placement() : litehtml::position{};
+        if (!lines.empty()) frame = {lines.x + parent.x, lines.y + parent.y, lines.width, lines.height};
+    }
+    return frame;
 }
 
 Color WebPage::canvasColor() const {

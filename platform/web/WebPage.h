@@ -49,8 +49,8 @@ public:
     void draw(cairo_t* cr, const Rect& visible) const;
     // The href of the link (the nearest <a href> around the element) under `p`.
     std::optional<std::string> linkAt(Point p) const;
-    // The top of the element whose id (or an <a>'s name) is `name`.
-    std::optional<double> anchorTop(const std::string& name) const;
+    // The content box of the element whose id (or an <a>'s name) is `name`, in page points.
+    std::optional<Rect> elementFrame(const std::string& name) const;
     // The page's background: the root element's, or the body's when the root has none.
     Color canvasColor() const;
 

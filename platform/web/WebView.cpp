@@ -56,7 +56,7 @@ void WebView::start(Request request) {
         case LinkTarget::Kind::Refused: writeLog("web view: not following a link outside its folder"); return;
         case LinkTarget::Kind::Anchor:
             if (page_) {
-                if (auto top = page_->anchorTop(request.target.fragment)) scrollTo(*top);
+                if (auto frame = page_->elementFrame(request.target.fragment)) scrollTo(frame->y);
             }
             return;
         case LinkTarget::Kind::Page: break;
@@ -109,7 +109,8 @@ void WebView::runLoad() {
         history_.movedTo(*request.historyIndex);
     else
         history_.pushed(request.target.file);
-    scrollTo(page_->anchorTop(request.target.fragment).value_or(0));
+    auto anchor = page_->elementFrame(request.target.fragment);
+    scrollTo(anchor ? anchor->y : 0);
     setNeedsDisplay();
     log.write("loaded", url);
     if (auto d = webDelegate_.lock()) d->webViewDidFinishLoad(*this);
