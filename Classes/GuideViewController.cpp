@@ -14,6 +14,8 @@ void GuideViewController::viewDidLoad() {
     guideView->setName("guideView");
     guideView->setWebDelegate(std::static_pointer_cast<GuideViewController>(shared_from_this()));
     guideView->setScalesPageToFit(true);
+    // The frame image leaves the page open from (7, 48) to (312, 476): keep the scroll bar in sight there.
+    guideView->setScrollIndicatorInsets({.top = 48, .left = 7, .bottom = 4, .right = 8});
     // The guide reads its pages, style sheets and pictures from the bundle and from nowhere else.
     guideView->setRootFolder(bundle.resourcePath());
     // Without an index page the guide stays blank; the arrows stay off and cancel still works.

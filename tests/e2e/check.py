@@ -11,6 +11,7 @@ Directives live in the script's comments:
   #! bundle-replace NAME TEXT  ... with NAME's content replaced by TEXT (\\r and \\n understood)
   #! exit N                expected exit status (default 0)
   #! stderr TEXT           standard error contains TEXT
+In expected lines, $BUNDLE stands for the absolute path of the bundle the run used.
 """
 import os
 import re
@@ -82,6 +83,8 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
     log = run.stdout.splitlines()
+    here = os.path.abspath(use_bundle)
+    expects = [(how, want.replace("$BUNDLE", here)) for how, want in expects]
     failures = []
     if run.returncode != exit_code:
         failures.append(f"exit status {run.returncode}, expected {exit_code}")
