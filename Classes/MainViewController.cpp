@@ -81,7 +81,7 @@ void MainViewController::desAction(Control&) {
     desView->addSubview(text);
 
     if (auto path = app().bundle().pathForResource("Description", "txt")) {
-        if (auto content = readWholeText(*path)) {
+        if (auto content = readWholeText(*path, app().log())) {
             textFromFile = *content;
             text->setText(textFromFile);
         }

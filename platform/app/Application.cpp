@@ -1,22 +1,29 @@
 #include "platform/app/Application.h"
 
+#include <algorithm>
+#include <optional>
 #include <system_error>
 
-#include "platform/app/Screen.h"
 #include "platform/core/LinkDetector.h"
 
 namespace zv {
+namespace {
+
+
+}  // namespace
 
 Application::Application(PlatformServices services)
     : clock_(services.clock ? std::move(services.clock) : std::make_unique<VirtualClock>()),
       log_(*clock_, services.logStream),
       bundle_(services.bundle, services.scale),
       documents_(services.documents),
-      compositor_({kScreenWidth, kScreenHeight}, services.scale),
+      compositor_(services.screen, services.scale),
       sound_(services.sound ? std::move(services.sound) : std::make_unique<SilentSoundOutput>()),
       opener_(std::move(services.opener)),
-      cameraAvailable_(services.cameraAvailable),
-      window_(std::make_shared<Window>(Rect{0, 0, kScreenWidth, kScreenHeight})) {
+      camera_(services.camera ? services.camera(runLoop_, log_) : nullptr),
+      location_(std::make_unique<LocationService>(
+          services.locationSource ? services.locationSource(runLoop_, *clock_, log_) : nullptr, *clock_, log_)),
+      window_(std::make_shared<Window>(Rect{0, 0, services.screen.width, services.screen.height})) {
     window_->setName("window");
     window_->setViewHost(this);
 }
@@ -44,7 +51,7 @@ void Application::sleepFor(double seconds) {
 }
 
 bool Application::isSourceTypeAvailable(ImageSource source) const {
-    return source == ImageSource::PhotoLibrary || cameraAvailable_;
+    return source == ImageSource::PhotoLibrary || camera_ != nullptr;
 }
 
 void Application::launch(std::shared_ptr<ApplicationDelegate> delegate) {
@@ -173,14 +180,29 @@ void Application::pressKey(Key key) {
     commit();
 }
 
-bool Application::runDueTimers() {
+void Application::runDueTimers() {
+    // Timers scheduled by a callback for the current time run in this same pass, after it.
+    while (runLoop_.runOneDue(clock_->now())) commit();
+}
+
+void Application::advanceTo(double time, const std::function<void()>& frameShown) {
+    // Taken once, at the start: a headless run sees posts at the same step however threads are timed.
     runLoop_.takeForeignPosts();
-    bool ran = false;
-    while (runLoop_.runOneDue(clock_->now())) {
-        ran = true;
-        commit();
+    auto presentFrame = [&] {
+        if (present() && frameShown) frameShown();
+    };
+    // Each timer runs at its own time, after a frame of the look at that time: a transition it adds
+    // starts from what was on screen then. Frames in between that only animate are not drawn here;
+    // a display host asks for them itself, at its own frame rate, so a long wait costs nothing.
+    while (auto due = runLoop_.nextDue()) {
+        if (*due > time) break;
+        clock_->advanceTo(*due);
+        presentFrame();
+        runDueTimers();
     }
-    return ran;
+    clock_->advanceTo(time);
+    runDueTimers();
+    presentFrame();
 }
 
 void Application::commit() { compositor_.commit(*window_, blocks_.takeCommitted(), clock_->now(), log_); }

@@ -2,19 +2,22 @@
 // The platform object: every service the app reaches, and the one loop's bookkeeping.
 // A host builds it with the services it wants and drives it.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "platform/animation/AnimationBlocks.h"
+#include "platform/ui/AnimationBlocks.h"
 #include "platform/app/ApplicationDelegate.h"
 #include "platform/app/UrlOpener.h"
 #include "platform/core/Bundle.h"
 #include "platform/core/Clock.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/RunLoop.h"
+#include "platform/location/LocationService.h"
+#include "platform/media/CameraDevice.h"
 #include "platform/render/Compositor.h"
 #include "platform/sound/SoundOutput.h"
 #include "platform/ui/TextInput.h"
@@ -31,9 +34,14 @@ struct PlatformServices {
     std::filesystem::path bundle;
     std::filesystem::path documents;
     double scale = 2;
+    // The phone's screen in points; the window takes this size and everything else reads the window.
+    Size screen{320, 480};
     std::unique_ptr<SoundOutput> sound;
     std::unique_ptr<UrlOpener> opener;  // nullptr: links are logged only
-    bool cameraAvailable = false;
+    // Opens the camera once the loop and log exist; nothing, or a factory that opens none: no camera.
+    std::function<std::unique_ptr<CameraDevice>(RunLoop&, EventLog&)> camera;
+    // Makes the positioning source once the loop, clock and log exist; nothing: no positioning.
+    std::function<std::unique_ptr<LocationSource>(RunLoop&, const Clock&, EventLog&)> locationSource;
 };
 
 class Application final : public ViewHost {
@@ -45,6 +53,7 @@ public:
     EventLog& log() { return log_; }
     Bundle& bundle() { return bundle_; }
     DocumentsFolder& documents() { return documents_; }
+    LocationService& location() { return *location_; }
     AnimationBlocks& animations() { return blocks_; }
     Compositor& compositor() { return compositor_; }
     Window& window() { return *window_; }
@@ -54,7 +63,9 @@ public:
     void playSound(const std::string& path);
     // Blocks the main thread.
     void sleepFor(double seconds);
+    // A camera source exactly when a camera opened at start.
     bool isSourceTypeAvailable(ImageSource source) const;
+    CameraDevice* camera() const { return camera_.get(); }
 
     // Start-up: window, delegate, first commit.
     void launch(std::shared_ptr<ApplicationDelegate> delegate);
@@ -70,11 +81,17 @@ public:
     // The view that takes the keyboard; nullptr for none.
     void setTextFocus(std::weak_ptr<TextInputClient> client) { focus_ = std::move(client); }
     std::shared_ptr<TextInputClient> textFocus() const { return focus_.lock(); }
-    // Runs the callbacks due by now, each followed by a commit; true when any ran.
-    bool runDueTimers();
+    // The one step of the loop that every host, test and benchmark takes. It takes what other threads
+    // posted (in post order, to run first), then lets the clock move on to `time`: each timer runs at its
+    // own due time, in order, followed by a commit, after a frame of the look at that time (so a
+    // transition it adds starts from what was on screen); a last frame shows the state at `time`.
+    // Frames that only animate in between are left to the host: a window host steps at its display's
+    // rate. `frameShown` runs after each presented frame. A real clock sleeps until a `time` still to
+    // come, so a window host passes its clock's now.
+    void advanceTo(double time, const std::function<void()>& frameShown = {});
     // Ends an iteration: starts the transitions and animations it set up.
     void commit();
-    // Draws a frame if something changed or animates.
+    // Draws a frame if something changed or animates; true when it drew.
     bool present();
 
     // ViewHost
@@ -87,6 +104,9 @@ public:
     EventLog& eventLog() override { return log_; }
 
 private:
+    // Runs the callbacks due by now, each followed by a commit.
+    void runDueTimers();
+
     std::unique_ptr<Clock> clock_;
     EventLog log_;
     RunLoop runLoop_;
@@ -96,7 +116,9 @@ private:
     Compositor compositor_;
     std::unique_ptr<SoundOutput> sound_;
     std::unique_ptr<UrlOpener> opener_;
-    bool cameraAvailable_;
+    std::unique_ptr<CameraDevice> camera_;
+    // After the loop and the log: its reader threads post to the one and write to the other.
+    std::unique_ptr<LocationService> location_;
     std::shared_ptr<Window> window_;
     std::shared_ptr<ApplicationDelegate> delegate_;
     // A touch belongs to the view it went down on until it lifts, or until an enclosing view that

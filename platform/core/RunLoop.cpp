@@ -1,8 +1,23 @@
 #include "platform/core/RunLoop.h"
 
+#include <cmath>
+
 namespace zv {
 
+RunLoop::~RunLoop() {
+    // A callback may own the last reference to a view whose Timer cancels itself on the way out:
+    // empty the bookkeeping first, so those cancels find nothing instead of a map being torn down.
+    alive_.reset();
+    auto timers = std::move(timers_);
+    timers_.clear();
+    dueOf_.clear();
+    timers.clear();
+    setWakeHook(nullptr);
+}
+
 RunLoop::TimerId RunLoop::schedule(double at, Callback callback) {
+    // NaN has no place in the order of the map.
+    if (std::isnan(at)) at = kPostTime;
     TimerId id = nextId_++;
     timers_.emplace(std::make_pair(at, id), std::move(callback));
     dueOf_.emplace(id, at);
@@ -17,24 +32,60 @@ void RunLoop::cancel(TimerId id) {
 }
 
 void RunLoop::postFromAnyThread(Callback callback) {
-    std::function<void()> wake;
+    bool wasEmpty;
     {
         std::lock_guard lock(foreignMutex_);
+        wasEmpty = foreign_.empty();
         foreign_.push_back(std::move(callback));
-        wake = wake_;
     }
-    if (wake) wake();
+    // A queue that was not empty has a wake on its way already and is taken whole.
+    if (!wasEmpty) return;
+    std::lock_guard lock(wakeMutex_);
+    if (wake_) wake_();
 }
 
 void RunLoop::setWakeHook(std::function<void()> wake) {
-    std::lock_guard lock(foreignMutex_);
+    std::lock_guard lock(wakeMutex_);
     wake_ = std::move(wake);
+    bool waiting;
+    {
+        std::lock_guard foreignLock(foreignMutex_);
+        waiting = !foreign_.empty();
+    }
+    // Posts that came before there was a hook woke nobody.
+    if (waiting && wake_) wake_();
+}
+
+RunLoop::WorkToken& RunLoop::WorkToken::operator=(WorkToken&& other) noexcept {
+    if (this != &other) {
+        release();
+        loop_ = std::exchange(other.loop_, nullptr);
+    }
+    return *this;
+}
+
+void RunLoop::WorkToken::release() {
+    RunLoop* loop = std::exchange(loop_, nullptr);
+    if (!loop) return;
+    {
+        std::lock_guard lock(loop->foreignMutex_);
+        --loop->outstandingWork_;
+    }
+    loop->workDone_.notify_all();
+}
+
+RunLoop::WorkToken RunLoop::beginWork() {
+    std::lock_guard lock(foreignMutex_);
+    ++outstandingWork_;
+    return WorkToken(this);
 }
 
 bool RunLoop::takeForeignPosts() {
     std::vector<Callback> taken;
     {
-        std::lock_guard lock(foreignMutex_);
+        std::unique_lock lock(foreignMutex_);
+        // Bounded, so work that hangs (a stuck device) slows a run down but never stops it.
+        if (waitsForWork_) workDone_.wait_for(lock, std::chrono::seconds(5), [&] { return outstandingWork_ == 0; });
         taken.swap(foreign_);
     }
     for (auto& callback : taken) post(std::move(callback));
@@ -48,6 +99,7 @@ std::optional<double> RunLoop::nextDue() const {
 
 bool RunLoop::runOneDue(double now) {
     if (timers_.empty() || timers_.begin()->first.first > now) return false;
+    // Out of the map before it runs: the callback may schedule, cancel (itself too) or drop its owner.
     auto node = timers_.extract(timers_.begin());
     dueOf_.erase(node.key().second);
     node.mapped()();

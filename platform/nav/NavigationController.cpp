@@ -1,7 +1,6 @@
 #include "platform/nav/NavigationController.h"
 
 #include "platform/app/Application.h"
-#include "platform/app/Screen.h"
 
 namespace zv {
 namespace {
@@ -11,7 +10,7 @@ constexpr double kPushDuration = 0.35;
 
 NavigationController::NavigationController(Application& app, std::shared_ptr<ViewController> root)
     : ViewController(app) {
-    bar_ = std::make_shared<NavigationBar>(Rect{0, 0, kScreenWidth, kBarHeight});
+    bar_ = std::make_shared<NavigationBar>(Rect{0, 0, app.window().bounds().width, kBarHeight});
     if (root) {
         root->navigation_ = this;
         stack_.push_back(std::move(root));
@@ -23,7 +22,7 @@ NavigationController::~NavigationController() {
 }
 
 void NavigationController::loadView() {
-    auto v = std::make_shared<View>(Rect{0, 0, kScreenWidth, kScreenHeight});
+    auto v = std::make_shared<View>(app().window().bounds());
     v->setBackgroundColor(Color::black());
     v->setName("navigation");
     setView(v);
@@ -40,7 +39,8 @@ void NavigationController::setNavigationBarHidden(bool hidden) {
 void NavigationController::layoutTop() {
     auto container = view();
     double top = barHidden_ ? 0 : kBarHeight;
-    if (shown_) shown_->setFrame({0, top, kScreenWidth, kScreenHeight - top});
+    Rect area = container->bounds();
+    if (shown_) shown_->setFrame({0, top, area.width, area.height - top});
     bar_->removeFromSuperview();
     if (!barHidden_) container->addSubview(bar_);
 }

@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <typeinfo>
 
-#include "platform/app/Screen.h"
+#include "platform/app/Application.h"
 
 namespace zv {
 
 std::shared_ptr<View> ViewController::view() {
     if (!view_) {
         loadView();
-        if (!view_) view_ = std::make_shared<View>(Rect{0, 0, kScreenWidth, kScreenHeight});
+        if (!view_) view_ = std::make_shared<View>(app_.window().bounds());
         if (view_->name().empty()) view_->setName(className());
         viewDidLoad();
     }
@@ -20,8 +20,8 @@ std::shared_ptr<View> ViewController::view() {
 }
 
 void ViewController::loadView() {
-    // A plain, clear view that fills the screen.
-    view_ = std::make_shared<View>(Rect{0, 0, kScreenWidth, kScreenHeight});
+    // A plain, clear view that fills the window.
+    view_ = std::make_shared<View>(app_.window().bounds());
 }
 
 std::string ViewController::className() const {

@@ -8,9 +8,14 @@ Directives live in the script's comments:
   #! expect-not REGEX      no log line matches
   #! args ARG..            extra command-line arguments
   #! bundle-without NAME.. run on a copy of the bundle without these files (and their @2x twins)
-  #! bundle-replace NAME TEXT  ... with NAME's content replaced by TEXT (\\r and \\n understood)
+  #! bundle-replace NAME TEXT  ... with NAME's content replaced by TEXT (\\r, \\n and \\xNN understood)
   #! exit N                expected exit status (default 0)
   #! stderr TEXT           standard error contains TEXT
+  #! stdout FILE           standard output goes to FILE (such as /dev/full); the log is not checked
+
+Whatever the script, standard output and standard error must hold no control byte but the line
+feed: content that carries one is shown escaped.
+
 In expected lines, $BUNDLE stands for the absolute path of the bundle the run used.
 """
 import os
@@ -26,11 +31,19 @@ def twin(name):
     return f"{stem}@2x.{ext}" if dot else name + "@2x"
 
 
+def unescape(text):
+    return re.sub(r"\\(r|n|x[0-9A-Fa-f]{2})",
+                  lambda m: {"r": "\r", "n": "\n"}.get(m.group(1)) or chr(int(m.group(1)[1:], 16)), text)
+
+
+CONTROL = re.compile(r"[\x00-\x09\x0b-\x1f\x7f]")
+
+
 def main():
     exe, script, bundle, outdir = sys.argv[1:5]
     name = os.path.splitext(os.path.basename(script))[0]
     expects, forbidden, without, replace = [], [], set(), {}
-    exit_code, stderr_texts, extra = 0, [], []
+    exit_code, stderr_texts, extra, stdout_file = 0, [], [], None
     for raw in open(script, encoding="utf-8"):
         line = raw.rstrip("\n")
         m = re.match(r"\s*#!\s*(\S+)\s?(.*)$", line)
@@ -52,12 +65,14 @@ def main():
                 without.update({f, twin(f)})
         elif kind == "bundle-replace":
             f, _, text = rest.partition(" ")
-            replace[f] = text.replace("\\r", "\r").replace("\\n", "\n").encode("utf-8")
+            replace[f] = unescape(text).encode("utf-8")
             without.update({f, twin(f)})
         elif kind == "exit":
             exit_code = int(rest)
         elif kind == "stderr":
             stderr_texts.append(rest.strip())
+        elif kind == "stdout":
+            stdout_file = rest.strip()
         else:
             sys.exit(f"{script}: unknown directive '{kind}'")
 
@@ -75,10 +90,14 @@ def main():
                     out.write(data)
         shots = os.path.join(outdir, name)
         os.makedirs(shots, exist_ok=True)
-        run = subprocess.run(
-            [exe, "--headless", "--script", script, "--bundle", use_bundle,
-             "--documents", os.path.join(work, "documents"), "--shots", shots] + extra,
-            capture_output=True, text=True, timeout=120)
+        command = [exe, "--headless", "--script", script, "--bundle", use_bundle,
+                   "--documents", os.path.join(work, "documents"), "--shots", shots] + extra
+        if stdout_file:
+            with open(stdout_file, "w") as out:
+                run = subprocess.run(command, stdout=out, stderr=subprocess.PIPE, text=True, timeout=120)
+            run.stdout = ""
+        else:
+            run = subprocess.run(command, capture_output=True, text=True, timeout=120)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -108,6 +127,10 @@ def main():
                 failures.append(f"missing (in order): {want}")
                 break
         at += 1
+    for stream, text in (("standard output", run.stdout), ("standard error", run.stderr)):
+        for line in text.split("\n"):
+            if CONTROL.search(line):
+                failures.append(f"{stream} carries a control byte: {line!r}")
     for pattern in forbidden:
         for line in log:
             if pattern.search(line):

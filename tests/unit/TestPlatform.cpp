@@ -37,6 +37,8 @@ TestPlatform::TestPlatform(double scale, std::filesystem::path bundleFolder) {
     services.documents = documents.path;
     services.scale = scale;
     app = std::make_unique<zv::Application>(std::move(services));
+    // As on the headless host: each step sees every post of finite background work.
+    app->runLoop().setWaitsForWork(true);
 }
 
 std::string TestPlatform::takeLog() {
@@ -52,11 +54,7 @@ void TestPlatform::tap(zv::Point p) {
     app->present();
 }
 
-void TestPlatform::wait(double seconds) {
-    app->clock().advanceTo(app->clock().now() + seconds);
-    app->runDueTimers();
-    app->present();
-}
+void TestPlatform::wait(double seconds) { app->advanceTo(app->clock().now() + seconds); }
 
 unsigned pixelAt(cairo_surface_t* surface, int x, int y) {
     cairo_surface_flush(surface);

@@ -38,6 +38,7 @@ struct TestPlatform {
     explicit TestPlatform(double scale = 1, std::filesystem::path bundleFolder = {});
     std::string takeLog();
     void tap(zv::Point p);
+    // The app's own step on the virtual clock: timers at their due times, frames as a display shows them.
     void wait(double seconds);
 };
 
