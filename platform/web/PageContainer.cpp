@@ -208,8 +208,8 @@ void PageContainer::import_css(litehtml::tstring& text, const litehtml::tstring&
     std::error_code ec;
     auto size = std::filesystem::file_size(*file, ec);
     if (ec || size > kMaxStyleSheetBytes) return;
-    if (auto css = readWholeText(*file)) {
-        text = std::move(*css);
+    if (auto css = readTextFile(*file, kMaxStyleSheetBytes)) {
+        text = std::move(css->text);
         // Names inside the sheet (pictures, further imports) are relative to the sheet.
         baseurl = file->string();
     }

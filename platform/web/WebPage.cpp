@@ -88,12 +88,12 @@ std::unique_ptr<WebPage> WebPage::load(const std::filesystem::path& file, const 
     if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
     auto bytes = std::filesystem::file_size(file, ec);
     if (ec || bytes > kMaxBytes) return nullptr;
-    auto text = readWholeText(file);
+    auto text = readTextFile(file, kMaxBytes);
     if (!text) return nullptr;
 
     std::unique_ptr<WebPage> page(new WebPage(file, policy, engine));
     page->container_.setViewport(viewport);
-    page->document_ = litehtml::document::createFromUTF8(text->c_str(), &page->container_, &engine.context());
+    page->document_ = litehtml::document::createFromUTF8(text->text.c_str(), &page->container_, &engine.context());
     if (!page->document_) return nullptr;
     findViewport(page->document_->root(), page->viewportWidth_);
     return page;
