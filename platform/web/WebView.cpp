@@ -53,7 +53,7 @@ void WebView::start(Request request) {
         case LinkTarget::Kind::External:
             if (ViewHost* h = host()) h->openUrl(request.target.url);
             return;
-        case LinkTarget::Kind::Refused: writeLog("web view: not following a link outside its folder"); return;
+        case LinkTarget::Kind::Refused: writeLog("web view: link not followed: not a file inside its folder"); return;
         case LinkTarget::Kind::Anchor:
             if (page_) {
                 if (auto frame = page_->elementFrame(request.target.fragment)) scrollTo(frame->y);

@@ -175,12 +175,12 @@ TEST(WebView, LinksThatLeaveTheFolderOrUseAnotherSchemeAreNotFollowed) {
         std::string href;
         std::string expected;  // the log line a tap writes
     } cases[] = {
-        {"../outside.html", "log web view: not following a link outside its folder"},
-        {"/etc/passwd", "log web view: not following a link outside its folder"},
-        {"file:///etc/passwd", "log web view: not following a link outside its folder"},
-        {"out-link.html", "log web view: not following a link outside its folder"},
-        {"javascript:alert(1)", "log web view: not following a link outside its folder"},
-        {"ftp://example.org/", "log web view: not following a link outside its folder"},
+        {"../outside.html", "log web view: link not followed: not a file inside its folder"},
+        {"/etc/passwd", "log web view: link not followed: not a file inside its folder"},
+        {"file:///etc/passwd", "log web view: link not followed: not a file inside its folder"},
+        {"out-link.html", "log web view: link not followed: not a file inside its folder"},
+        {"javascript:alert(1)", "log web view: link not followed: not a file inside its folder"},
+        {"ftp://example.org/", "log web view: link not followed: not a file inside its folder"},
         {"http://www.quorin-castle.example.org/", "open http://www.quorin-castle.example.org/"},
         {"https://example.org/a", "open https://example.org/a"},
         {"mailto:visits@quorin-castle.example.org", "open mailto:visits@quorin-castle.example.org"},
