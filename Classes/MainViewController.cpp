@@ -1,6 +1,7 @@
 #include "MainViewController.h"
 
 #include "AlbumViewController.h"
+#include "GuideViewController.h"
 #include "platform/app/Application.h"
 #include "platform/core/TextFile.h"
 #include "platform/ui/TextView.h"
@@ -44,6 +45,7 @@ void MainViewController::viewDidLoad() {
 
     guideButton = menuButton({160, 406, 160, 58}, "Guide_btn1.png", "Guide_btn2.png");
     guideButton->setName("guideButton");
+    guideButton->addTarget(this, &MainViewController::guideAction, kTouchUpInside);
 
     backgroundView = std::make_shared<ImageView>(bundle.imageNamed("background_screen.png"));
     backgroundView->setFrame({0, 0, 320, 480});
@@ -127,6 +129,15 @@ void MainViewController::albumAction(Control&) {
     NavigationController* navigation = navigationController();
     if (!navigation) return;
     navigation->pushViewController(ViewController::create<AlbumViewController>(app()), false);
+    app().sleepFor(0.38);
+    playSound();
+    navigation->view()->layer().addAnimation({TransitionType::Reveal, TransitionSubtype::FromRight, 1.0}, "animation");
+}
+
+void MainViewController::guideAction(Control&) {
+    NavigationController* navigation = navigationController();
+    if (!navigation) return;
+    navigation->pushViewController(ViewController::create<GuideViewController>(app()), false);
     app().sleepFor(0.38);
     playSound();
     navigation->view()->layer().addAnimation({TransitionType::Reveal, TransitionSubtype::FromRight, 1.0}, "animation");

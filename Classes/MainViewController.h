@@ -21,6 +21,8 @@ public:
     void backAction(zv::Control& sender);
     // Opens the favourites album: a plain push, the pause, the sound, a reveal from the right.
     void albumAction(zv::Control& sender);
+    // Opens the guide pages: a plain push, the pause, the sound, a transition.
+    void guideAction(zv::Control& sender);
 
     void playSound();
     void playSound1();

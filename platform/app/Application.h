@@ -114,6 +114,7 @@ public:
     double now() const override { return clock_->now(); }
     RunLoop& runLoop() override { return runLoop_; }
     void openUrl(const std::string& url) override;
+    EventLog& eventLog() override { return log_; }
 
 private:
     // Runs the callbacks due by now, each followed by a commit.

@@ -88,15 +88,16 @@ void View::insertSubview(std::shared_ptr<View> child, size_t index) {
     auto keep = child;  // it may be moving from another parent
     child->removeFromSuperview();
     child->superview_ = this;
-    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())),
-                     std::move(child));
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())), child);
     setNeedsDisplay();
+    if (window()) child->movedToWindow();
 }
 
 void View::removeFromSuperview() {
     View* parent = superview_;
     if (!parent) return;
     if (Window* w = window()) w->subtreeWillLeave({}, *this);
+    bool wasInWindow = window() != nullptr;
     parent->setNeedsDisplay();
     superview_ = nullptr;
     pending_.clear();
@@ -105,6 +106,7 @@ void View::removeFromSuperview() {
     if (it != siblings.end()) {
         auto keep = *it;  // this view may be owned by its parent alone
         siblings.erase(it);
+        if (wasInWindow) movedToWindow();
     }
 }
 
@@ -113,6 +115,12 @@ bool View::isDescendantOf(const View& ancestor) const {
         if (v == &ancestor) return true;
     }
     return false;
+}
+
+void View::movedToWindow() {
+    didMoveToWindow();
+    auto children = children_;  // a hook may change the tree
+    for (auto& child : children) child->movedToWindow();
 }
 
 Window* View::window() { return superview_ ? superview_->window() : nullptr; }

@@ -88,6 +88,8 @@ public:
     const std::vector<std::shared_ptr<View>>& subviews() const { return children_; }
     virtual Window* window();
     ViewHost* host();
+    // After the view, or a view above it, joined or left a window; window() tells which.
+    virtual void didMoveToWindow() {}
 
     Layer& layer() { return layer_; }
 
@@ -166,6 +168,7 @@ private:
     friend class Layer;
     void willChangeAnimatable(std::uint8_t property);
     void clearFocus();
+    void movedToWindow();
 
     Rect bounds_;
     Point center_;

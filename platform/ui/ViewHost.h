@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/core/EventLog.h"
 #include "platform/core/RunLoop.h"
 
 namespace zv {
@@ -26,6 +27,8 @@ public:
     virtual EventLog& log() = 0;
     // Hands a link to the system's opener (checked there).
     virtual void openUrl(const std::string& url) = 0;
+    // The event log, for views whose own events a test must see (a web view's loads).
+    virtual EventLog& eventLog() = 0;
 };
 
 }  // namespace zv

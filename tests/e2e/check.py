@@ -22,6 +22,8 @@ Directives live in the script's comments:
 
 Whatever the script, standard output and standard error must hold no control byte but the line
 feed: content that carries one is shown escaped.
+
+In expected lines, $BUNDLE stands for the absolute path of the bundle the run used.
 """
 import datetime
 import os
@@ -175,6 +177,8 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
     log = run.stdout.splitlines()
+    here = os.path.abspath(use_bundle)
+    expects = [(how, want.replace("$BUNDLE", here)) for how, want in expects]
     failures = []
     if unchanged and documents_after != documents_before:
         failures.append(f"the documents folder changed: {sorted(documents_before)} became {sorted(documents_after)}")
