@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "AlbumViewController.h"
+#include "GuideViewController.h"
 #include "OverViewController.h"
 #include "platform/app/Application.h"
 #include "platform/core/StringSplit.h"
@@ -45,9 +47,11 @@ void MainViewController::viewDidLoad() {
 
     albumButton = menuButton({0, 406, 160, 58}, "Favourites_btn1.png", "Favourites_btn2.png");
     albumButton->setName("albumButton");
+    albumButton->addTarget(this, &MainViewController::albumAction, kTouchUpInside);
 
     guideButton = menuButton({160, 406, 160, 58}, "Guide_btn1.png", "Guide_btn2.png");
     guideButton->setName("guideButton");
+    guideButton->addTarget(this, &MainViewController::guideAction, kTouchUpInside);
 
     backgroundView = std::make_shared<ImageView>(bundle.imageNamed("background_screen.png"));
     backgroundView->setFrame({0, 0, 320, 480});
@@ -85,7 +89,7 @@ void MainViewController::desAction(Control&) {
     desView->addSubview(text);
 
     if (auto path = app().bundle().pathForResource("Description", "txt")) {
-        if (auto content = readWholeText(*path)) {
+        if (auto content = readWholeText(*path, app().log())) {
             textFromFile = *content;
             text->setText(textFromFile);
         }
@@ -132,7 +136,7 @@ void MainViewController::readGalleryList() {
     actCount = 0;
     auto path = app().bundle().pathForResource("images", "txt");
     if (!path) return;
-    auto content = readWholeText(*path);
+    auto content = readWholeText(*path, app().log());
     if (!content) return;  // unreadable: as if missing
     textFromFile = *content;
     app().log().log(textFromFile);
@@ -226,6 +230,24 @@ void MainViewController::layoutAction(Control&) {
     NavigationController* navigation = navigationController();
     if (!navigation) return;
     navigation->pushViewController(ViewController::create<OverViewController>(app()), false);
+    app().sleepFor(0.38);
+    playSound();
+    navigation->view()->layer().addAnimation({TransitionType::Reveal, TransitionSubtype::FromRight, 1.0}, "animation");
+}
+
+void MainViewController::albumAction(Control&) {
+    NavigationController* navigation = navigationController();
+    if (!navigation) return;
+    navigation->pushViewController(ViewController::create<AlbumViewController>(app()), false);
+    app().sleepFor(0.38);
+    playSound();
+    navigation->view()->layer().addAnimation({TransitionType::Reveal, TransitionSubtype::FromRight, 1.0}, "animation");
+}
+
+void MainViewController::guideAction(Control&) {
+    NavigationController* navigation = navigationController();
+    if (!navigation) return;
+    navigation->pushViewController(ViewController::create<GuideViewController>(app()), false);
     app().sleepFor(0.38);
     playSound();
     navigation->view()->layer().addAnimation({TransitionType::Reveal, TransitionSubtype::FromRight, 1.0}, "animation");

@@ -25,13 +25,19 @@ public:
     void fwdAction(zv::Control& sender);
     // Opens the layout screen: a plain push, the pause, the sound, a reveal from the right.
     void layoutAction(zv::Control& sender);
+    // Opens the favourites album: a plain push, the pause, the sound, a reveal from the right.
+    void albumAction(zv::Control& sender);
+    // Opens the guide pages: a plain push, the pause, the sound, a transition.
+    void guideAction(zv::Control& sender);
 
     void playSound();
     void playSound1();
     void playSound2();
 
     // Every return to the main screen: a fresh one pushed over the returning screen.
-    // The screens below it are never shown again, so they are dropped to keep the stack bounded.
+    // The screens below it are never shown again, so they are dropped to keep the stack bounded;
+    // the stack lets go of them once the returning action has returned, so that action can still
+    // reach navigationController() for its pause, sound and transition.
     static std::shared_ptr<MainViewController> pushFresh(zv::NavigationController& navigation);
 
     // Fields shared with the panels.

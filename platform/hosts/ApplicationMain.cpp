@@ -4,17 +4,21 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <system_error>
 
 #include "platform/app/Application.h"
 #include "platform/app/Options.h"
+#include "platform/core/Printable.h"
 #include "platform/core/TextFile.h"
 #include "platform/hosts/HeadlessHost.h"
+#include "platform/hosts/SdlClipboard.h"
 #include "platform/hosts/WindowHost.h"
 #include "platform/location/FixedLocationSource.h"
 #include "platform/location/GpsdSource.h"
 #include "platform/location/NmeaReplaySource.h"
+#include "platform/media/TestCamera.h"
+#include "platform/media/V4l2Camera.h"
 #include "platform/sound/SdlSoundOutput.h"
 
 namespace zv {
@@ -30,14 +34,22 @@ std::filesystem::path defaultDocuments(const std::string& program) {
     return std::filesystem::temp_directory_path() / program;
 }
 
-bool cameraAvailable(const CameraSetting& camera) {
-    std::error_code ec;
-    switch (camera.kind) {
-        case CameraSetting::Kind::None: return false;
-        case CameraSetting::Kind::Test: return true;
-        case CameraSetting::Kind::Device: return std::filesystem::exists(camera.device, ec);
-    }
-    return false;
+// The camera the options name, opened when the platform object has its loop and log; a device
+// that is absent or captures nothing means no camera, as on a phone without one.
+auto cameraFor(const CameraSetting& setting) {
+    return [setting](RunLoop& loop, EventLog& log) -> std::unique_ptr<CameraDevice> {
+        switch (setting.kind) {
+            case CameraSetting::Kind::None: return nullptr;
+            case CameraSetting::Kind::Test: return std::make_unique<TestCamera>();
+            case CameraSetting::Kind::Device: {
+                std::string error;
+                auto camera = V4l2Camera::open(setting.device, loop, error);
+                if (!camera) log.log("camera: " + error + "; no camera");
+                return camera;
+            }
+        }
+        return nullptr;
+    };
 }
 
 // The positioning source the options name, made once the platform object has its loop and log.
@@ -61,9 +73,32 @@ bool readable(const std::filesystem::path& path) {
     return !std::filesystem::is_directory(path, ec) && ::access(path.c_str(), R_OK) == 0;
 }
 
+// Exit status when the event log or other output could not be written.
+constexpr int kOutputFailed = 1;
+
 int usageError(const AppIdentity& app, const std::string& message) {
-    std::cerr << app.programName << ": " << message << "\n" << optionsUsage(app.programName);
+    std::cerr << app.programName << ": " << printable(message) << "\n" << optionsUsage(app.programName);
     return 2;
+}
+
+// The script from standard input, at most kTextFileLimit bytes; nullopt past that.
+std::optional<std::string> readStandardInput() {
+    std::string text;
+    char buffer[16384];
+    while (text.size() <= kTextFileLimit && (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0))
+        text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+    if (text.size() > kTextFileLimit) return std::nullopt;
+    return decodeText(text);
+}
+
+// A lost log is a lost run: the window closes and the exit status says so.
+void quitWhenTheLogFails(Application& app, const AppIdentity& identity) {
+    app.log().setFailureHandler([program = identity.programName](const std::string& reason) {
+        std::cerr << program << ": cannot write the event log: " << printable(reason) << std::endl;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
 }
 
 }  // namespace
@@ -74,8 +109,8 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
     if (parsed.error) return usageError(identity, *parsed.error);
     Options options = parsed.options;
     if (options.help) {
-        std::cout << optionsUsage(identity.programName);
-        return 0;
+        std::cout << optionsUsage(identity.programName) << std::flush;
+        return std::cout ? 0 : kOutputFailed;
     }
     if (options.bundle.empty()) options.bundle = identity.bundle;
     if (options.documents.empty()) options.documents = defaultDocuments(identity.programName);
@@ -91,24 +126,29 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
     services.logStream = &std::cout;
     services.bundle = options.bundle;
     services.documents = options.documents;
-    services.cameraAvailable = cameraAvailable(options.camera);
+    services.camera = cameraFor(options.camera);
     services.screen = kPhoneScreen;
     services.locationSource = locationSourceFor(options.location);
 
     if (headless) {
         ParsedScript script;
+        const std::string limit = std::to_string(kTextFileLimit);
         if (!options.script.empty()) {
-            auto text = readWholeText(options.script);
+            auto text = readTextFile(options.script);
             if (!text) return usageError(identity, "cannot read the script '" + options.script.string() + "'");
-            script = parseScript(*text);
+            if (text->cut)
+                return usageError(identity,
+                                  "the script '" + options.script.string() + "' is longer than " + limit + " bytes");
+            script = parseScript(text->text);
         } else {
-            std::stringstream in;
-            in << std::cin.rdbuf();
-            script = parseScript(in.str());
+            auto text = readStandardInput();
+            if (!text) return usageError(identity, "the script on standard input is longer than " + limit + " bytes");
+            script = parseScript(*text);
         }
         services.clock = std::make_unique<VirtualClock>();
         services.scale = options.scale;
         services.sound = std::make_unique<SilentSoundOutput>();
+        services.clipboard = std::make_unique<MemoryClipboard>(HeadlessHost::kClipboardText);
         Application app(std::move(services));
         app.launch(makeDelegate());
         HeadlessHost host(app, options.shots.empty() ? std::filesystem::path("shots") : options.shots, std::cout,
@@ -120,16 +160,19 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
     auto window = WindowHost::open(identity.displayName, kPhoneScreen,
                                    options.scaleGiven ? std::optional<double>(options.scale) : std::nullopt, error);
     if (!window) {
-        std::cerr << identity.programName << ": " << error << "\n";
+        std::cerr << identity.programName << ": " << printable(error) << "\n";
         return 1;
     }
     services.clock = std::make_unique<RealClock>();
     services.scale = window->scale();
     services.sound = std::make_unique<SdlSoundOutput>();
     services.opener = std::make_unique<DesktopUrlOpener>();
+    services.clipboard = std::make_unique<SdlClipboard>();
     Application app(std::move(services));
+    quitWhenTheLogFails(app, identity);
     app.launch(makeDelegate());
-    return window->run(app);
+    const int status = window->run(app);
+    return app.log().failed() ? kOutputFailed : status;
 }
 
 }  // namespace zv

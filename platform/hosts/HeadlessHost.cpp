@@ -2,11 +2,15 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "platform/app/Application.h"
+#include "platform/core/Printable.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/TextInput.h"
 
@@ -43,7 +47,7 @@ void dumpView(const View& view, int depth, std::ostream& out) {
     if (!content.empty()) line += " " + content;
     if (const auto& pattern = view.backgroundColor().pattern)
         line += " background=" + (pattern->name().empty() ? std::string("picture") : pattern->name());
-    out << line << '\n';
+    out << printable(line) << '\n';
     for (const auto& child : view.subviews()) dumpView(*child, depth + 1, out);
 }
 
@@ -63,23 +67,45 @@ HeadlessHost::HeadlessHost(Application& app, std::filesystem::path shots, std::o
 
 int HeadlessHost::run(const ParsedScript& script) {
     app_.present();
+    if (outputFailed()) return status_;
     for (const auto& command : script.commands) {
-        if (!runCommand(command)) return 2;
+        if (!runCommand(command)) return status_;
         app_.present();
+        if (outputFailed()) return status_;
     }
     if (script.error) {
         fail(script.error->line, script.error->message);
-        return 2;
+        return status_;
     }
     return 0;
 }
 
-bool HeadlessHost::fail(int line, const std::string& message) {
-    err_ << program_ << ": script line " << line << ": " << message << std::endl;
+std::string HeadlessHost::noKeyboardTarget() {
+    if (app_.window().firstResponder() && app_.window().alertShowing()) return "an alert holds the keyboard";
+    return "no text field has the keyboard focus";
+}
+
+bool HeadlessHost::fail(int line, const std::string& message, int status) {
+    err_ << program_ << ": script line " << line << ": " << printable(message) << std::endl;
+    status_ = status;
     return false;
 }
 
-void HeadlessHost::advanceBy(double seconds) { app_.advanceTo(app_.clock().now() + seconds); }
+// A run whose log is lost is not a run that passed: a test reading the log would judge a part of it.
+bool HeadlessHost::outputFailed() {
+    std::string what;
+    if (app_.log().failed())
+        what = "cannot write the event log: " + app_.log().failure();
+    else if (!out_)
+        what = "cannot write the view dump to the output";
+    else
+        return false;
+    err_ << program_ << ": " << printable(what) << std::endl;
+    status_ = kWriteFailed;
+    return true;
+}
+
+void HeadlessHost::advanceBy(double seconds) { app_.advanceTo(std::min(app_.clock().now() + seconds, kClockEnd)); }
 
 void HeadlessHost::touchPath(const std::vector<std::pair<int, Point>>& from,
                              const std::vector<std::pair<int, Point>>& to, double seconds) {
@@ -101,6 +127,11 @@ void HeadlessHost::touchPath(const std::vector<std::pair<int, Point>>& from,
 bool HeadlessHost::runCommand(const ScriptCommand& c) {
     using K = ScriptCommand::Kind;
     const auto& n = c.numbers;
+    // Each line is bounded; this bounds the run: the clock stops at its end, and a line that would
+    // need time beyond it cannot do what it says.
+    const double needs = c.kind == K::Wait ? n[0] : c.kind == K::Drag ? n[4] : c.kind == K::Pinch ? n[3] : 0;
+    if (needs > 0 && app_.clock().now() + needs > kClockEnd)
+        return fail(c.line, "the clock would run past its end at " + EventLog::seconds(kClockEnd) + " seconds");
     switch (c.kind) {
         case K::Tap:
             app_.touchDown(0, {n[0], n[1]});
@@ -117,13 +148,13 @@ bool HeadlessHost::runCommand(const ScriptCommand& c) {
             return true;
         }
         case K::Type:
-            if (!app_.textFocus()) return fail(c.line, "no text field has the keyboard focus");
+            if (!app_.hasKeyboardTarget()) return fail(c.line, noKeyboardTarget());
             app_.typeText(c.text);
             return true;
         case K::Key: {
             Key key;
             if (!keyNamed(c.text, key)) return fail(c.line, "unknown key '" + c.text + "'");
-            if (!app_.textFocus()) return fail(c.line, "no text field has the keyboard focus");
+            if (!app_.hasKeyboardTarget()) return fail(c.line, noKeyboardTarget());
             app_.pressKey(key);
             return true;
         }
@@ -135,9 +166,17 @@ bool HeadlessHost::runCommand(const ScriptCommand& c) {
             app_.present();
             std::error_code ec;
             std::filesystem::create_directories(shots_, ec);
+            if (ec)
+                return fail(c.line, "cannot make the shots folder " + shots_.string() + ": " + ec.message(),
+                            kWriteFailed);
             auto path = shots_ / c.text;
-            if (cairo_surface_write_to_png(app_.compositor().framebuffer(), path.c_str()) != CAIRO_STATUS_SUCCESS)
-                return fail(c.line, "cannot write " + path.string());
+            // Cairo's status names the kind of failure only; errno, set by the failed call, says why.
+            errno = 0;
+            if (cairo_status_t status = cairo_surface_write_to_png(app_.compositor().framebuffer(), path.c_str());
+                status != CAIRO_STATUS_SUCCESS) {
+                const std::string why = errno != 0 ? std::strerror(errno) : cairo_status_to_string(status);
+                return fail(c.line, "cannot write the screenshot " + path.string() + ": " + why, kWriteFailed);
+            }
             app_.log().write("shot", path.string());
             return true;
         }

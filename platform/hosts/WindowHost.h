@@ -44,6 +44,8 @@ private:
     // Shows the last copied frame, with the two fingers marked while a pinch is held.
     void render();
     Point toPoints(int x, int y) const;
+    // Runs SDL's text input (and input method) only while a view takes the keyboard, placed at it.
+    void syncTextInput(Application& app);
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
@@ -55,6 +57,7 @@ private:
     bool fingersMoved_ = false;
     unsigned framesShown_ = 0;
     double runLimit_ = -1;
+    std::optional<SDL_Rect> textInput_;  // the text input rectangle while text input runs
 };
 
 }  // namespace zv

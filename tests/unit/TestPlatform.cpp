@@ -37,6 +37,8 @@ TestPlatform::TestPlatform(double scale, std::filesystem::path bundleFolder) {
     services.documents = documents.path;
     services.scale = scale;
     app = std::make_unique<zv::Application>(std::move(services));
+    // As on the headless host: each step sees every post of finite background work.
+    app->runLoop().setWaitsForWork(true);
 }
 
 std::string TestPlatform::takeLog() {
