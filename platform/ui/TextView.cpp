@@ -107,8 +107,11 @@ void TextView::drawContent(cairo_t* cr, DrawContext&) {
     cairo_save(cr);
     cairo_rectangle(cr, b.x, b.y, b.width, b.height);
     cairo_clip(cr);
+    // Within that, only what the target shows (the view may reach past the screen's edge).
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
     setSourceColor(cr, color_);
-    layout_.drawLines(cr, kInset, kInset, b.y - kInset, b.maxY() - kInset);
+    layout_.drawLines(cr, kInset, kInset, y1 - kInset, y2 - kInset);
     cairo_restore(cr);
 }
 

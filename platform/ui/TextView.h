@@ -7,7 +7,7 @@
 
 #include "platform/core/LinkDetector.h"
 #include "platform/graphics/Font.h"
-#include "platform/graphics/TextLayout.h"
+#include "platform/graphics/LongTextLayout.h"
 #include "platform/ui/ScrollView.h"
 
 namespace zv {
@@ -49,7 +49,7 @@ private:
     bool editable_ = true;
     bool detectLinks_ = false;
     std::vector<DetectedLink> links_;
-    TextLayout layout_;
+    LongTextLayout layout_;
     bool layoutDirty_ = true;
     double laidOutWidth_ = -1;
 };

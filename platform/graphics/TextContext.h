@@ -1,0 +1,10 @@
+#pragma once
+// The pango context every text is laid out in: one point a user unit and unhinted metrics, so a
+// layout is the same at every screen scale.
+#include "platform/graphics/CairoHandles.h"
+
+namespace zv {
+
+PangoContextHandle makeTextContext();
+
+}  // namespace zv
