@@ -34,7 +34,8 @@ const Rect kTextFrame{3, 50, 312, 455};
 // The demo text repeated to about 2 MB (so its links and paragraphs are the demo's own).
 const std::string& bigText() {
     static const std::string text = [] {
-        std::string demo = readWholeText(fs::path(ZV_DEFAULT_BUNDLE) / "Description.txt").value_or("");
+        auto file = readTextFile(fs::path(ZV_DEFAULT_BUNDLE) / "Description.txt");
+        std::string demo = file ? file->text : "";
         std::string big;
         while (big.size() < 2'000'000) big += demo + "\n\n";
         return big;
@@ -81,11 +82,7 @@ struct Panel {
         app->present();
         app->touchUp(0, p);
     }
-    void wait(double seconds) {
-        app->clock().advanceTo(app->clock().now() + seconds);
-        app->runDueTimers();
-        app->present();
-    }
+    void wait(double seconds) { app->advanceTo(app->clock().now() + seconds); }
     std::shared_ptr<TextView> text() {
         auto main =
             std::dynamic_pointer_cast<MainViewController>(delegate->navigationController()->viewControllers()[0]);
@@ -227,7 +224,8 @@ void paintFrames(benchmark::State& state, const std::string& text) {
 }
 
 void BM_HistoryScrollBaseline(benchmark::State& state) {
-    paintFrames(state, readWholeText(fs::path(ZV_DEFAULT_BUNDLE) / "Description.txt").value_or(""));
+    auto file = readTextFile(fs::path(ZV_DEFAULT_BUNDLE) / "Description.txt");
+    paintFrames(state, file ? file->text : "");
 }
 
 void BM_HistoryScrollBaseline2MB(benchmark::State& state) { paintFrames(state, bigText()); }
