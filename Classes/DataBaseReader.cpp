@@ -105,8 +105,11 @@ void DataBaseReader::checkAndCreateDatabase() {
 
 std::shared_ptr<DataBaseReader::Favourites> DataBaseReader::readDatabase() {
     favourites_ = std::make_shared<Favourites>();
-    // Read-only: a missing file is not created, and a file that is not ours is left as it is.
-    Connection db = open(databasePath_, SQLITE_OPEN_READONLY);
+    // A missing file is not created, and a file that is not ours is left as it is. Not read-only:
+    // a save cut off by a crash leaves a journal that only a writer may roll back, and a
+    // read-only connection would then see no favourites at all. A write-protected file still
+    // opens, for reading.
+    Connection db = open(databasePath_, SQLITE_OPEN_READWRITE);
     if (!db) return favourites_;
     Statement select = prepare(db.get(), kSelectAll);
     if (!select || sqlite3_column_count(select.get()) < kColumns) return favourites_;
