@@ -63,9 +63,11 @@ Database::ImageData columnBytes(sqlite3_stmt* statement, int column) {
     return std::make_shared<const std::vector<std::uint8_t>>(bytes, bytes + count);
 }
 
-// A file the store can use: SQLite's, with a table that both statements accept.
+// A file the store can use: SQLite's, with a table that both statements accept. Opened for
+// writing though only read: SQLite removes the side files of a WAL file when the last
+// connection closes, but not when that connection was read-only.
 bool isFavouritesFile(const std::filesystem::path& path) {
-    Connection db = open(path.string(), SQLITE_OPEN_READONLY);
+    Connection db = open(path.string(), SQLITE_OPEN_READWRITE);
     if (!db) return false;
     Statement select = prepare(db.get(), kSelectAll);
     return select && sqlite3_column_count(select.get()) >= kColumns && prepare(db.get(), kInsert);

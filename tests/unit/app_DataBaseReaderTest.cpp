@@ -393,3 +393,17 @@ TEST(FavouritesStore, ASaveCutOffByACrashDoesNotHideTheFavouritesSavedBefore) {
     EXPECT_TRUE(s.save(favourite("next"))->isUpdated());
     EXPECT_EQ(s.namesRead(), (std::vector<std::string>{"kept", "kept too", "next"}));
 }
+
+TEST(FavouritesStore, ATemplateInWalModeIsCopiedWithoutLeavingFilesBeside) {
+    // Checking the copy opens it; SQLite keeps a WAL file's side files for as long as a
+    // connection that may not write has it open, and leaves them there when it closes.
+    Store s;
+    writeFavouritesFile(s.templateFile(), {{"From the template", "", {}}});
+    ASSERT_TRUE(SqliteFile(s.templateFile()).exec("pragma journal_mode = wal"));
+
+    EXPECT_EQ(s.namesRead(), std::vector<std::string>{"From the template"});
+    EXPECT_EQ(folderListing(s.platform.documents.path), std::vector<std::string>{"favourites.sqlite"});
+    EXPECT_TRUE(s.save(favourite("Saved"))->isUpdated());
+    EXPECT_EQ(s.namesRead(), (std::vector<std::string>{"From the template", "Saved"}));
+    EXPECT_EQ(folderListing(s.platform.documents.path), std::vector<std::string>{"favourites.sqlite"});
+}
