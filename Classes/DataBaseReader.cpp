@@ -63,9 +63,11 @@ Database::ImageData columnBytes(sqlite3_stmt* statement, int column) {
     return std::make_shared<const std::vector<std::uint8_t>>(bytes, bytes + count);
 }
 
-// A file the store can use: SQLite's, with a table that both statements accept.
+// A file the store can use: SQLite's, with a table that both statements accept. Opened for
+// writing though only read: SQLite removes the side files of a WAL file when the last
+// connection closes, but not when that connection was read-only.
 bool isFavouritesFile(const std::filesystem::path& path) {
-    Connection db = open(path.string(), SQLITE_OPEN_READONLY);
+    Connection db = open(path.string(), SQLITE_OPEN_READWRITE);
     if (!db) return false;
     Statement select = prepare(db.get(), kSelectAll);
     return select && sqlite3_column_count(select.get()) >= kColumns && prepare(db.get(), kInsert);
@@ -105,8 +107,11 @@ void DataBaseReader::checkAndCreateDatabase() {
 
 std::shared_ptr<DataBaseReader::Favourites> DataBaseReader::readDatabase() {
     favourites_ = std::make_shared<Favourites>();
-    // Read-only: a missing file is not created, and a file that is not ours is left as it is.
-    Connection db = open(databasePath_, SQLITE_OPEN_READONLY);
+    // A missing file is not created, and a file that is not ours is left as it is. Not read-only:
+    // a save cut off by a crash leaves a journal that only a writer may roll back, and a
+    // read-only connection would then see no favourites at all. A write-protected file still
+    // opens, for reading.
+    Connection db = open(databasePath_, SQLITE_OPEN_READWRITE);
     if (!db) return favourites_;
     Statement select = prepare(db.get(), kSelectAll);
     if (!select || sqlite3_column_count(select.get()) < kColumns) return favourites_;

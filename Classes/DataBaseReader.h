@@ -25,7 +25,8 @@ public:
     // a new file with an empty table takes its place, so saving still works.
     void checkAndCreateDatabase();
     // Every row, oldest first, pictures included, into a new list that the store then holds.
-    // A file that cannot be opened or has no table gives an empty list; the file is only read.
+    // A file that cannot be opened or has no table gives an empty list; the file is only read,
+    // apart from rolling back a save that a crash cut off.
     std::shared_ptr<Favourites> readDatabase();
     // Inserts dbInsert as one new row; isUpdated tells whether it was stored, and rowid its id.
     void writeDatabase();

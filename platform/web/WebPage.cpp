@@ -42,6 +42,78 @@ std::optional<double> widthOfViewport(std::string_view content) {
     return std::nullopt;
 }
 
+bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Elements that never hold others (void), or that the next of their kind or their parent's end
+// closes without an end tag, so a run of them does not nest.
+bool opensNoLevel(std::string_view name) {
+    return isOneOf(name, {"area", "base",  "basefont", "bgsound", "br",    "col",   "embed",  "frame",    "hr",
+                          "img",  "input", "keygen",   "link",    "meta",  "param", "source", "track",    "wbr",
+                          "p",    "li",    "dt",       "dd",      "tr",    "td",    "th",     "option",   "optgroup",
+                          "rb",   "rt",    "rp",       "rtc",     "thead", "tbody", "tfoot",  "colgroup", "caption"});
+}
+
+// Elements whose content is text up to their end tag, whatever it holds.
+bool holdsRawText(std::string_view name) { return isOneOf(name, {"script", "style", "textarea", "title", "xmp"}); }
+
+// How deeply the page's tags nest as written, counted until it passes `limit`. An estimate from
+// the tags alone, without the parser's repairs; what it counts as nesting does nest.
+int writtenNesting(std::string_view html, int limit) {
+    int depth = 0, deepest = 0;
+    int foreign = 0;  // inside <svg> or <math>, where "/>" closes a tag in place as it does in XML
+    size_t i = 0;
+    auto skipPast = [&](std::string_view end) {
+        size_t at = html.find(end, i);
+        i = at == std::string_view::npos ? html.size() : at + end.size();
+    };
+    while (deepest <= limit && (i = html.find('<', i)) != std::string_view::npos) {
+        ++i;
+        if (html.substr(i, 3) == "!--") {
+            skipPast("-->");
+            continue;
+        }
+        bool closing = i < html.size() && html[i] == '/';
+        if (closing) ++i;
+        size_t start = i;
+        while (i < html.size() && (std::isalnum(static_cast<unsigned char>(html[i])) || html[i] == '-')) ++i;
+        if (i == start || !std::isalpha(static_cast<unsigned char>(html[start]))) {
+            if (closing || (i < html.size() && (html[i] == '!' || html[i] == '?'))) skipPast(">");
+            continue;  // "<" in text
+        }
+        std::string name = lowered(html.substr(start, i - start));
+        // The rest of the tag, its attributes' quoted values included.
+        char quote = 0;
+        bool selfClosed = false;
+        for (; i < html.size(); ++i) {
+            char c = html[i];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                selfClosed = i > 0 && html[i - 1] == '/';
+                ++i;
+                break;
+            }
+        }
+        bool foreignRoot = name == "svg" || name == "math";
+        if (opensNoLevel(name)) continue;
+        if (closing) {
+            depth = std::max(0, depth - 1);
+            if (foreignRoot) foreign = std::max(0, foreign - 1);
+        } else if (holdsRawText(name)) {
+            skipPast("</" + name);
+        } else if (!selfClosed || !(foreign > 0 || foreignRoot)) {
+            // Elsewhere a "/>" closes nothing: "<div/>" opens a div.
+            deepest = std::max(deepest, ++depth);
+            if (foreignRoot) ++foreign;
+        }
+    }
+    return deepest;
+}
+
 void findViewport(const litehtml::element::ptr& el, std::optional<double>& width) {
     if (!el || width) return;
     const char* tag = el->get_tagName();
@@ -89,7 +161,7 @@ std::unique_ptr<WebPage> WebPage::load(const std::filesystem::path& file, const 
     auto bytes = std::filesystem::file_size(file, ec);
     if (ec || bytes > kMaxBytes) return nullptr;
     auto text = readTextFile(file, kMaxBytes);
-    if (!text) return nullptr;
+    if (!text || writtenNesting(text->text, kMaxNesting) > kMaxNesting) return nullptr;
 
     std::unique_ptr<WebPage> page(new WebPage(file, policy, engine));
     page->container_.setViewport(viewport);

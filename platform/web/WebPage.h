@@ -20,10 +20,14 @@ class WebPage {
 public:
     // Pages larger than this are not read.
     static constexpr std::uintmax_t kMaxBytes = 8 << 20;
+    // Nor pages whose elements nest deeper than this (as their tags are written): the layout engine
+    // works by recursion, and its cost grows with the square of the depth. Browsers' parsers stop
+    // nesting at the same depth.
+    static constexpr int kMaxNesting = 512;
 
     // Reads and parses the page in `file` for a view of `viewport` points; nullptr when the file cannot
-    // be read (missing, a folder, unreadable, too large). Any text parses: what is not valid HTML is
-    // read as the HTML parser repairs it. `policy` and `engine` outlive the page.
+    // be read (missing, a folder, unreadable, too large or nested too deeply). Any text parses: what is not valid HTML
+    // is read as the HTML parser repairs it. `policy` and `engine` outlive the page.
     static std::unique_ptr<WebPage> load(const std::filesystem::path& file, const LinkPolicy& policy, WebEngine& engine,
                                          Size viewport);
     ~WebPage();

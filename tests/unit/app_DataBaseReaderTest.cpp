@@ -373,3 +373,37 @@ TEST(FavouritesStore, ATableWithTooFewColumnsReadsNothing) {
     SqliteFile(s.file()).exec("insert into zv_ft_table(NameEntry) values('half a row')");
     EXPECT_TRUE(s.reader()->readDatabase()->empty());
 }
+
+TEST(FavouritesStore, ASaveCutOffByACrashDoesNotHideTheFavouritesSavedBefore) {
+    // A save that stopped midway leaves its rollback journal beside the file ("hot"): the next
+    // connection must roll it back, which a read-only one cannot do.
+    Store s;
+    fs::path elsewhere = s.platform.bundle.path / "in-progress.sqlite";
+    writeFavouritesFile(elsewhere, {{"kept", "", {}}, {"kept too", "", {}}});
+    {
+        SqliteFile writer(elsewhere);
+        ASSERT_TRUE(writer.exec("pragma cache_size = 2"));
+        ASSERT_TRUE(writer.exec("begin"));
+        // Larger than the cache, so its pages reach the file before any commit.
+        ASSERT_TRUE(writer.exec("insert into zv_ft_table(NameEntry, ZIMAGE) values('cut off', zeroblob(1000000))"));
+        fs::copy_file(elsewhere, s.file());
+        fs::copy_file(fs::path(elsewhere.string() + "-journal"), fs::path(s.file().string() + "-journal"));
+    }
+    EXPECT_EQ(s.namesRead(), (std::vector<std::string>{"kept", "kept too"}));
+    EXPECT_TRUE(s.save(favourite("next"))->isUpdated());
+    EXPECT_EQ(s.namesRead(), (std::vector<std::string>{"kept", "kept too", "next"}));
+}
+
+TEST(FavouritesStore, ATemplateInWalModeIsCopiedWithoutLeavingFilesBeside) {
+    // Checking the copy opens it; SQLite keeps a WAL file's side files for as long as a
+    // connection that may not write has it open, and leaves them there when it closes.
+    Store s;
+    writeFavouritesFile(s.templateFile(), {{"From the template", "", {}}});
+    ASSERT_TRUE(SqliteFile(s.templateFile()).exec("pragma journal_mode = wal"));
+
+    EXPECT_EQ(s.namesRead(), std::vector<std::string>{"From the template"});
+    EXPECT_EQ(folderListing(s.platform.documents.path), std::vector<std::string>{"favourites.sqlite"});
+    EXPECT_TRUE(s.save(favourite("Saved"))->isUpdated());
+    EXPECT_EQ(s.namesRead(), (std::vector<std::string>{"From the template", "Saved"}));
+    EXPECT_EQ(folderListing(s.platform.documents.path), std::vector<std::string>{"favourites.sqlite"});
+}

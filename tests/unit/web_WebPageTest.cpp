@@ -99,3 +99,35 @@ TEST(WebPage, FilesThatAreNoPageLoadNothing) {
     ASSERT_NE(empty, nullptr);  // an empty file is an empty page
     EXPECT_EQ(empty->linkAt({10, 10}), std::nullopt);
 }
+
+TEST(WebPage, PagesNestedBeyondTheBoundLoadNothing) {
+    // The layout engine builds, lays out and draws the tree by recursion, at a cost that grows
+    // with the square of the depth: 20,000 nested elements overflow the stack. Pages stop at
+    // the depth browsers' parsers keep to.
+    auto nested = [](const std::string& open, const std::string& close, int depth) {
+        std::string html;
+        for (int i = 0; i < depth; ++i) html += open;
+        html += "deep";
+        for (int i = 0; i < depth; ++i) html += close;
+        return html;
+    };
+    auto page = [](const std::string& body) { return "<html><body>" + body + "</body></html>"; };
+    Site s;
+    s.folder.writeText("deepest.html", page(nested("<div>", "</div>", WebPage::kMaxNesting - 2)));
+    s.folder.writeText("too-deep.html", page(nested("<div>", "</div>", 20000)));
+    s.folder.writeText("unclosed.html", page(nested("<span class='a>'>", "", WebPage::kMaxNesting + 1)));
+    s.folder.writeText("closed-in-place.html", page(nested("<div/>", "", WebPage::kMaxNesting + 1)));
+    // What does not nest: void elements, optional end tags, comments, scripts, closed SVG elements.
+    s.folder.writeText("flat.html", page(nested("<br><img src='x.png'><hr/><p>x", "", 2 * WebPage::kMaxNesting) +
+                                         nested("<li>a<td>b<!-- <div> -->", "</li>", 2 * WebPage::kMaxNesting) +
+                                         "<script>" + nested("<div>", "", 2 * WebPage::kMaxNesting) + "</script>" +
+                                         nested("<svg><path d='M0 0'/><g/></svg>", "", 2 * WebPage::kMaxNesting) +
+                                         nested("<div>", "</div>", 100)));
+    auto deepest = s.load("deepest.html");
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_GT(deepest->size().height, 0);
+    EXPECT_EQ(s.load("too-deep.html"), nullptr);
+    EXPECT_EQ(s.load("unclosed.html"), nullptr);
+    EXPECT_EQ(s.load("closed-in-place.html"), nullptr);
+    EXPECT_NE(s.load("flat.html"), nullptr);
+}
