@@ -94,11 +94,7 @@ void WebView::runLoad() {
     Size viewport = bounds().size();
     auto page = WebPage::load(request.target.file, policy_, engine_, viewport);
     if (!page) {
-        page_.reset();
-        zoom_ = 1;
-        setContentSize({});
-        setContentOffset({0, 0});
-        setNeedsDisplay();
+        // The page shown, its place and the history stay as they were; with none shown yet it stays blank.
         log.log("web view: cannot read " + url);
         if (auto d = webDelegate_.lock()) d->webViewDidFailLoad(*this, "cannot read " + url);
         return;

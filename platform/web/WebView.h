@@ -43,7 +43,8 @@ public:
     void goForward();
     bool loading() const { return pending_.has_value(); }
 
-    // The page shown; nullptr while blank (nothing loaded yet, or the last load failed).
+    // The page shown; nullptr while blank (no load has finished yet). A failed load keeps the page
+    // that was shown, scrolled where it was.
     const WebPage* page() const { return page_.get(); }
     const WebHistory& history() const { return history_; }
     // Points of the view per point of the page.

@@ -13,7 +13,7 @@ public:
     virtual void webViewDidStartLoad(WebView&) {}
     // The page shows; history and canGoBack()/canGoForward() already count it.
     virtual void webViewDidFinishLoad(WebView&) {}
-    // The page could not be read: the view is blank and its history as it was.
+    // The page could not be read: the page shown (or the blank view), its place and the history are as they were.
     virtual void webViewDidFailLoad(WebView&, const std::string& reason) {}
 };
 

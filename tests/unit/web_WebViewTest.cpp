@@ -122,7 +122,7 @@ TEST(WebView, HistoryGoesBackAndForwardAndANewLinkDropsWhatLayAhead) {
     EXPECT_EQ(s.recorder->heard.back(), "finish back=1 forward=0");
 }
 
-TEST(WebView, PagesThatCannotBeReadFailAndLeaveABlankPageAndTheHistory) {
+TEST(WebView, PagesThatCannotBeReadFailAndLeaveThePageShownAndTheHistory) {
     struct Case {
         const char* what;
         const char* href;
@@ -130,14 +130,22 @@ TEST(WebView, PagesThatCannotBeReadFailAndLeaveABlankPageAndTheHistory) {
         {"missing file", "missing.html"},
         {"a folder", "sub/"},
         {"a folder without its slash", "sub"},
+        {"a page nested too deeply", "deep.html"},
     };
     for (const auto& c : cases) {
         WebOnScreen s;
         std::filesystem::create_directory(s.platform.bundle.path / "sub");
+        s.write("deep.html", [] {
+            std::string html;
+            for (int i = 0; i < 20000; ++i) html += "<div>";
+            return html;
+        }());
         s.write("a.html", pageLinkingTo("b.html"));
-        s.write("b.html", pageLinkingTo(c.href));
+        s.write("b.html", pageLinkingTo(c.href, "<div style=\"height:2000px\"></div>"));
         s.open("a.html");
         s.tapLink();
+        s.web->setContentOffset({0, 10});  // the link's top still under (20, 20)
+        const WebPage* shownBefore = s.web->page();
         s.recorder->heard.clear();
         s.platform.takeLog();
         s.tapLink();
@@ -146,16 +154,32 @@ TEST(WebView, PagesThatCannotBeReadFailAndLeaveABlankPageAndTheHistory) {
         EXPECT_EQ(log.find(" loaded "), std::string::npos) << c.what;
         EXPECT_NE(log.find("web view: cannot read"), std::string::npos) << c.what;
         EXPECT_EQ(s.recorder->heard, (std::vector<std::string>{"start", "fail"})) << c.what;
-        EXPECT_EQ(s.shown(), "blank") << c.what;
+        EXPECT_EQ(s.web->page(), shownBefore) << c.what;  // the same page, not read again
+        EXPECT_EQ(s.web->contentOffset().y, 10) << c.what;
         EXPECT_EQ(s.web->history().pages().size(), 2u) << c.what;
+        EXPECT_EQ(s.web->history().current(), 1u) << c.what;
         EXPECT_TRUE(s.web->canGoBack()) << c.what;
-        s.platform.tap({20, 20});  // a blank page has no links
-        s.platform.wait(0);
-        EXPECT_EQ(s.platform.takeLog(), "") << c.what;
+        EXPECT_FALSE(s.web->canGoForward()) << c.what;
         s.web->goBack();  // the history still leads back
         s.platform.wait(0);
         EXPECT_EQ(s.shown(), "a.html") << c.what;
     }
+}
+
+TEST(WebView, AFirstPageThatCannotBeReadLeavesTheViewBlankWithoutHistory) {
+    WebOnScreen s;
+    s.platform.takeLog();
+    s.open("missing.html");
+    EXPECT_EQ(s.platform.takeLog(), "0.000 load " + s.url("missing.html") + "\n0.000 log web view: cannot read " +
+                                        s.url("missing.html") + "\n");
+    EXPECT_EQ(s.recorder->heard, (std::vector<std::string>{"start", "fail"}));
+    EXPECT_EQ(s.shown(), "blank");
+    EXPECT_TRUE(s.web->history().pages().empty());
+    EXPECT_FALSE(s.web->canGoBack());
+    s.platform.tap({20, 20});  // a blank page has no links
+    s.platform.wait(0);
+    EXPECT_EQ(s.platform.takeLog(), "");
+    s.platform.app->present();  // and draws as a blank view
 }
 
 TEST(WebView, TextThatIsNotHtmlStillShowsAsParsed) {
