@@ -6,6 +6,9 @@
 #include <system_error>
 
 #include "platform/core/TextFile.h"
+#include "platform/web/FileUrl.h"
+#include "platform/web/StyleElement.h"
+#include "platform/web/StyleSheetNesting.h"
 
 namespace zv {
 namespace {
@@ -205,14 +208,43 @@ void PageContainer::import_css(litehtml::tstring& text, const litehtml::tstring&
     std::filesystem::path from = baseurl.empty() ? base_ : std::filesystem::path(baseurl);
     auto file = policy_.resource(url, from);
     if (!file) return;
+    std::string where = fileUrl(*file);
+    // A sheet is read once a page, which also ends an import that leads back to itself.
+    if (sheetsRead_.contains(*file)) {
+        notes_.push_back("style sheet not read again: " + where);
+        return;
+    }
+    auto importer = sheetsRead_.find(from);
+    int depth = importer == sheetsRead_.end() ? 1 : importer->second + 1;
+    if (depth > kMaxImportDepth || sheetsRead_.size() >= kMaxStyleSheets) {
+        notes_.push_back("style sheet not read: more than " + std::to_string(kMaxStyleSheets) +
+                         " sheets or imported more than " + std::to_string(kMaxImportDepth) + " deep: " + where);
+        return;
+    }
+    sheetsRead_.emplace(*file, depth);
     std::error_code ec;
     auto size = std::filesystem::file_size(*file, ec);
     if (ec || size > kMaxStyleSheetBytes) return;
-    if (auto css = readTextFile(*file, kMaxStyleSheetBytes)) {
-        text = std::move(css->text);
-        // Names inside the sheet (pictures, further imports) are relative to the sheet.
-        baseurl = file->string();
-    }
+    auto css = readTextFile(*file, kMaxStyleSheetBytes);
+    if (!css || !acceptStyleSheet(css->text, where)) return;
+    text = std::move(css->text);
+    // Names inside the sheet (pictures, further imports) are relative to the sheet.
+    baseurl = file->string();
+}
+
+bool PageContainer::acceptStyleSheet(std::string_view css, const std::string& where) {
+    if (styleSheetNesting(css, kMaxStyleSheetNesting) <= kMaxStyleSheetNesting) return true;
+    notes_.push_back("style sheet not used: nested more than " + std::to_string(kMaxStyleSheetNesting) +
+                     " deep: " + where);
+    return false;
+}
+
+std::shared_ptr<litehtml::element> PageContainer::create_element(const litehtml::tchar_t* tag_name,
+                                                                 const litehtml::string_map&,
+                                                                 const std::shared_ptr<litehtml::document>& doc) {
+    if (!tag_name || std::string_view(tag_name) != "style") return nullptr;  // the layout engine's own
+    return std::make_shared<StyleElement>(
+        doc, [this](std::string_view css) { return acceptStyleSheet(css, "a <style> of " + fileUrl(page_)); });
 }
 
 void PageContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses& bdr_radius, bool valid_x,

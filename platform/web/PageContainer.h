@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Geometry.h"
@@ -29,6 +30,15 @@ public:
     const std::string& title() const { return title_; }
     // Where the page's relative links start from: the page itself, or its <base href>.
     const std::filesystem::path& base() const { return base_; }
+    // What of the page was left out while it was read (style sheets refused), one line each, for the log.
+    const std::vector<std::string>& notes() const { return notes_; }
+
+    // Style sheets nested deeper than this are not used (see StyleSheetNesting.h).
+    static constexpr int kMaxStyleSheetNesting = 64;
+    // Nor sheets beyond this many on one page, nor those imported more than this many sheets deep:
+    // the layout engine parses an import inside the sheet that names it.
+    static constexpr int kMaxStyleSheets = 32;
+    static constexpr int kMaxImportDepth = 8;
 
     // litehtml::document_container
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
@@ -59,9 +69,7 @@ public:
     void get_client_rect(litehtml::position& client) const override;
     std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag_name,
                                                       const litehtml::string_map& attributes,
-                                                      const std::shared_ptr<litehtml::document>& doc) override {
-        return nullptr;
-    }
+                                                      const std::shared_ptr<litehtml::document>& doc) override;
     void get_media_features(litehtml::media_features& media) const override;
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
 
@@ -73,6 +81,8 @@ private:
     // A picture named in the page or in a style sheet at `baseurl` (a file path; empty for the page).
     std::shared_ptr<Image> image(const char* src, const char* baseurl);
     void applyClips(cairo_t* cr) const;
+    // Whether the sheet `css`, named `where` in the notes, may be parsed.
+    bool acceptStyleSheet(std::string_view css, const std::string& where);
 
     std::filesystem::path page_;
     std::filesystem::path base_;
@@ -83,6 +93,9 @@ private:
     std::string title_;
     std::map<litehtml::uint_ptr, std::unique_ptr<WebFont>> fontsMade_;
     std::vector<Clip> clips_;
+    std::vector<std::string> notes_;
+    // Each sheet file read for the page, with how many sheets deep it was imported (1: by the page).
+    std::map<std::filesystem::path, int> sheetsRead_;
 };
 
 }  // namespace zv

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Geometry.h"
 #include "platform/graphics/Color.h"
@@ -36,6 +37,8 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
     const std::string& title() const { return container_.title(); }
+    // What was left out of the page as it was read (a style sheet refused), one line each.
+    const std::vector<std::string>& notes() const { return container_.notes(); }
     // Where relative links on the page start from.
     const std::filesystem::path& base() const { return container_.base(); }
     // The width the page asks to be laid out at (<meta name="viewport" content="width=N">);

@@ -99,6 +99,7 @@ void WebView::runLoad() {
         if (auto d = webDelegate_.lock()) d->webViewDidFailLoad(*this, "cannot read " + url);
         return;
     }
+    for (const std::string& note : page->notes()) log.log("web view: " + note);
     page_ = std::move(page);
     layoutContentIfNeeded();
     if (request.historyIndex)

@@ -131,3 +131,87 @@ TEST(WebPage, PagesNestedBeyondTheBoundLoadNothing) {
     EXPECT_EQ(s.load("closed-in-place.html"), nullptr);
     EXPECT_NE(s.load("flat.html"), nullptr);
 }
+
+TEST(WebPage, StyleSheetsNestedTooDeeplyOrImportedInACircleAreLeftOut) {
+    // The layout engine parses "@media" blocks, ":not(" and imports by recursion: 20,000 nested
+    // "@media {" or a sheet importing itself overflowed the stack, 20,000 ":not(" took seconds.
+    auto repeated = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += text;
+        return out;
+    };
+    // Rules inside `levels` nested @media blocks: the rule's own block is one level more.
+    auto inMedia = [&](int levels, const std::string& rules) {
+        return repeated("@media screen {", levels) + rules + repeated("}", levels);
+    };
+    const std::string green = "#box { background-color: #00ff00; }";
+    const int bound = PageContainer::kMaxStyleSheetNesting;
+    struct Case {
+        const char* what;
+        std::string sheet;  // a.css, linked from the page; empty for none
+        std::string style;  // the page's <style>
+        bool green;
+        const char* note;  // the start of the note the page holds, or "" for none
+    } cases[] = {
+        {"nested to the bound", inMedia(bound - 1, green), "", true, ""},
+        {"one level more", inMedia(bound, green), "", false, "style sheet not used: nested more than 64 deep: file://"},
+        {"20,000 @media", inMedia(20000, green), "", false, "style sheet not used"},
+        {"20,000 :not(", green + repeated(":not(", 20000) + "p" + repeated(")", 20000) + "{color:red}", "", false,
+         "style sheet not used"},
+        {"unclosed parentheses", green + "p { color: " + repeated("(", 20000) + "}", "", false, "style sheet not used"},
+        {"braces closed by parentheses", green + repeated("{)", 20000), "", false, "style sheet not used"},
+        {"deep comment", "/* " + repeated("@media {", 20000) + " */" + green, "", true, ""},
+        {"in a <style>", "", inMedia(20000, green), false,
+         "style sheet not used: nested more than 64 deep: a <style> of"},
+        {"a <style> to the bound", "", inMedia(bound - 1, green), true, ""},
+        {"a sheet importing itself", "@import url(a.css);" + green, "", true, "style sheet not read again: file://"},
+    };
+    for (const auto& c : cases) {
+        Site s;
+        s.folder.writeText("a.css", c.sheet);
+        std::string link = c.sheet.empty() ? "" : "<link rel=\"stylesheet\" href=\"a.css\">";
+        s.folder.writeText("p.html", "<html><head>" + link + "<style>" + c.style +
+                                         "</style></head><body style=\"margin:0\"><div id=\"box\" "
+                                         "style=\"height:40px\"></div><p>the rest</p></body></html>");
+        auto page = s.load("p.html");
+        ASSERT_NE(page, nullptr) << c.what;
+        EXPECT_EQ(Site::pixel(*page, 100, 20) == 0xFF00FF00u, c.green) << c.what;
+        EXPECT_GT(page->size().height, 40) << c.what;  // the page itself shows
+        if (*c.note) {
+            ASSERT_EQ(page->notes().size(), 1u) << c.what;
+            EXPECT_TRUE(page->notes()[0].starts_with(c.note)) << c.what << ": " << page->notes()[0];
+        } else {
+            EXPECT_TRUE(page->notes().empty()) << c.what << ": " << page->notes()[0];
+        }
+    }
+}
+
+TEST(WebPage, ImportsEndAtTheirBounds) {
+    Site s;
+    // b1 imports b2 ... imports b40, each a sheet deeper; a and c import each other.
+    for (int i = 1; i <= 40; ++i) {
+        s.folder.writeText("b" + std::to_string(i) + ".css", "@import url(b" + std::to_string(i + 1) + ".css);\n#d" +
+                                                                 std::to_string(i) + " { background-color: #00ff00; }");
+    }
+    s.folder.writeText("a.css", "@import url(c.css); #box { background-color: #00ff00; }");
+    s.folder.writeText("c.css", "@import url(a.css); #other { background-color: #00ff00; }");
+    std::string divs = "<div id=\"box\" style=\"height:4px\"></div><div id=\"other\" style=\"height:4px\"></div>";
+    for (int i = 1; i <= 40; ++i) divs += "<div id=\"d" + std::to_string(i) + "\" style=\"height:4px\"></div>";
+    s.folder.writeText("p.html",
+                       "<html><head><link rel=\"stylesheet\" href=\"a.css\"><link rel=\"stylesheet\" href=\"b1.css\">"
+                       "</head><body style=\"margin:0\">" +
+                           divs + "</body></html>");
+    auto page = s.load("p.html");
+    ASSERT_NE(page, nullptr);
+    auto surface = CairoSurface::image(CAIRO_FORMAT_ARGB32, 320, 200);
+    auto cr = makeContext(surface);
+    page->draw(cr.get(), {0, 0, 320, 200});
+    auto greenAt = [&](int row) { return zvtest::pixelAt(surface.get(), 100, row * 4 + 2) == 0xFF00FF00u; };
+    EXPECT_TRUE(greenAt(0));  // a.css
+    EXPECT_TRUE(greenAt(1));  // c.css, which a.css imports; its import of a.css is not read again
+    const int depth = PageContainer::kMaxImportDepth;
+    for (int i = 1; i <= 40; ++i) EXPECT_EQ(greenAt(i + 1), i <= depth) << "b" << i;
+    ASSERT_EQ(page->notes().size(), 2u);
+    EXPECT_TRUE(page->notes()[0].starts_with("style sheet not read again: file://")) << page->notes()[0];
+    EXPECT_TRUE(page->notes()[1].ends_with("/b" + std::to_string(depth + 1) + ".css")) << page->notes()[1];
+}

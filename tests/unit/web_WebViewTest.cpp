@@ -182,6 +182,19 @@ TEST(WebView, AFirstPageThatCannotBeReadLeavesTheViewBlankWithoutHistory) {
     s.platform.app->present();  // and draws as a blank view
 }
 
+TEST(WebView, LogsTheStyleSheetsItLeavesOut) {
+    WebOnScreen s;
+    std::string deep;
+    for (int i = 0; i < 100; ++i) deep += "@media screen {";
+    s.write("deep.css", deep);
+    s.write("a.html", "<html><head><link rel=\"stylesheet\" href=\"deep.css\"></head><body>A</body></html>");
+    s.platform.takeLog();
+    s.open("a.html");
+    EXPECT_EQ(s.platform.takeLog(), "0.000 load " + s.url("a.html") +
+                                        "\n0.000 log web view: style sheet not used: nested more than 64 deep: " +
+                                        s.url("deep.css") + "\n0.000 loaded " + s.url("a.html") + "\n");
+}
+
 TEST(WebView, TextThatIsNotHtmlStillShowsAsParsed) {
     WebOnScreen s;
     s.write("junk.html", std::string("\x00\xff<<table><td><b>unclosed </i></p></html><html>\x01", 41) + "tail");
