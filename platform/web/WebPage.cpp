@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/core/TextFile.h"
+#include "platform/web/LayoutCost.h"
 #include "platform/web/WebEngine.h"
 
 namespace zv {
@@ -155,18 +156,27 @@ WebPage::WebPage(std::filesystem::path file, const LinkPolicy& policy, WebEngine
 WebPage::~WebPage() = default;
 
 std::unique_ptr<WebPage> WebPage::load(const std::filesystem::path& file, const LinkPolicy& policy, WebEngine& engine,
-                                       Size viewport) {
+                                       Size viewport, std::string* failure) {
+    auto fail = [failure](std::string why) {
+        if (failure) *failure = std::move(why);
+        return nullptr;
+    };
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
     auto bytes = std::filesystem::file_size(file, ec);
-    if (ec || bytes > kMaxBytes) return nullptr;
+    if (ec) return nullptr;
+    if (bytes > kMaxBytes) return fail("larger than " + std::to_string(kMaxBytes) + " bytes");
     auto text = readTextFile(file, kMaxBytes);
-    if (!text || writtenNesting(text->text, kMaxNesting) > kMaxNesting) return nullptr;
+    if (!text) return nullptr;
+    if (writtenNesting(text->text, kMaxNesting) > kMaxNesting)
+        return fail("elements nested more than " + std::to_string(kMaxNesting) + " deep");
 
     std::unique_ptr<WebPage> page(new WebPage(file, policy, engine));
     page->container_.setViewport(viewport);
     page->document_ = litehtml::document::createFromUTF8(text->text.c_str(), &page->container_, &engine.context());
     if (!page->document_) return nullptr;
+    if (layoutCost(page->document_->root(), kMaxLayoutCost) > kMaxLayoutCost)
+        return fail("too costly to lay out (tables nested too deeply)");
     findViewport(page->document_->root(), page->viewportWidth_);
     return page;
 }

@@ -26,11 +26,16 @@ public:
     // nesting at the same depth.
     static constexpr int kMaxNesting = 512;
 
+    // Nor pages that would cost more than this to lay out (see LayoutCost.h): 2,000 words inside 5 nested
+    // tables cost a million, some 0.2 s of work.
+    static constexpr double kMaxLayoutCost = 2e6;
+
     // Reads and parses the page in `file` for a view of `viewport` points; nullptr when the file cannot
-    // be read (missing, a folder, unreadable, too large or nested too deeply). Any text parses: what is not valid HTML
-    // is read as the HTML parser repairs it. `policy` and `engine` outlive the page.
+    // be read (missing, a folder, unreadable, too large, nested too deeply or too costly to lay out), and
+    // then `failure`, when given, says why unless the file is simply not there or unreadable. Any text
+    // parses: what is not valid HTML is read as the HTML parser repairs it. `policy` and `engine` outlive the page.
     static std::unique_ptr<WebPage> load(const std::filesystem::path& file, const LinkPolicy& policy, WebEngine& engine,
-                                         Size viewport);
+                                         Size viewport, std::string* failure = nullptr);
     ~WebPage();
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;

@@ -92,10 +92,11 @@ void WebView::runLoad() {
     if (auto d = webDelegate_.lock()) d->webViewDidStartLoad(*this);
 
     Size viewport = bounds().size();
-    auto page = WebPage::load(request.target.file, policy_, engine_, viewport);
+    std::string failure;
+    auto page = WebPage::load(request.target.file, policy_, engine_, viewport, &failure);
     if (!page) {
         // The page shown, its place and the history stay as they were; with none shown yet it stays blank.
-        log.log("web view: cannot read " + url);
+        log.log("web view: cannot read " + url + (failure.empty() ? "" : ": " + failure));
         if (auto d = webDelegate_.lock()) d->webViewDidFailLoad(*this, "cannot read " + url);
         return;
     }

@@ -132,6 +132,47 @@ TEST(WebPage, PagesNestedBeyondTheBoundLoadNothing) {
     EXPECT_NE(s.load("flat.html"), nullptr);
 }
 
+TEST(WebPage, PagesTooCostlyToLayOutLoadNothing) {
+    // The layout engine lays a table's contents out several times over, so each table nested in
+    // another multiplied the work: 13 of them took 10 seconds to lay out.
+    auto repeated = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += text;
+        return out;
+    };
+    auto nested = [&](const std::string& open, const std::string& close, int depth,
+                      const std::string& inside = "deep") {
+        return repeated(open, depth) + inside + repeated(close, depth);
+    };
+    struct Case {
+        const char* what;
+        std::string body;
+        bool loads;
+    } cases[] = {
+        {"tables nested 6 deep", nested("<table><tr><td>", "</td></tr></table>", 6), true},
+        {"300 tables side by side", repeated("<table><tr><td>a</td><td>b</td></tr></table>", 300), true},
+        {"a long page", repeated("<p>" + repeated("word ", 50) + "</p>", 400), true},
+        {"tables nested 20 deep", nested("<table><tr><td>", "</td></tr></table>", 20), false},
+        {"tables left open", repeated("<table><tr><td>x", 20), false},
+        {"tables inside blocks inside cells", nested("<table><tr><td><div><p>", "</p></div></td></tr></table>", 20),
+         false},
+        {"cells of no table", nested("<div style=\"display:table-cell\">", "</div>", 20), false},
+        {"rows of no table", nested("<span style=\"display:table-row\">", "</span>", 20), false},
+        {"tables nested 4 deep round a text",
+         nested("<table><tr><td>", "</td></tr></table>", 4, repeated("word ", 1000)), true},
+        {"tables nested 8 deep round a long text",
+         nested("<table><tr><td>", "</td></tr></table>", 8, repeated("word ", 2000)), false},
+    };
+    for (const auto& c : cases) {
+        Site s;
+        s.folder.writeText("p.html", "<html><body>" + c.body + "</body></html>");
+        std::string failure;
+        auto page = WebPage::load(s.folder.path / "p.html", s.policy, s.engine, {320, 480}, &failure);
+        EXPECT_EQ(page != nullptr, c.loads) << c.what;
+        EXPECT_EQ(failure, c.loads ? "" : "too costly to lay out (tables nested too deeply)") << c.what;
+    }
+}
+
 TEST(WebPage, StyleSheetsNestedTooDeeplyOrImportedInACircleAreLeftOut) {
     // The layout engine parses "@media" blocks, ":not(" and imports by recursion: 20,000 nested
     // "@media {" or a sheet importing itself overflowed the stack, 20,000 ":not(" took seconds.
