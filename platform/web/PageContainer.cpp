@@ -115,8 +115,12 @@ void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
 std::shared_ptr<Image> PageContainer::image(const char* src, const char* baseurl) {
     if (!src || !*src) return nullptr;
     std::filesystem::path from = baseurl && *baseurl ? std::filesystem::path(baseurl) : base_;
+    std::pair<std::string, std::string> name(src, from.string());
+    if (auto found = imagesNamed_.find(name); found != imagesNamed_.end()) return found->second;
     auto file = policy_.resource(src, from);
-    return file ? images_.load(*file, policy_) : nullptr;
+    auto picture = file ? images_.load(*file, policy_) : nullptr;
+    imagesNamed_.emplace(std::move(name), picture);
+    return picture;
 }
 
 void PageContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) {

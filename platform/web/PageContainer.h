@@ -79,6 +79,7 @@ private:
         CornerRadii radii;
     };
     // A picture named in the page or in a style sheet at `baseurl` (a file path; empty for the page).
+    // Found once for each name and base, so drawing a frame reads nothing from the file system.
     std::shared_ptr<Image> image(const char* src, const char* baseurl);
     void applyClips(cairo_t* cr) const;
     // Whether the sheet `css`, named `where` in the notes, may be parsed.
@@ -93,6 +94,8 @@ private:
     std::string title_;
     std::map<litehtml::uint_ptr, std::unique_ptr<WebFont>> fontsMade_;
     std::vector<Clip> clips_;
+    // The pictures found, and those not found, by their name and the file it is relative to.
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<Image>> imagesNamed_;
     std::vector<std::string> notes_;
     // Each sheet file read for the page, with how many sheets deep it was imported (1: by the page).
     std::map<std::filesystem::path, int> sheetsRead_;

@@ -108,6 +108,7 @@ std::string WebFonts::familyFor(std::string_view cssFamilies) {
 
 std::unique_ptr<WebFont> WebFonts::create(std::string_view cssFamilies, const WebFontStyle& style) {
     auto font = std::make_unique<WebFont>();
+    font->id = nextFontId_++;
     font->style = style;
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, familyFor(cssFamilies).c_str());
@@ -124,7 +125,7 @@ std::unique_ptr<WebFont> WebFonts::create(std::string_view cssFamilies, const We
     font->strikeOffset = -pango_font_metrics_get_strikethrough_position(metrics) / double(PANGO_SCALE);
     pango_font_metrics_unref(metrics);
 
-    setLayout(*font, "x");
+    setLayout(layout_.get(), *font, "x");
     PangoRectangle ink;
     pango_layout_get_extents(layout_.get(), &ink, nullptr);
     font->xHeight = static_cast<int>(std::lround(ink.height / double(PANGO_SCALE)));
@@ -132,29 +133,52 @@ std::unique_ptr<WebFont> WebFonts::create(std::string_view cssFamilies, const We
     return font;
 }
 
-void WebFonts::setLayout(const WebFont& font, std::string_view text) {
-    pango_layout_set_font_description(layout_.get(), font.description.get());
-    pango_layout_set_text(layout_.get(), text.data(), static_cast<int>(text.size()));
+std::size_t WebFonts::TextKeyHash::operator()(const TextKey& key) const {
+    return std::hash<std::string>()(key.text) ^ (std::hash<std::uint64_t>()(key.font) * 0x9E3779B97F4A7C15ull);
+}
+
+void WebFonts::setLayout(PangoLayout* layout, const WebFont& font, std::string_view text) {
+    pango_layout_set_font_description(layout, font.description.get());
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
 }
 
 int WebFonts::textWidth(const WebFont& font, std::string_view text) {
-    setLayout(font, text);
+    TextKey key{font.id, std::string(text)};
+    if (int* width = widths_.find(key)) return *width;
+    double exact = 0;
+    if (const ShapedText* kept = shaped_.find(key)) {
+        exact = kept->width;
+    } else {
+        setLayout(layout_.get(), font, text);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout_.get(), nullptr, &logical);
+        exact = logical.width / double(PANGO_SCALE);
+    }
+    return widths_.insert(key, static_cast<int>(std::lround(exact)));
+}
+
+const WebFonts::ShapedText& WebFonts::shaped(const WebFont& font, std::string_view text) {
+    TextKey key{font.id, std::string(text)};
+    if (const ShapedText* kept = shaped_.find(key)) return *kept;
+    ShapedText made;
+    made.layout.reset(pango_layout_new(context_.get()));
+    setLayout(made.layout.get(), font, text);
+    made.baseline = pango_layout_get_baseline(made.layout.get()) / double(PANGO_SCALE);
     PangoRectangle logical;
-    pango_layout_get_extents(layout_.get(), nullptr, &logical);
-    return static_cast<int>(std::lround(logical.width / double(PANGO_SCALE)));
+    pango_layout_get_extents(made.layout.get(), nullptr, &logical);
+    made.width = logical.width / double(PANGO_SCALE);
+    ++textsShaped_;
+    return shaped_.insert(std::move(key), std::move(made));
 }
 
 void WebFonts::drawText(cairo_t* cr, const WebFont& font, std::string_view text, double x, double baseline) {
-    setLayout(font, text);
-    double layoutBaseline = pango_layout_get_baseline(layout_.get()) / double(PANGO_SCALE);
-    cairo_move_to(cr, x, baseline - layoutBaseline);
-    pango_cairo_show_layout(cr, layout_.get());
+    const ShapedText& t = shaped(font, text);
+    cairo_move_to(cr, x, baseline - t.baseline);
+    pango_cairo_show_layout(cr, t.layout.get());
 
     const WebFontStyle& s = font.style;
     if (!s.underline && !s.overline && !s.lineThrough) return;
-    PangoRectangle logical;
-    pango_layout_get_extents(layout_.get(), nullptr, &logical);
-    double width = logical.width / double(PANGO_SCALE);
+    double width = t.width;
     cairo_set_line_width(cr, font.lineThickness);
     auto line = [&](double y) {
         cairo_move_to(cr, x, y);

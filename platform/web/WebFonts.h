@@ -4,12 +4,14 @@
 // page laid out once draws the same at every screen scale.
 #include <cairo.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/graphics/CairoHandles.h"
+#include "platform/web/LruCache.h"
 
 namespace zv {
 
@@ -23,6 +25,8 @@ struct WebFontStyle {
 };
 
 struct WebFont {
+    // Unique among the fonts one WebFonts makes, so cached texts never outlive their font's identity.
+    std::uint64_t id = 0;
     PangoFontDescriptionHandle description;
     WebFontStyle style;
     // Whole points, as the layout engine counts them.
@@ -51,12 +55,39 @@ public:
     // `baseline` is the y of the text's baseline; decorations are drawn with the text.
     void drawText(cairo_t* cr, const WebFont& font, std::string_view text, double x, double baseline);
 
+    // Texts are shaped once and kept for drawing again (the layout engine hands text over a word
+    // at a time, every frame), and widths once for measuring again, the least recently used
+    // dropped beyond these bounds.
+    static constexpr std::size_t kShapedTexts = 4096;
+    static constexpr std::size_t kMeasuredTexts = 1 << 16;
+    // How many texts have been shaped for drawing, kept or since dropped.
+    std::uint64_t textsShaped() const { return textsShaped_; }
+
 private:
+    struct TextKey {
+        std::uint64_t font;
+        std::string text;
+        bool operator==(const TextKey&) const = default;
+    };
+    struct TextKeyHash {
+        std::size_t operator()(const TextKey& key) const;
+    };
+    struct ShapedText {
+        PangoLayoutHandle layout;
+        double baseline = 0;  // points below the layout's top
+        double width = 0;     // points
+    };
+
     std::string genericFamily(const std::string& generic);
-    void setLayout(const WebFont& font, std::string_view text);
+    void setLayout(PangoLayout* layout, const WebFont& font, std::string_view text);
+    const ShapedText& shaped(const WebFont& font, std::string_view text);
 
     PangoContextHandle context_;
-    PangoLayoutHandle layout_;
+    PangoLayoutHandle layout_;  // for measuring
+    std::uint64_t nextFontId_ = 1;
+    LruCache<TextKey, ShapedText, TextKeyHash> shaped_{kShapedTexts};
+    LruCache<TextKey, int, TextKeyHash> widths_{kMeasuredTexts};
+    std::uint64_t textsShaped_ = 0;
     std::map<std::string, std::string> installedName_;  // lower case to the family's own spelling
     std::map<std::string, std::string> generics_;       // fontconfig's answers, asked once each
 };

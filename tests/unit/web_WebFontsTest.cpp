@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/graphics/CairoHandles.h"
 #include "platform/web/WebFonts.h"
 
 using namespace zv;
@@ -37,4 +40,45 @@ TEST(WebFonts, MetricsAndWidthsInWholePoints) {
     EXPECT_GT(fonts.textWidth(*bold, "Quorin Castle"), fonts.textWidth(*regular, "Quorin Castle"));
     EXPECT_NEAR(fonts.textWidth(*large, "Quorin Castle"), 2 * fonts.textWidth(*regular, "Quorin Castle"), 2);
     EXPECT_EQ(fonts.textWidth(*regular, ""), 0);
+}
+
+TEST(WebFonts, TextIsShapedOnceAndDrawsTheSameFromTheCache) {
+    auto draw = [](WebFonts& fonts, const WebFont& font, const char* text) {
+        auto surface = CairoSurface::image(CAIRO_FORMAT_ARGB32, 160, 40);
+        auto cr = makeContext(surface);
+        cairo_scale(cr.get(), 2, 2);
+        fonts.drawText(cr.get(), font, text, 3, 14);
+        cairo_surface_flush(surface.get());
+        const unsigned char* data = cairo_image_surface_get_data(surface.get());
+        return std::string(reinterpret_cast<const char*>(data), 160 * 40 * 4);
+    };
+    WebFonts fonts;
+    auto regular = fonts.create("serif", {.size = 16, .underline = true});
+    std::string first = draw(fonts, *regular, "Keep");
+    EXPECT_NE(first, std::string(first.size(), '\0'));
+    EXPECT_EQ(fonts.textsShaped(), 1u);
+    EXPECT_EQ(draw(fonts, *regular, "Keep"), first);  // the next frame
+    EXPECT_EQ(fonts.textsShaped(), 1u);
+    EXPECT_EQ(fonts.textWidth(*regular, "Keep"),
+              WebFonts().textWidth(*WebFonts().create("serif", {.size = 16}), "Keep"));
+
+    // A font made where a dropped one was is another font: its texts are shaped anew.
+    regular.reset();
+    auto bold = fonts.create("serif", {.size = 16, .weight = 700});
+    EXPECT_NE(draw(fonts, *bold, "Keep"), first);
+    EXPECT_EQ(fonts.textsShaped(), 2u);
+}
+
+TEST(WebFonts, KeepsAtMostItsBoundOfShapedTexts) {
+    WebFonts fonts;
+    auto font = fonts.create("serif", {.size = 12});
+    auto surface = CairoSurface::image(CAIRO_FORMAT_ARGB32, 8, 8);
+    auto cr = makeContext(surface);
+    const std::size_t words = WebFonts::kShapedTexts + 100;
+    for (std::size_t i = 0; i < words; ++i) fonts.drawText(cr.get(), *font, "w" + std::to_string(i), 0, 10);
+    EXPECT_EQ(fonts.textsShaped(), words);
+    fonts.drawText(cr.get(), *font, "w" + std::to_string(words - 1), 0, 10);  // the latest is kept
+    EXPECT_EQ(fonts.textsShaped(), words);
+    fonts.drawText(cr.get(), *font, "w0", 0, 10);  // the first was dropped for room
+    EXPECT_EQ(fonts.textsShaped(), words + 1);
 }
