@@ -8,7 +8,7 @@
 #include "platform/core/TextFile.h"
 #include "platform/web/FileUrl.h"
 #include "platform/web/StyleElement.h"
-#include "platform/web/StyleSheetNesting.h"
+#include "platform/web/StyleSheetText.h"
 
 namespace zv {
 namespace {
@@ -230,17 +230,19 @@ void PageContainer::import_css(litehtml::tstring& text, const litehtml::tstring&
     auto size = std::filesystem::file_size(*file, ec);
     if (ec || size > kMaxStyleSheetBytes) return;
     auto css = readTextFile(*file, kMaxStyleSheetBytes);
-    if (!css || !acceptStyleSheet(css->text, where)) return;
-    text = std::move(css->text);
+    auto usable = css ? usableStyleSheet(css->text, where) : std::nullopt;
+    if (!usable) return;
+    text = std::move(*usable);
     // Names inside the sheet (pictures, further imports) are relative to the sheet.
     baseurl = file->string();
 }
 
-bool PageContainer::acceptStyleSheet(std::string_view css, const std::string& where) {
-    if (styleSheetNesting(css, kMaxStyleSheetNesting) <= kMaxStyleSheetNesting) return true;
+std::optional<std::string> PageContainer::usableStyleSheet(std::string_view css, const std::string& where) {
+    std::string text = withoutComments(css);
+    if (styleSheetNesting(text, kMaxStyleSheetNesting) <= kMaxStyleSheetNesting) return text;
     notes_.push_back("style sheet not used: nested more than " + std::to_string(kMaxStyleSheetNesting) +
                      " deep: " + where);
-    return false;
+    return std::nullopt;
 }
 
 std::shared_ptr<litehtml::element> PageContainer::create_element(const litehtml::tchar_t* tag_name,
@@ -248,7 +250,7 @@ std::shared_ptr<litehtml::element> PageContainer::create_element(const litehtml:
                                                                  const std::shared_ptr<litehtml::document>& doc) {
     if (!tag_name || std::string_view(tag_name) != "style") return nullptr;  // the layout engine's own
     return std::make_shared<StyleElement>(
-        doc, [this](std::string_view css) { return acceptStyleSheet(css, "a <style> of " + fileUrl(page_)); });
+        doc, [this](std::string_view css) { return usableStyleSheet(css, "a <style> of " + fileUrl(page_)); });
 }
 
 void PageContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses& bdr_radius, bool valid_x,

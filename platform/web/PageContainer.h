@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,7 @@ public:
     // What of the page was left out while it was read (style sheets refused), one line each, for the log.
     const std::vector<std::string>& notes() const { return notes_; }
 
-    // Style sheets nested deeper than this are not used (see StyleSheetNesting.h).
+    // Style sheets nested deeper than this are not used (see StyleSheetText.h).
     static constexpr int kMaxStyleSheetNesting = 64;
     // Nor sheets beyond this many on one page, nor those imported more than this many sheets deep:
     // the layout engine parses an import inside the sheet that names it.
@@ -82,8 +83,8 @@ private:
     // Found once for each name and base, so drawing a frame reads nothing from the file system.
     std::shared_ptr<Image> image(const char* src, const char* baseurl);
     void applyClips(cairo_t* cr) const;
-    // Whether the sheet `css`, named `where` in the notes, may be parsed.
-    bool acceptStyleSheet(std::string_view css, const std::string& where);
+    // The sheet `css` (named `where` in the notes) as the layout engine may parse it; nothing when it may not.
+    std::optional<std::string> usableStyleSheet(std::string_view css, const std::string& where);
 
     std::filesystem::path page_;
     std::filesystem::path base_;

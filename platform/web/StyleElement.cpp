@@ -2,8 +2,8 @@
 
 namespace zv {
 
-StyleElement::StyleElement(const std::shared_ptr<litehtml::document>& doc, std::function<bool(std::string_view)> accept)
-    : el_style(doc), accept_(std::move(accept)) {}
+StyleElement::StyleElement(const std::shared_ptr<litehtml::document>& doc, Check check)
+    : el_style(doc), check_(std::move(check)) {}
 
 bool StyleElement::appendChild(const ptr& el) {
     if (el) texts_.push_back(el);
@@ -11,10 +11,11 @@ bool StyleElement::appendChild(const ptr& el) {
 }
 
 void StyleElement::parse_attributes() {
-    // The text the base class hands on as the sheet, gathered the same way.
+    // The text the base class would hand on as the sheet, gathered the same way.
     litehtml::tstring text;
     for (const auto& el : texts_) el->get_text(text);
-    if (accept_(text)) el_style::parse_attributes();
+    // As the base class would hand it on, but checked.
+    if (auto usable = check_(text)) get_document()->add_stylesheet(usable->c_str(), nullptr, get_attr("media"));
 }
 
 }  // namespace zv

@@ -205,6 +205,8 @@ TEST(WebPage, StyleSheetsNestedTooDeeplyOrImportedInACircleAreLeftOut) {
         {"in a <style>", "", inMedia(20000, green), false,
          "style sheet not used: nested more than 64 deep: a <style> of"},
         {"a <style> to the bound", "", inMedia(bound - 1, green), true, ""},
+        {"a comment left open", green + "c/*", "", true, ""},
+        {"a comment left open in a <style>", "", "c/*" + green, false, ""},
         {"a sheet importing itself", "@import url(a.css);" + green, "", true, "style sheet not read again: file://"},
     };
     for (const auto& c : cases) {
