@@ -22,6 +22,9 @@ struct PatternRelease {
 struct GObjectRelease {
     void operator()(void* object) const { g_object_unref(object); }
 };
+struct ScaledFontRelease {
+    void operator()(cairo_scaled_font_t* f) const { cairo_scaled_font_destroy(f); }
+};
 struct FontDescriptionRelease {
     void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
 };
@@ -32,6 +35,7 @@ struct AttrListRelease {
 
 using CairoContext = std::unique_ptr<cairo_t, detail::ContextRelease>;
 using CairoPattern = std::unique_ptr<cairo_pattern_t, detail::PatternRelease>;
+using CairoScaledFont = std::unique_ptr<cairo_scaled_font_t, detail::ScaledFontRelease>;
 using PangoLayoutHandle = std::unique_ptr<PangoLayout, detail::GObjectRelease>;
 using PangoContextHandle = std::unique_ptr<PangoContext, detail::GObjectRelease>;
 using PangoFontDescriptionHandle = std::unique_ptr<PangoFontDescription, detail::FontDescriptionRelease>;

@@ -65,10 +65,30 @@ void PageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
     if (!hdc || !hFont || !text) return;
     auto* cr = reinterpret_cast<cairo_t*>(hdc);
     const WebFont& font = fontOf(hFont);
+    double baseline = pos.bottom() - font.descent;
+    bool sameColor = batchColor_.red == color.red && batchColor_.green == color.green &&
+                     batchColor_.blue == color.blue && batchColor_.alpha == color.alpha;
+    if (!batch_.empty() && (cr != batchContext_ || !sameColor)) flushText();
+    if (fonts_.addText(batch_, font, text, pos.x, baseline)) {
+        batchColor_ = color;
+        batchContext_ = cr;
+        return;
+    }
+    flushText();
     cairo_save(cr);
     applyClips(cr);
     setSourceColor(cr, color);
-    fonts_.drawText(cr, font, text, pos.x, pos.bottom() - font.descent);
+    fonts_.drawText(cr, font, text, pos.x, baseline);
+    cairo_restore(cr);
+}
+
+void PageContainer::flushText() {
+    if (batch_.empty()) return;
+    cairo_t* cr = batchContext_;
+    cairo_save(cr);
+    applyClips(cr);
+    setSourceColor(cr, batchColor_);
+    batch_.draw(cr);
     cairo_restore(cr);
 }
 
@@ -78,6 +98,7 @@ int PageContainer::pt_to_px(int pt) const {
 }
 
 void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
+    flushText();  // what was drawn before lies beneath
     auto* cr = reinterpret_cast<cairo_t*>(hdc);
     if (!cr) return;
     const litehtml::position& p = marker.pos;
@@ -134,23 +155,33 @@ void PageContainer::get_image_size(const litehtml::tchar_t* src, const litehtml:
 }
 
 void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
+    flushText();  // what was drawn before lies beneath
     auto* cr = reinterpret_cast<cairo_t*>(hdc);
     if (!cr) return;
+    bool fill = bg.color.alpha > 0 && !(bg.is_root && !canvas_.isClear());  // the root's colour is the canvas
+    auto picture = bg.image.empty() ? nullptr : image(bg.image.c_str(), bg.baseurl.c_str());
+    double w = bg.image_size.width, h = bg.image_size.height;
+    bool drawsPicture = picture && w > 0 && h > 0;
+    if (!fill && !drawsPicture) return;
     cairo_save(cr);
     applyClips(cr);
-    const litehtml::position& border = bg.border_box;
-    addRoundedRect(cr, border.x, border.y, border.width, border.height, CornerRadii::of(bg.border_radius));
-    cairo_clip(cr);
+    // The background lies inside its clip box and its border's rounded corners. A rectangle
+    // clip is cheap; a rounded one is a mask, so a plain colour fills the rounded path instead.
     const litehtml::position& clip = bg.clip_box;
     cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
     cairo_clip(cr);
-    if (bg.color.alpha > 0) {
+    const litehtml::position& border = bg.border_box;
+    CornerRadii radii = CornerRadii::of(bg.border_radius);
+    if (fill) {
         setSourceColor(cr, bg.color);
-        cairo_paint(cr);
+        addRoundedRect(cr, border.x, border.y, border.width, border.height, radii);
+        cairo_fill(cr);
     }
-    auto picture = bg.image.empty() ? nullptr : image(bg.image.c_str(), bg.baseurl.c_str());
-    double w = bg.image_size.width, h = bg.image_size.height;
-    if (picture && w > 0 && h > 0) {
+    if (drawsPicture) {
+        if (!radii.none()) {
+            addRoundedRect(cr, border.x, border.y, border.width, border.height, radii);
+            cairo_clip(cr);
+        }
         CairoPattern pattern(cairo_pattern_create_for_surface(picture->surface()));
         cairo_matrix_t m;
         cairo_matrix_init_scale(&m, picture->pixelWidth() / w, picture->pixelHeight() / h);
@@ -172,6 +203,7 @@ void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
 
 void PageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
                                  const litehtml::position& draw_pos, bool) {
+    flushText();
     auto* cr = reinterpret_cast<cairo_t*>(hdc);
     if (!cr) return;
     cairo_save(cr);
@@ -255,6 +287,7 @@ std::shared_ptr<litehtml::element> PageContainer::create_element(const litehtml:
 
 void PageContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses& bdr_radius, bool valid_x,
                              bool valid_y) {
+    flushText();  // drawn under the clips it was drawn in
     Clip clip{pos, CornerRadii::of(bdr_radius)};
     // An axis that is not clipped spans the whole page.
     constexpr int kFar = 1 << 24;
@@ -270,6 +303,7 @@ void PageContainer::set_clip(const litehtml::position& pos, const litehtml::bord
 }
 
 void PageContainer::del_clip() {
+    flushText();
     if (!clips_.empty()) clips_.pop_back();
 }
 

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "platform/core/Geometry.h"
+#include "platform/graphics/Color.h"
 #include "platform/web/BoxPainting.h"
 #include "platform/web/LinkPolicy.h"
+#include "platform/web/TextBatch.h"
 #include "platform/web/WebFonts.h"
 #include "platform/web/WebImages.h"
 
@@ -28,6 +30,9 @@ public:
 
     // The area pages lay out in and media queries see, in points.
     void setViewport(Size viewport) { viewport_ = viewport; }
+    // The colour the page's canvas is painted in before the page: the root element's background
+    // colour, which is that colour, is then not painted again.
+    void setCanvasColor(Color color) { canvas_ = color; }
     const std::string& title() const { return title_; }
     // Where the page's relative links start from: the page itself, or its <base href>.
     const std::filesystem::path& base() const { return base_; }
@@ -40,6 +45,9 @@ public:
     // the layout engine parses an import inside the sheet that names it.
     static constexpr int kMaxStyleSheets = 32;
     static constexpr int kMaxImportDepth = 8;
+
+    // Draws what drawing the page left waiting (its last words): called once the layout engine has drawn.
+    void finishDrawing() { flushText(); }
 
     // litehtml::document_container
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
@@ -83,6 +91,8 @@ private:
     // Found once for each name and base, so drawing a frame reads nothing from the file system.
     std::shared_ptr<Image> image(const char* src, const char* baseurl);
     void applyClips(cairo_t* cr) const;
+    // Draws the words gathered so far, under the clips they were drawn in.
+    void flushText();
     // The sheet `css` (named `where` in the notes) as the layout engine may parse it; nothing when it may not.
     std::optional<std::string> usableStyleSheet(std::string_view css, const std::string& where);
 
@@ -92,9 +102,15 @@ private:
     WebFonts& fonts_;
     WebImages& images_;
     Size viewport_{320, 480};
+    Color canvas_;
     std::string title_;
     std::map<litehtml::uint_ptr, std::unique_ptr<WebFont>> fontsMade_;
     std::vector<Clip> clips_;
+    // Words of one colour under the same clips wait here, to be drawn together; `batchContext_` is
+    // the cairo context of the draw they belong to.
+    TextBatch batch_;
+    litehtml::web_color batchColor_;
+    cairo_t* batchContext_ = nullptr;
     // The pictures found, and those not found, by their name and the file it is relative to.
     std::map<std::pair<std::string, std::string>, std::shared_ptr<Image>> imagesNamed_;
     std::vector<std::string> notes_;

@@ -167,14 +167,66 @@ const WebFonts::ShapedText& WebFonts::shaped(const WebFont& font, std::string_vi
     PangoRectangle logical;
     pango_layout_get_extents(made.layout.get(), nullptr, &logical);
     made.width = logical.width / double(PANGO_SCALE);
+    made.plain = glyphRuns(made.layout.get(), made.baseline, made.runs);
     ++textsShaped_;
     return shaped_.insert(std::move(key), std::move(made));
 }
 
+bool WebFonts::addText(TextBatch& batch, const WebFont& font, std::string_view text, double x, double baseline) {
+    const WebFontStyle& s = font.style;
+    if (s.underline || s.overline || s.lineThrough) return false;
+    const ShapedText& t = shaped(font, text);
+    if (!t.plain) return false;
+    for (const GlyphRun& run : t.runs) batch.add(run.font.get(), run.glyphs, x, baseline);
+    return true;
+}
+
+bool WebFonts::glyphRuns(PangoLayout* layout, double baseline, std::vector<GlyphRun>& runs) {
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    bool plain = true;
+    do {
+        PangoGlyphItem* item = pango_layout_iter_get_run_readonly(iter);
+        if (!item) continue;  // the end of a line
+        PangoRectangle logical;
+        pango_layout_iter_get_run_extents(iter, nullptr, &logical);
+        double y = pango_layout_iter_get_baseline(iter) / double(PANGO_SCALE) - baseline;
+        auto* font = PANGO_IS_CAIRO_FONT(item->item->analysis.font)
+                         ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->item->analysis.font))
+                         : nullptr;
+        if (!font) {
+            plain = false;
+            break;
+        }
+        GlyphRun run{CairoScaledFont(cairo_scaled_font_reference(font)), {}};
+        int at = logical.x;
+        for (int i = 0; i < item->glyphs->num_glyphs; ++i) {
+            const PangoGlyphInfo& g = item->glyphs->glyphs[i];
+            if (g.glyph == PANGO_GLYPH_EMPTY) {
+                at += g.geometry.width;
+                continue;
+            }
+            if (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) plain = false;
+            run.glyphs.push_back({g.glyph, (at + g.geometry.x_offset) / double(PANGO_SCALE),
+                                  y + g.geometry.y_offset / double(PANGO_SCALE)});
+            at += g.geometry.width;
+        }
+        runs.push_back(std::move(run));
+    } while (plain && pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    if (!plain) runs.clear();
+    return plain;
+}
+
 void WebFonts::drawText(cairo_t* cr, const WebFont& font, std::string_view text, double x, double baseline) {
     const ShapedText& t = shaped(font, text);
-    cairo_move_to(cr, x, baseline - t.baseline);
-    pango_cairo_show_layout(cr, t.layout.get());
+    if (t.plain) {
+        // What pango's renderer would do, without finding the runs and glyphs again each time.
+        for (const GlyphRun& run : t.runs) scratch_.add(run.font.get(), run.glyphs, x, baseline);
+        scratch_.draw(cr);
+    } else {
+        cairo_move_to(cr, x, baseline - t.baseline);
+        pango_cairo_show_layout(cr, t.layout.get());
+    }
 
     const WebFontStyle& s = font.style;
     if (!s.underline && !s.overline && !s.lineThrough) return;

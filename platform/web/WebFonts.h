@@ -9,9 +9,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics/CairoHandles.h"
 #include "platform/web/LruCache.h"
+#include "platform/web/TextBatch.h"
 
 namespace zv {
 
@@ -54,6 +56,9 @@ public:
     int textWidth(const WebFont& font, std::string_view text);
     // `baseline` is the y of the text's baseline; decorations are drawn with the text.
     void drawText(cairo_t* cr, const WebFont& font, std::string_view text, double x, double baseline);
+    // Adds the text's glyphs to `batch` instead, as drawText would place them; false, and nothing
+    // added, for a text that drawText must draw itself (decorated, or with a character no font has).
+    bool addText(TextBatch& batch, const WebFont& font, std::string_view text, double x, double baseline);
 
     // Texts are shaped once and kept for drawing again (the layout engine hands text over a word
     // at a time, every frame), and widths once for measuring again, the least recently used
@@ -72,15 +77,27 @@ private:
     struct TextKeyHash {
         std::size_t operator()(const TextKey& key) const;
     };
+    // The glyphs of one font in a shaped text, placed from the text's start on its baseline.
+    struct GlyphRun {
+        CairoScaledFont font;
+        std::vector<cairo_glyph_t> glyphs;
+    };
     struct ShapedText {
         PangoLayoutHandle layout;
         double baseline = 0;  // points below the layout's top
         double width = 0;     // points
+        // The glyphs to draw straight with cairo; empty when pango must draw the layout itself
+        // (a character no font has, shown as a box).
+        std::vector<GlyphRun> runs;
+        bool plain = false;
     };
 
     std::string genericFamily(const std::string& generic);
     void setLayout(PangoLayout* layout, const WebFont& font, std::string_view text);
     const ShapedText& shaped(const WebFont& font, std::string_view text);
+    // The glyphs of `layout`, whose first baseline lies `baseline` points below its top, placed from
+    // the text's start on that baseline; false (and none) when a glyph is no font's.
+    static bool glyphRuns(PangoLayout* layout, double baseline, std::vector<GlyphRun>& runs);
 
     PangoContextHandle context_;
     PangoLayoutHandle layout_;  // for measuring
@@ -88,6 +105,7 @@ private:
     LruCache<TextKey, ShapedText, TextKeyHash> shaped_{kShapedTexts};
     LruCache<TextKey, int, TextKeyHash> widths_{kMeasuredTexts};
     std::uint64_t textsShaped_ = 0;
+    TextBatch scratch_;                                 // for drawText
     std::map<std::string, std::string> installedName_;  // lower case to the family's own spelling
     std::map<std::string, std::string> generics_;       // fontconfig's answers, asked once each
 };

@@ -178,6 +178,9 @@ std::unique_ptr<WebPage> WebPage::load(const std::filesystem::path& file, const 
     if (layoutCost(page->document_->root(), kMaxLayoutCost) > kMaxLayoutCost)
         return fail("too costly to lay out (tables nested too deeply)");
     findViewport(page->document_->root(), page->viewportWidth_);
+    page->canvas_ = page->findCanvasColor();
+    // The root's background is then the canvas, painted once.
+    page->container_.setCanvasColor(page->canvas_);
     return page;
 }
 
@@ -196,12 +199,20 @@ Size WebPage::size() const {
     return {std::max(layoutWidth_, double(document_->width())), double(document_->height())};
 }
 
-void WebPage::draw(cairo_t* cr, const Rect& visible) const {
+void WebPage::draw(cairo_t* cr, const Rect& visible) {
+    if (!canvas_.isClear()) {
+        cairo_save(cr);
+        cairo_set_source_rgba(cr, canvas_.red, canvas_.green, canvas_.blue, canvas_.alpha);
+        cairo_rectangle(cr, visible.x, visible.y, visible.width, visible.height);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
     if (layoutWidth_ < 0) return;
     int x = static_cast<int>(std::floor(visible.x)), y = static_cast<int>(std::floor(visible.y));
     litehtml::position clip(x, y, static_cast<int>(std::ceil(visible.maxX())) - x,
                             static_cast<int>(std::ceil(visible.maxY())) - y);
     document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
+    container_.finishDrawing();
 }
 
 std::optional<std::string> WebPage::linkAt(Point p) const {
@@ -233,7 +244,7 @@ std::optional<Rect> WebPage::elementFrame(const std::string& name) const {
     return frame;
 }
 
-Color WebPage::canvasColor() const {
+Color WebPage::findCanvasColor() const {
     auto root = document_->root();
     Color color = colorOf(root);
     if (!color.isClear() || !root) return color;

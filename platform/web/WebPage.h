@@ -57,23 +57,26 @@ public:
     // The laid-out page; at least as wide as the layout.
     Size size() const;
 
-    // Draws the part of the page inside `visible`, with the page's origin at cairo's origin.
-    void draw(cairo_t* cr, const Rect& visible) const;
+    // Draws the part of the page inside `visible`, with the page's origin at cairo's origin. The page's
+    // colour (canvasColor) fills all of `visible`, past the page's end as a browser's canvas does.
+    void draw(cairo_t* cr, const Rect& visible);
     // The href of the link (the nearest <a href> around the element) under `p`.
     std::optional<std::string> linkAt(Point p) const;
     // The content box of the element whose id (or an <a>'s name) is `name`, in page points.
     std::optional<Rect> elementFrame(const std::string& name) const;
     // The page's background: the root element's, or the body's when the root has none.
-    Color canvasColor() const;
+    Color canvasColor() const { return canvas_; }
 
 private:
     WebPage(std::filesystem::path file, const LinkPolicy& policy, WebEngine& engine);
+    Color findCanvasColor() const;
 
     std::filesystem::path file_;
     // The container outlives the document, which hands its fonts back on destruction.
     PageContainer container_;
     std::shared_ptr<litehtml::document> document_;
     std::optional<double> viewportWidth_;
+    Color canvas_;
     double layoutWidth_ = -1;
     int layouts_ = 0;
 };

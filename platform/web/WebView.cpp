@@ -11,7 +11,7 @@
 namespace zv {
 
 WebView::WebView(Rect frame) : ScrollView(frame) {
-    setBackgroundColor(Color::white());
+    // The view paints its own white, and only where the page's colour does not cover it.
     setAlwaysBounceVertical(true);
 }
 
@@ -145,14 +145,12 @@ void WebView::drawContent(cairo_t* cr, DrawContext&) {
     cairo_save(cr);
     cairo_rectangle(cr, b.x, b.y, b.width, b.height);
     cairo_clip(cr);
+    if (!page_ || page_->canvasColor().alpha < 1) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+    }
     if (page_) {
         layoutContentIfNeeded();
-        // The page's background runs on past its end, as a browser's canvas does.
-        Color canvas = page_->canvasColor();
-        if (!canvas.isClear()) {
-            cairo_set_source_rgba(cr, canvas.red, canvas.green, canvas.blue, canvas.alpha);
-            cairo_paint(cr);
-        }
         cairo_scale(cr, zoom_, zoom_);
         page_->draw(cr, {b.x / zoom_, b.y / zoom_, b.width / zoom_, b.height / zoom_});
     }

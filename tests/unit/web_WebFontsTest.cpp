@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pango/pangocairo.h>
+
+#include <cstring>
 #include <string>
 
 #include "platform/graphics/CairoHandles.h"
@@ -81,4 +84,46 @@ TEST(WebFonts, KeepsAtMostItsBoundOfShapedTexts) {
     EXPECT_EQ(fonts.textsShaped(), words);
     fonts.drawText(cr.get(), *font, "w0", 0, 10);  // the first was dropped for room
     EXPECT_EQ(fonts.textsShaped(), words + 1);
+}
+
+TEST(WebFonts, GlyphsDrawAsPangoDrawsTheText) {
+    // The words are drawn from their shaped glyphs, straight with cairo: pixel for pixel as pango
+    // draws the same text, at any scale.
+    WebFonts fonts;
+    for (const char* css : {"serif", "sans-serif", "monospace"}) {
+        auto font = fonts.create(css, {.size = 15, .italic = std::string_view(css) == "serif"});
+        for (double scale : {1.0, 2.0, 3.0}) {
+            auto ours = CairoSurface::image(CAIRO_FORMAT_ARGB32, 300, 60);
+            auto theirs = CairoSurface::image(CAIRO_FORMAT_ARGB32, 300, 60);
+            const char* text = "Quorin – fi ffl AVA → 1337";
+            {
+                auto cr = makeContext(ours);
+                cairo_scale(cr.get(), scale, scale);
+                fonts.drawText(cr.get(), *font, text, 2.5, 14);
+            }
+            {
+                PangoContextHandle context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+                pango_cairo_context_set_resolution(context.get(), 72);
+                cairo_font_options_t* options = cairo_font_options_create();
+                cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+                cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+                cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+                pango_cairo_context_set_font_options(context.get(), options);
+                cairo_font_options_destroy(options);
+                PangoLayoutHandle layout(pango_layout_new(context.get()));
+                pango_layout_set_font_description(layout.get(), font->description.get());
+                pango_layout_set_text(layout.get(), text, -1);
+                auto cr = makeContext(theirs);
+                cairo_scale(cr.get(), scale, scale);
+                cairo_move_to(cr.get(), 2.5, 14 - pango_layout_get_baseline(layout.get()) / double(PANGO_SCALE));
+                pango_cairo_show_layout(cr.get(), layout.get());
+            }
+            cairo_surface_flush(ours.get());
+            cairo_surface_flush(theirs.get());
+            size_t bytes = size_t(cairo_image_surface_get_stride(ours.get())) * 60;
+            EXPECT_EQ(0, std::memcmp(cairo_image_surface_get_data(ours.get()),
+                                     cairo_image_surface_get_data(theirs.get()), bytes))
+                << css << " at " << scale;
+        }
+    }
 }

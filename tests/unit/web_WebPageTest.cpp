@@ -23,7 +23,7 @@ struct Site {
         if (page) page->layout(width, {width, 480});
         return page;
     }
-    static unsigned pixel(const WebPage& page, double x, double y) {
+    static unsigned pixel(WebPage& page, double x, double y) {
         auto surface = CairoSurface::image(CAIRO_FORMAT_ARGB32, 320, 200);
         auto cr = makeContext(surface);
         page.draw(cr.get(), {0, 0, 320, 200});

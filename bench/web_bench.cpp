@@ -1,0 +1,370 @@
+// Scrolling a guide page at scale 2 (the demo's longest, tour.html) beside a bare cairo paint of
+// what such a frame shows: the page's colour, its fills, borders and pictures at their own sizes,
+// its text as pango layouts of whole lines made beforehand, the scroll indicator, the frame
+// picture and the three buttons, into the same ARGB framebuffer. What the page shows is taken
+// from the page itself, laid out by the same engine and fonts, by recording what it asks to draw.
+// Target: a frame at most 1.5 times its baseline, with no layout made while scrolling.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "GuideViewController.h"
+#include "ZarvelloAppDelegate.h"
+#include "platform/app/Application.h"
+#include "platform/core/Bundle.h"
+#include "platform/core/TextFile.h"
+#include "platform/graphics/CairoHandles.h"
+#include "platform/graphics/Image.h"
+#include "platform/nav/NavigationController.h"
+#include "platform/ui/Button.h"
+#include "platform/web/FileUrl.h"
+#include "platform/web/PageContainer.h"
+#include "platform/web/WebEngine.h"
+
+using namespace zv;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kScale = 2;
+constexpr double kStep = 9;  // points a frame: a brisk flick
+const char* const kPage = "tour.html";
+
+// The guide open on the tour page, on the headless platform at scale 2.
+struct Guide {
+    std::ostringstream log;
+    std::unique_ptr<Application> app;
+    std::shared_ptr<ZarvelloAppDelegate> delegate = std::make_shared<ZarvelloAppDelegate>();
+    std::shared_ptr<GuideViewController> guide;
+
+    Guide() {
+        PlatformServices services;
+        services.logStream = &log;
+        services.bundle = ZV_DEFAULT_BUNDLE;
+        services.documents = fs::temp_directory_path() / "zv-bench-docs";
+        services.scale = kScale;
+        app = std::make_unique<Application>(std::move(services));
+        app->launch(delegate);
+        app->present();
+        tap({150, 328});  // agree
+        wait(2);
+        tap({240, 435});  // the guide
+        wait(1.5);
+        guide =
+            std::dynamic_pointer_cast<GuideViewController>(delegate->navigationController()->viewControllers().back());
+        if (!guide) return;
+        guide->guideView->loadUrl(fileUrl(fs::path(ZV_DEFAULT_BUNDLE) / kPage));
+        wait(0.5);
+    }
+    void tap(Point p) {
+        app->touchDown(0, p);
+        app->present();
+        app->touchUp(0, p);
+    }
+    void wait(double seconds) { app->advanceTo(app->clock().now() + seconds); }
+};
+
+// Offsets a frame at a time, down the page and back to the top.
+struct Offsets {
+    double max, y = 0;
+    double next() {
+        y += kStep;
+        if (y > max) y = 0;
+        return y;
+    }
+};
+
+void BM_GuideScrollFrame(benchmark::State& state) {
+    Guide g;
+    WebView* web = g.guide ? g.guide->guideView.get() : nullptr;
+    if (!web || !web->page() || web->page()->file().filename() != kPage) {
+        state.SkipWithError("the tour page did not open");
+        return;
+    }
+    web->flashScrollIndicators();  // the clock stands still: they stay in sight, as while scrolling
+    int layouts = web->page()->layoutsMade();
+    Offsets offsets{web->maximumContentOffset().y};
+    for (auto _ : state) {
+        web->setContentOffset({0, offsets.next()});
+        benchmark::DoNotOptimize(g.app->present());
+    }
+    if (web->page()->layoutsMade() != layouts) state.SkipWithError("scrolling laid the page out again");
+    state.counters["layouts"] = web->page()->layoutsMade() - layouts;
+}
+
+// What a page asks to draw, recorded from the layout engine through the web view's own container.
+class Recorder final : public litehtml::document_container {
+public:
+    struct Text {
+        const WebFont* font;
+        std::string text;
+        litehtml::web_color color;
+        double x, right, baseline;
+    };
+    struct Fill {
+        litehtml::position box;
+        litehtml::web_color color;
+        bool round;  // a circle or an ellipse that fills the box
+    };
+    struct Picture {
+        std::string src;
+        litehtml::position box;
+    };
+    std::vector<Text> texts;
+    std::vector<Fill> fills;
+    std::vector<Picture> pictures;
+
+    Recorder(const fs::path& page, const LinkPolicy& policy, WebEngine& engine)
+        : inner_(page, policy, engine.fonts(), engine.images()), fonts_(engine.fonts()) {}
+
+    litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
+                                   unsigned int decoration, litehtml::font_metrics* fm) override {
+        return inner_.create_font(faceName, size, weight, italic, decoration, fm);
+    }
+    void delete_font(litehtml::uint_ptr font) override { inner_.delete_font(font); }
+    int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr font) override {
+        return inner_.text_width(text, font);
+    }
+    void draw_text(litehtml::uint_ptr, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
+                   litehtml::web_color color, const litehtml::position& pos) override {
+        const auto* font = reinterpret_cast<const WebFont*>(hFont);
+        double width = fonts_.textWidth(*font, text);
+        texts.push_back({font, text, color, double(pos.x), pos.x + width, double(pos.bottom() - font->descent)});
+        if (font->style.underline) {
+            double y = pos.bottom() - font->descent + font->underlineOffset;
+            fills.push_back({{pos.x, int(std::floor(y)), int(std::ceil(width)), 1}, color, false});
+        }
+    }
+    int pt_to_px(int pt) const override { return inner_.pt_to_px(pt); }
+    int get_default_font_size() const override { return inner_.get_default_font_size(); }
+    const litehtml::tchar_t* get_default_font_name() const override { return inner_.get_default_font_name(); }
+    void draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker& marker) override {
+        fills.push_back({marker.pos, marker.color, true});
+    }
+    void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* base, bool redraw) override {
+        inner_.load_image(src, base, redraw);
+    }
+    void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* base, litehtml::size& sz) override {
+        inner_.get_image_size(src, base, sz);
+    }
+    void draw_background(litehtml::uint_ptr, const litehtml::background_paint& bg) override {
+        if (bg.color.alpha > 0) {
+            bool round = bg.border_radius.top_left_x > 0 && bg.border_radius.top_left_x * 2 >= bg.border_box.width;
+            fills.push_back({bg.border_box, bg.color, round});
+        }
+        if (!bg.image.empty()) pictures.push_back({bg.image, bg.clip_box});
+    }
+    void draw_borders(litehtml::uint_ptr, const litehtml::borders& b, const litehtml::position& box, bool) override {
+        // Each side a bar of its own width and colour.
+        if (b.top.width > 0) fills.push_back({{box.x, box.y, box.width, b.top.width}, b.top.color, false});
+        if (b.bottom.width > 0)
+            fills.push_back({{box.x, box.bottom() - b.bottom.width, box.width, b.bottom.width}, b.bottom.color, false});
+        if (b.left.width > 0) fills.push_back({{box.x, box.y, b.left.width, box.height}, b.left.color, false});
+        if (b.right.width > 0)
+            fills.push_back({{box.right() - b.right.width, box.y, b.right.width, box.height}, b.right.color, false});
+    }
+    void set_caption(const litehtml::tchar_t* caption) override { inner_.set_caption(caption); }
+    void set_base_url(const litehtml::tchar_t* base) override { inner_.set_base_url(base); }
+    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+    void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override {}
+    void set_cursor(const litehtml::tchar_t*) override {}
+    void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override {
+        inner_.transform_text(text, tt);
+    }
+    void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& base) override {
+        inner_.import_css(text, url, base);
+    }
+    void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
+    void del_clip() override {}
+    void get_client_rect(litehtml::position& client) const override { inner_.get_client_rect(client); }
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map& attrs,
+                                                      const std::shared_ptr<litehtml::document>& doc) override {
+        return inner_.create_element(tag, attrs, doc);
+    }
+    void get_media_features(litehtml::media_features& media) const override { inner_.get_media_features(media); }
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
+        inner_.get_language(language, culture);
+    }
+    const fs::path& base() const { return inner_.base(); }
+
+private:
+    PageContainer inner_;
+    WebFonts& fonts_;
+};
+
+// A pango context as the web view's: one point a unit, unhinted, grey antialiasing.
+PangoContextHandle textContext() {
+    PangoContextHandle context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+    pango_cairo_context_set_resolution(context.get(), 72);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context.get(), options);
+    cairo_font_options_destroy(options);
+    return context;
+}
+
+void setSource(cairo_t* cr, const litehtml::web_color& c) {
+    cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
+}
+
+bool sameColor(const litehtml::web_color& a, const litehtml::web_color& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+// The bare paint of one scrolling frame of the tour page.
+struct FramePaint {
+    zv::Bundle bundle{ZV_DEFAULT_BUNDLE, kScale};
+    std::shared_ptr<Image> frame = bundle.imageNamed("background_map.png");
+    std::shared_ptr<Image> cancel = bundle.imageNamed("cancel_btn1.png");
+    std::shared_ptr<Image> back = bundle.imageNamed("backward_btn1.png");
+    std::shared_ptr<Image> forward = bundle.imageNamed("forward_btn1.png");
+    CairoSurface target = CairoSurface::image(CAIRO_FORMAT_ARGB32, 320 * kScale, 480 * kScale);
+    PangoContextHandle context = textContext();
+
+    struct Line {
+        PangoLayoutHandle layout;
+        litehtml::web_color color;
+        double x, top, bottom;
+    };
+    struct Placed {
+        std::shared_ptr<Image> image;
+        litehtml::position box;
+    };
+    std::vector<Line> lines;
+    std::vector<Recorder::Fill> fills;
+    std::vector<Placed> pictures;
+    litehtml::web_color canvas{0, 0, 0, 0};
+    double height = 0;
+
+    FramePaint() {
+        fs::path page = fs::path(ZV_DEFAULT_BUNDLE) / kPage;
+        LinkPolicy policy(ZV_DEFAULT_BUNDLE);
+        WebEngine engine;
+        Recorder recorder(page, policy, engine);
+        auto html = readTextFile(page);
+        auto document =
+            litehtml::document::createFromUTF8(html ? html->text.c_str() : "", &recorder, &engine.context());
+        document->render(320);
+        height = document->height();
+        litehtml::position all(0, 0, document->width(), document->height());
+        document->draw(0, 0, 0, &all);
+
+        // The body's background is the canvas, painted once; the rest in the order drawn.
+        for (const auto& f : recorder.fills) {
+            if (f.box.width >= 320 && f.box.y <= 0 && canvas.alpha == 0) {
+                canvas = f.color;
+                continue;
+            }
+            fills.push_back(f);
+        }
+        for (const auto& p : recorder.pictures) {
+            auto file = policy.resource(p.src, recorder.base());
+            fs::path twin = *file;
+            twin.replace_filename(file->stem().string() + "@2x" + file->extension().string());
+            pictures.push_back({Image::fromFile(fs::exists(twin) ? twin : *file, fs::exists(twin) ? 2 : 1), p.box});
+        }
+        // Words drawn one after another on a baseline in one font and colour make one line.
+        const auto& t = recorder.texts;
+        for (size_t i = 0; i < t.size();) {
+            std::string text = t[i].text;
+            size_t j = i + 1;
+            for (; j < t.size() && t[j].font == t[i].font && t[j].baseline == t[i].baseline &&
+                   sameColor(t[j].color, t[i].color) && t[j].x >= t[j - 1].right - 0.5 && t[j].x - t[j - 1].right < 8;
+                 ++j) {
+                if (t[j].x - t[j - 1].right > 0.5) text += ' ';
+                text += t[j].text;
+            }
+            PangoLayoutHandle layout(pango_layout_new(context.get()));
+            pango_layout_set_font_description(layout.get(), t[i].font->description.get());
+            pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
+            double top = t[i].baseline - pango_layout_get_baseline(layout.get()) / double(PANGO_SCALE);
+            int w = 0, h = 0;
+            pango_layout_get_size(layout.get(), &w, &h);
+            lines.push_back({std::move(layout), t[i].color, t[i].x, top, top + h / double(PANGO_SCALE)});
+            i = j;
+        }
+    }
+    void picture(cairo_t* cr, const Image& image, double x, double y, double alpha = 1) {
+        cairo_set_source_surface(cr, image.surface(), x * kScale, y * kScale);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    void paint(double offset) {
+        CairoContext cr = makeContext(target);
+        cairo_t* c = cr.get();
+        cairo_save(c);
+        cairo_scale(c, kScale, kScale);
+        setSource(c, canvas);
+        cairo_paint(c);
+        cairo_translate(c, 0, -offset);
+        double top = offset, bottom = offset + 480;
+        for (const auto& f : fills) {
+            if (f.box.bottom() < top || f.box.y > bottom) continue;
+            setSource(c, f.color);
+            if (f.round) {
+                cairo_save(c);
+                cairo_translate(c, f.box.x + f.box.width / 2.0, f.box.y + f.box.height / 2.0);
+                cairo_scale(c, f.box.width / 2.0, f.box.height / 2.0);
+                cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
+                cairo_restore(c);
+            } else {
+                cairo_rectangle(c, f.box.x, f.box.y, f.box.width, f.box.height);
+            }
+            cairo_fill(c);
+        }
+        for (const auto& line : lines) {
+            if (line.bottom < top || line.top > bottom) continue;
+            setSource(c, line.color);
+            cairo_move_to(c, line.x, line.top);
+            pango_cairo_show_layout(c, line.layout.get());
+        }
+        cairo_restore(c);
+        for (const auto& p : pictures) {
+            if (p.box.bottom() < top || p.box.y > bottom) continue;
+            picture(c, *p.image, p.box.x, p.box.y - offset);
+        }
+        // The indicator, the frame picture and the buttons, each at its own size.
+        cairo_save(c);
+        cairo_scale(c, kScale, kScale);
+        // As the guide places it: inside the frame picture's window, 48 points from the top.
+        double track = 480 - 48 - 4 - 4, length = std::max(24.0, track * 480 / height);
+        Rect bar{320 - 8 - 2 - 5, 48 + 2 + (track - length) * offset / (height - 480), 5, length};
+        double r = 2.5;
+        cairo_new_sub_path(c);
+        cairo_arc(c, bar.maxX() - r, bar.y + r, r, -M_PI / 2, 0);
+        cairo_arc(c, bar.maxX() - r, bar.maxY() - r, r, 0, M_PI / 2);
+        cairo_arc(c, bar.x + r, bar.maxY() - r, r, M_PI / 2, M_PI);
+        cairo_arc(c, bar.x + r, bar.y + r, r, M_PI, 1.5 * M_PI);
+        cairo_close_path(c);
+        cairo_set_source_rgba(c, 0, 0, 0, 0.5);
+        cairo_fill_preserve(c);
+        cairo_set_source_rgba(c, 1, 1, 1, 0.55);
+        cairo_set_line_width(c, 1);
+        cairo_stroke(c);
+        cairo_restore(c);
+        picture(c, *frame, 0, 0);
+        picture(c, *cancel, 3, -10);
+        picture(c, *back, 170, 0);
+        picture(c, *forward, 250, 0, Button::kDisabledOpacity);
+        cairo_surface_flush(target.get());
+    }
+};
+
+void BM_GuideScrollBaseline(benchmark::State& state) {
+    FramePaint paint;
+    Offsets offsets{paint.height - 480};
+    for (auto _ : state) paint.paint(offsets.next());
+    state.counters["lines"] = paint.lines.size();
+    state.counters["fills"] = paint.fills.size();
+}
+
+}  // namespace
+
+BENCHMARK(BM_GuideScrollFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuideScrollBaseline)->Unit(benchmark::kMicrosecond);

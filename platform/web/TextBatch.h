@@ -1,0 +1,31 @@
+#pragma once
+// Glyphs of many short texts gathered to be drawn together: the layout engine hands text over a
+// word at a time, and one cairo call for a line's words costs far less than one for each word.
+#include <cairo.h>
+
+#include <span>
+#include <vector>
+
+#include "platform/graphics/CairoHandles.h"
+
+namespace zv {
+
+class TextBatch {
+public:
+    // Adds `glyphs` of `font` (placed from a text's start on its baseline) for the text at `x`, `baseline`.
+    void add(cairo_scaled_font_t* font, std::span<const cairo_glyph_t> glyphs, double x, double baseline);
+    bool empty() const { return glyphs_.empty(); }
+    // Draws what was added, in order, with `cr`'s source and clip, and empties the batch.
+    void draw(cairo_t* cr);
+    void clear();
+
+private:
+    struct Segment {
+        CairoScaledFont font;  // a reference of the batch's own
+        std::size_t end;       // one past its last glyph
+    };
+    std::vector<cairo_glyph_t> glyphs_;
+    std::vector<Segment> segments_;
+};
+
+}  // namespace zv
