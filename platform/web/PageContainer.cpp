@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 #include "platform/core/TextFile.h"
@@ -62,33 +63,82 @@ int PageContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr 
 
 void PageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
                               litehtml::web_color color, const litehtml::position& pos) {
-    if (!hdc || !hFont || !text) return;
-    auto* cr = reinterpret_cast<cairo_t*>(hdc);
+    if (!hFont || !text) return;
     const WebFont& font = fontOf(hFont);
     double baseline = pos.bottom() - font.descent;
-    bool sameColor = batchColor_.red == color.red && batchColor_.green == color.green &&
-                     batchColor_.blue == color.blue && batchColor_.alpha == color.alpha;
-    if (!batch_.empty() && (cr != batchContext_ || !sameColor)) flushText();
-    if (fonts_.addText(batch_, font, text, pos.x, baseline)) {
-        batchColor_ = color;
-        batchContext_ = cr;
+    if (recording_) {
+        recordedText_ += std::strlen(text);
+        if (recordedText_ > kMaxRecordedText) return;
+        recordClips();
+        // Generous: glyphs may reach past their advance and their line.
+        double reach = font.style.size;
+        auto extent = [&](double width) {
+            return Rect{pos.x - reach, baseline - font.ascent - reach / 2, width + 2 * reach,
+                        font.ascent + font.descent + reach};
+        };
+        if (auto exact = fonts_.glyphWidth(font, text)) {
+            fonts_.addText(list_.lineFor(extent(*exact), color, baseline), font, text, pos.x, baseline);
+        } else {
+            list_.add(extent(fonts_.textWidth(font, text)),
+                      DisplayList::Word{&font, text, color, double(pos.x), baseline});
+        }
         return;
     }
-    flushText();
+    auto* cr = reinterpret_cast<cairo_t*>(hdc);
+    if (!cr) return;
     cairo_save(cr);
-    applyClips(cr);
+    applyClips(cr, clips_);
     setSourceColor(cr, color);
     fonts_.drawText(cr, font, text, pos.x, baseline);
     cairo_restore(cr);
 }
 
-void PageContainer::flushText() {
-    if (batch_.empty()) return;
-    cairo_t* cr = batchContext_;
+void PageContainer::drawPage(litehtml::document& document, cairo_t* cr, const Rect& visible) {
+    if (!recorded_ && !tooLarge_) record(document);
+    if (tooLarge_) {
+        int x = static_cast<int>(std::floor(visible.x)), y = static_cast<int>(std::floor(visible.y));
+        litehtml::position clip(x, y, static_cast<int>(std::ceil(visible.maxX())) - x,
+                                static_cast<int>(std::ceil(visible.maxY())) - y);
+        document.draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
+        return;
+    }
+    for (const DisplayList::Item& item : list_.items()) {
+        if (!item.bounds.intersected(visible).empty()) paint(cr, item);
+    }
+}
+
+void PageContainer::record(litehtml::document& document) {
+    list_.clear();
+    clips_.clear();
+    recordedText_ = 0;
+    recording_ = true;
+    // All of it, wherever its boxes lie.
+    constexpr int kFar = 1 << 24;
+    litehtml::position everywhere(-kFar, -kFar, 2 * kFar, 2 * kFar);
+    document.draw(0, 0, 0, &everywhere);
+    recording_ = false;
+    clips_.clear();
+    recorded_ = recordedText_ <= kMaxRecordedText;
+    tooLarge_ = !recorded_;
+    if (tooLarge_) list_.clear();
+}
+
+void PageContainer::paint(cairo_t* cr, const DisplayList::Item& item) {
     cairo_save(cr);
-    applyClips(cr);
-    setSourceColor(cr, batchColor_);
-    batch_.draw(cr);
+    applyClips(cr, list_.clipsOf(item));
+    if (const auto* line = std::get_if<DisplayList::Glyphs>(&item.content)) {
+        setSourceColor(cr, line->color);
+        line->batch.draw(cr);
+    } else if (const auto* word = std::get_if<DisplayList::Word>(&item.content)) {
+        setSourceColor(cr, word->color);
+        fonts_.drawText(cr, *word->font, word->text, word->x, word->baseline);
+    } else if (const auto* bg = std::get_if<DisplayList::Background>(&item.content)) {
+        paintBackground(cr, bg->paint);
+    } else if (const auto* borders = std::get_if<DisplayList::Borders>(&item.content)) {
+        drawBorders(cr, borders->borders, borders->box);
+    } else if (const auto* marker = std::get_if<DisplayList::Marker>(&item.content)) {
+        paintMarker(cr, marker->marker);
+    }
     cairo_restore(cr);
 }
 
@@ -98,17 +148,31 @@ int PageContainer::pt_to_px(int pt) const {
 }
 
 void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
-    flushText();  // what was drawn before lies beneath
+    if (recording_) {
+        recordClips();
+        const litehtml::position& p = marker.pos;
+        Rect bounds{double(p.x) - 1, double(p.y) - 1, double(p.width) + 2, double(p.height) + 2};
+        if (!marker.image.empty()) {
+            if (auto picture = image(marker.image.c_str(), marker.baseurl))
+                bounds = bounds.united({double(p.x), double(p.y), picture->size().width, picture->size().height});
+        }
+        list_.add(bounds, DisplayList::Marker{marker});
+        return;
+    }
     auto* cr = reinterpret_cast<cairo_t*>(hdc);
     if (!cr) return;
-    const litehtml::position& p = marker.pos;
     cairo_save(cr);
-    applyClips(cr);
+    applyClips(cr, clips_);
+    paintMarker(cr, marker);
+    cairo_restore(cr);
+}
+
+void PageContainer::paintMarker(cairo_t* cr, const litehtml::list_marker& marker) {
+    const litehtml::position& p = marker.pos;
     if (!marker.image.empty()) {
         if (auto picture = image(marker.image.c_str(), marker.baseurl)) {
             picture->draw(cr, {double(p.x), double(p.y), picture->size().width, picture->size().height});
         }
-        cairo_restore(cr);
         return;
     }
     setSourceColor(cr, marker.color);
@@ -130,7 +194,6 @@ void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
             break;
         default: break;  // numbered markers are drawn as text by the layout engine
     }
-    cairo_restore(cr);
 }
 
 std::shared_ptr<Image> PageContainer::image(const char* src, const char* baseurl) {
@@ -155,16 +218,29 @@ void PageContainer::get_image_size(const litehtml::tchar_t* src, const litehtml:
 }
 
 void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
-    flushText();  // what was drawn before lies beneath
+    if (recording_) {
+        recordClips();
+        const litehtml::position &c = bg.clip_box, &b = bg.border_box;
+        Rect bounds = Rect{double(c.x), double(c.y), double(c.width), double(c.height)}.intersected(
+            {double(b.x), double(b.y), double(b.width), double(b.height)});
+        if (!bounds.empty()) list_.add(bounds, DisplayList::Background{bg});
+        return;
+    }
     auto* cr = reinterpret_cast<cairo_t*>(hdc);
     if (!cr) return;
+    cairo_save(cr);
+    applyClips(cr, clips_);
+    paintBackground(cr, bg);
+    cairo_restore(cr);
+}
+
+void PageContainer::paintBackground(cairo_t* cr, const litehtml::background_paint& bg) {
     bool fill = bg.color.alpha > 0 && !(bg.is_root && !canvas_.isClear());  // the root's colour is the canvas
     auto picture = bg.image.empty() ? nullptr : image(bg.image.c_str(), bg.baseurl.c_str());
     double w = bg.image_size.width, h = bg.image_size.height;
     bool drawsPicture = picture && w > 0 && h > 0;
     if (!fill && !drawsPicture) return;
     cairo_save(cr);
-    applyClips(cr);
     // The background lies inside its clip box and its border's rounded corners. A rectangle
     // clip is cheap; a rounded one is a mask, so a plain colour fills the rounded path instead.
     const litehtml::position& clip = bg.clip_box;
@@ -203,11 +279,17 @@ void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
 
 void PageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
                                  const litehtml::position& draw_pos, bool) {
-    flushText();
+    if (recording_) {
+        recordClips();
+        Rect bounds{double(draw_pos.x) - 1, double(draw_pos.y) - 1, double(draw_pos.width) + 2,
+                    double(draw_pos.height) + 2};
+        list_.add(bounds, DisplayList::Borders{borders, draw_pos});
+        return;
+    }
     auto* cr = reinterpret_cast<cairo_t*>(hdc);
     if (!cr) return;
     cairo_save(cr);
-    applyClips(cr);
+    applyClips(cr, clips_);
     drawBorders(cr, borders, draw_pos);
     cairo_restore(cr);
 }
@@ -287,7 +369,6 @@ std::shared_ptr<litehtml::element> PageContainer::create_element(const litehtml:
 
 void PageContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses& bdr_radius, bool valid_x,
                              bool valid_y) {
-    flushText();  // drawn under the clips it was drawn in
     Clip clip{pos, CornerRadii::of(bdr_radius)};
     // An axis that is not clipped spans the whole page.
     constexpr int kFar = 1 << 24;
@@ -303,12 +384,11 @@ void PageContainer::set_clip(const litehtml::position& pos, const litehtml::bord
 }
 
 void PageContainer::del_clip() {
-    flushText();
     if (!clips_.empty()) clips_.pop_back();
 }
 
-void PageContainer::applyClips(cairo_t* cr) const {
-    for (const Clip& clip : clips_) {
+void PageContainer::applyClips(cairo_t* cr, const std::vector<Clip>& clips) {
+    for (const Clip& clip : clips) {
         cairo_new_path(cr);
         addRoundedRect(cr, clip.box.x, clip.box.y, clip.box.width, clip.box.height, clip.radii);
         cairo_clip(cr);

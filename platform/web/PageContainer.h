@@ -16,8 +16,8 @@
 #include "platform/core/Geometry.h"
 #include "platform/graphics/Color.h"
 #include "platform/web/BoxPainting.h"
+#include "platform/web/DisplayList.h"
 #include "platform/web/LinkPolicy.h"
-#include "platform/web/TextBatch.h"
 #include "platform/web/WebFonts.h"
 #include "platform/web/WebImages.h"
 
@@ -46,8 +46,15 @@ public:
     static constexpr int kMaxStyleSheets = 32;
     static constexpr int kMaxImportDepth = 8;
 
-    // Draws what drawing the page left waiting (its last words): called once the layout engine has drawn.
-    void finishDrawing() { flushText(); }
+    // Draws the part of `document` (laid out with this container) inside `visible`, in page points.
+    // The first draw after a layout records what the page draws; later ones draw from the record
+    // only what lies in sight. A page with more text than a record keeps is drawn by the layout
+    // engine every time.
+    void drawPage(litehtml::document& document, cairo_t* cr, const Rect& visible);
+    // The page was laid out again: what was recorded is no longer where it was.
+    void pageLaidOut() { recorded_ = false; }
+    // The most text, in bytes, that a record of the page keeps (its glyphs take some 25 bytes each).
+    static constexpr std::size_t kMaxRecordedText = 256 << 10;
 
     // litehtml::document_container
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
@@ -83,16 +90,17 @@ public:
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
 
 private:
-    struct Clip {
-        litehtml::position box;
-        CornerRadii radii;
-    };
+    using Clip = DisplayList::Clip;
     // A picture named in the page or in a style sheet at `baseurl` (a file path; empty for the page).
     // Found once for each name and base, so drawing a frame reads nothing from the file system.
     std::shared_ptr<Image> image(const char* src, const char* baseurl);
-    void applyClips(cairo_t* cr) const;
-    // Draws the words gathered so far, under the clips they were drawn in.
-    void flushText();
+    static void applyClips(cairo_t* cr, const std::vector<Clip>& clips);
+    void record(litehtml::document& document);
+    // While recording: the clips of what is added next.
+    void recordClips() { list_.setClips(clips_); }
+    void paint(cairo_t* cr, const DisplayList::Item& item);
+    void paintBackground(cairo_t* cr, const litehtml::background_paint& bg);
+    void paintMarker(cairo_t* cr, const litehtml::list_marker& marker);
     // The sheet `css` (named `where` in the notes) as the layout engine may parse it; nothing when it may not.
     std::optional<std::string> usableStyleSheet(std::string_view css, const std::string& where);
 
@@ -106,11 +114,11 @@ private:
     std::string title_;
     std::map<litehtml::uint_ptr, std::unique_ptr<WebFont>> fontsMade_;
     std::vector<Clip> clips_;
-    // Words of one colour under the same clips wait here, to be drawn together; `batchContext_` is
-    // the cairo context of the draw they belong to.
-    TextBatch batch_;
-    litehtml::web_color batchColor_;
-    cairo_t* batchContext_ = nullptr;
+    DisplayList list_;
+    bool recording_ = false;
+    bool recorded_ = false;  // list_ holds the page as laid out now
+    bool tooLarge_ = false;  // too much text to record: drawn live
+    std::size_t recordedText_ = 0;
     // The pictures found, and those not found, by their name and the file it is relative to.
     std::map<std::pair<std::string, std::string>, std::shared_ptr<Image>> imagesNamed_;
     std::vector<std::string> notes_;

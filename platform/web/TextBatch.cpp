@@ -14,14 +14,13 @@ void TextBatch::add(cairo_scaled_font_t* font, std::span<const cairo_glyph_t> gl
     segments_.back().end = glyphs_.size();
 }
 
-void TextBatch::draw(cairo_t* cr) {
+void TextBatch::draw(cairo_t* cr) const {
     std::size_t start = 0;
     for (const Segment& s : segments_) {
         cairo_set_scaled_font(cr, s.font.get());
         cairo_show_glyphs(cr, glyphs_.data() + start, static_cast<int>(s.end - start));
         start = s.end;
     }
-    clear();
 }
 
 void TextBatch::clear() {

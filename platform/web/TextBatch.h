@@ -12,11 +12,17 @@ namespace zv {
 
 class TextBatch {
 public:
+    TextBatch() = default;
+    TextBatch(TextBatch&&) noexcept = default;
+    TextBatch& operator=(TextBatch&&) noexcept = default;
+    TextBatch(const TextBatch&) = delete;
+    TextBatch& operator=(const TextBatch&) = delete;
+
     // Adds `glyphs` of `font` (placed from a text's start on its baseline) for the text at `x`, `baseline`.
     void add(cairo_scaled_font_t* font, std::span<const cairo_glyph_t> glyphs, double x, double baseline);
     bool empty() const { return glyphs_.empty(); }
-    // Draws what was added, in order, with `cr`'s source and clip, and empties the batch.
-    void draw(cairo_t* cr);
+    // Draws what was added, in order, with `cr`'s source and clip.
+    void draw(cairo_t* cr) const;
     void clear();
 
 private:

@@ -172,12 +172,17 @@ const WebFonts::ShapedText& WebFonts::shaped(const WebFont& font, std::string_vi
     return shaped_.insert(std::move(key), std::move(made));
 }
 
-bool WebFonts::addText(TextBatch& batch, const WebFont& font, std::string_view text, double x, double baseline) {
+std::optional<double> WebFonts::glyphWidth(const WebFont& font, std::string_view text) {
     const WebFontStyle& s = font.style;
-    if (s.underline || s.overline || s.lineThrough) return false;
+    if (s.underline || s.overline || s.lineThrough) return std::nullopt;
     const ShapedText& t = shaped(font, text);
-    if (!t.plain) return false;
-    for (const GlyphRun& run : t.runs) batch.add(run.font.get(), run.glyphs, x, baseline);
+    if (!t.plain) return std::nullopt;
+    return t.width;
+}
+
+bool WebFonts::addText(TextBatch& batch, const WebFont& font, std::string_view text, double x, double baseline) {
+    if (!glyphWidth(font, text)) return false;
+    for (const GlyphRun& run : shaped(font, text).runs) batch.add(run.font.get(), run.glyphs, x, baseline);
     return true;
 }
 
@@ -223,6 +228,7 @@ void WebFonts::drawText(cairo_t* cr, const WebFont& font, std::string_view text,
         // What pango's renderer would do, without finding the runs and glyphs again each time.
         for (const GlyphRun& run : t.runs) scratch_.add(run.font.get(), run.glyphs, x, baseline);
         scratch_.draw(cr);
+        scratch_.clear();
     } else {
         cairo_move_to(cr, x, baseline - t.baseline);
         pango_cairo_show_layout(cr, t.layout.get());

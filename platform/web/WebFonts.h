@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,8 @@ public:
     // Adds the text's glyphs to `batch` instead, as drawText would place them; false, and nothing
     // added, for a text that drawText must draw itself (decorated, or with a character no font has).
     bool addText(TextBatch& batch, const WebFont& font, std::string_view text, double x, double baseline);
+    // The exact width in points of a text that addText takes; nothing for one it does not.
+    std::optional<double> glyphWidth(const WebFont& font, std::string_view text);
 
     // Texts are shaped once and kept for drawing again (the layout engine hands text over a word
     // at a time, every frame), and widths once for measuring again, the least recently used

@@ -190,6 +190,7 @@ void WebPage::layout(double width, Size viewport) {
     container_.setViewport(viewport);
     document_->media_changed();
     document_->render(static_cast<int>(width));
+    container_.pageLaidOut();
     layoutWidth_ = width;
     ++layouts_;
 }
@@ -208,11 +209,7 @@ void WebPage::draw(cairo_t* cr, const Rect& visible) {
         cairo_restore(cr);
     }
     if (layoutWidth_ < 0) return;
-    int x = static_cast<int>(std::floor(visible.x)), y = static_cast<int>(std::floor(visible.y));
-    litehtml::position clip(x, y, static_cast<int>(std::ceil(visible.maxX())) - x,
-                            static_cast<int>(std::ceil(visible.maxY())) - y);
-    document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
-    container_.finishDrawing();
+    container_.drawPage(*document_, cr, visible);
 }
 
 std::optional<std::string> WebPage::linkAt(Point p) const {

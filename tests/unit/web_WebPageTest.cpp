@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "TestPlatform.h"
 #include "platform/graphics/CairoHandles.h"
+#include "platform/web/PageContainer.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebPage.h"
 
@@ -257,4 +260,83 @@ TEST(WebPage, ImportsEndAtTheirBounds) {
     ASSERT_EQ(page->notes().size(), 2u);
     EXPECT_TRUE(page->notes()[0].starts_with("style sheet not read again: file://")) << page->notes()[0];
     EXPECT_TRUE(page->notes()[1].ends_with("/b" + std::to_string(depth + 1) + ".css")) << page->notes()[1];
+}
+
+namespace {
+
+// A page of every kind of drawing: text in colours, faces and decorations, backgrounds plain,
+// rounded and pictured, borders, list markers, a table and a clipping box.
+const std::string kEverything =
+    "<html><head><style>"
+    "body{margin:0;font-family:serif;color:#223344} .r{background:#8e2d27;color:#fff;border-radius:11px;"
+    "display:inline-block;width:22px;text-align:center} .b{border:3px solid #c99a45;padding:4px}"
+    ".clip{overflow:hidden;height:30px;border-radius:8px;background:#e8dab4} td{border-bottom:1px solid #999}"
+    "</style></head><body><h1>Heading <i>italic</i></h1><p><span class='r'>1</span> <b>Bold</b> and "
+    "<a href='x.html'>a link</a> and <s>struck</s> text that runs on past the end of one line of the page.</p>"
+    "<div class='b'><img src='pic.png' width='40' height='20'> boxed</div>"
+    "<ul><li>disc</li></ul><ul style='list-style:circle'><li>circle</li></ul><ol><li>one</li><li>two</li></ol>"
+    "<ul style='list-style:square'><li>square</li></ul>"
+    "<table><tr><td>cell</td><td>another cell</td></tr></table>"
+    "<div class='clip'>clipped<br>clipped<br>clipped<br>clipped</div>"
+    "<div style='background:url(pic.png) repeat;height:30px'></div><p>Last words.</p>";
+
+CairoSurface drawn(WebPage& page, Rect visible, double scale = 2) {
+    auto surface = CairoSurface::image(CAIRO_FORMAT_ARGB32, static_cast<int>(visible.width * scale),
+                                       static_cast<int>(visible.height * scale));
+    auto cr = makeContext(surface);
+    cairo_scale(cr.get(), scale, scale);
+    cairo_translate(cr.get(), -visible.x, -visible.y);
+    page.draw(cr.get(), visible);
+    cairo_surface_flush(surface.get());
+    return surface;
+}
+
+bool samePixels(const CairoSurface& a, const CairoSurface& b) {
+    int h = cairo_image_surface_get_height(a.get());
+    size_t bytes = size_t(cairo_image_surface_get_stride(a.get())) * h;
+    return h == cairo_image_surface_get_height(b.get()) &&
+           std::memcmp(cairo_image_surface_get_data(a.get()), cairo_image_surface_get_data(b.get()), bytes) == 0;
+}
+
+}  // namespace
+
+TEST(WebPage, DrawsFromItsRecordWhatTheLayoutEngineDraws) {
+    // Pages are recorded as they are first drawn and drawn from the record after; a page with too
+    // much text to record is drawn by the layout engine each time. The same content looks the same.
+    Site s;
+    s.folder.writePng("pic.png", 4, 4, 0.2, 0.6, 0.9);
+    s.folder.writeText("small.html", kEverything);
+    std::string words;
+    while (words.size() <= PageContainer::kMaxRecordedText) words += "filler words far below ";
+    s.folder.writeText("large.html", kEverything + "<div style='margin-top:5000px'>" + words + "</div>");
+    auto small = s.load("small.html");
+    auto large = s.load("large.html");
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    Rect top{0, 0, 320, small->size().height};
+    ASSERT_GT(top.height, 300);
+    for (int frame = 0; frame < 2; ++frame) {
+        EXPECT_TRUE(samePixels(drawn(*small, top), drawn(*large, top))) << "frame " << frame;
+    }
+}
+
+TEST(WebPage, DrawsWhatLiesInSightAsTheWholePageShowsIt) {
+    // Every frame draws only what lies in sight: at any offset, what shows is that part of the whole.
+    Site s;
+    s.folder.writePng("pic.png", 4, 4, 0.2, 0.6, 0.9);
+    s.folder.writeText("p.html", kEverything);
+    auto page = s.load("p.html");
+    ASSERT_NE(page, nullptr);
+    double height = std::floor(page->size().height);
+    auto whole = drawn(*page, {0, 0, 320, height});
+    for (double top = 0; top + 37 <= height; top += 37) {
+        auto strip = drawn(*page, {0, top, 320, 37});
+        auto part = CairoSurface::image(CAIRO_FORMAT_ARGB32, 640, 74);
+        auto cr = makeContext(part);
+        cairo_set_source_surface(cr.get(), whole.get(), 0, -top * 2);
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr.get());
+        cairo_surface_flush(part.get());
+        EXPECT_TRUE(samePixels(strip, part)) << "at " << top;
+    }
 }
