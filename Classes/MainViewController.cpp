@@ -15,6 +15,18 @@ std::shared_ptr<Button> MainViewController::menuButton(Rect frame, const char* n
     return button;
 }
 
+bool MainViewController::init() {
+    if (!ViewController::init()) return false;
+    // The menu's pictures, decoded off the loop while the screen before it shows.
+    bool camera = app().isSourceTypeAvailable(ImageSource::Camera);
+    app().bundle().prefetchImages({"background_screen.png", "gallery_btn.png", "History_btn1.png", "History_btn2.png",
+                                   "Layout_btn1.png", "Layout_btn2.png", "Location_btn1.png", "Location_btn2.png",
+                                   camera ? "camera_btn1.png" : "snapshot_btn1.png",
+                                   camera ? "camera_btn2.png" : "snapshot_btn2.png", "Favourites_btn1.png",
+                                   "Favourites_btn2.png", "Guide_btn1.png", "Guide_btn2.png"});
+    return true;
+}
+
 void MainViewController::viewDidLoad() {
     Bundle& bundle = app().bundle();
 
@@ -54,6 +66,10 @@ void MainViewController::viewDidLoad() {
     caption->setUserInteractionEnabled(false);
     caption->setName("galleryCaption");
     view()->addSubview(caption);
+
+    // The description panel's pictures, ready before its button is tapped.
+    bundle.prefetchImages(
+        {"background_description.png", "background_description_cut.png", "back_btn1.png", "back_btn2.png"});
 
     ViewController::viewDidLoad();
 }

@@ -36,6 +36,8 @@ bool Startup::init() {
     emblem->setAnimationRepeatCount(0);
     emblem->startAnimating();
     root->addSubview(emblem);
+    // Ready before the first touch shows it.
+    bundle.prefetchImages({"Agreebtn2.png"});
     return true;
 }
 

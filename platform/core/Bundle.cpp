@@ -2,15 +2,21 @@
 
 #include <system_error>
 
+#include "platform/core/EventLog.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/ImageDecodeQueue.h"
 
 namespace zv {
 
-Bundle::Bundle(std::filesystem::path folder, double scale) : folder_(std::move(folder)), scale_(scale) {
+Bundle::Bundle(std::filesystem::path folder, double scale, EventLog* log)
+    : folder_(std::move(folder)), scale_(scale), log_(log), decodeQueue_(std::make_shared<ImageDecodeThreads>()) {
     std::string s = folder_.string();
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     folder_ = s;
 }
+
+// The decode threads stop (and are waited for) before the pictures they may be decoding go.
+Bundle::~Bundle() { decodeQueue_.reset(); }
 
 bool Bundle::isPlainFileName(std::string_view name) {
     return !name.empty() && name.find('/') == std::string_view::npos && name != "." && name != ".." &&
@@ -31,9 +37,26 @@ std::shared_ptr<Image> Bundle::imageNamed(std::string_view name) {
     auto found = images_.find(name);
     if (found != images_.end()) return found->second;
     auto image = loadImage(name);
-    if (image) image->setName(std::string(name));
+    if (image) {
+        image->setName(std::string(name));
+        image->setDecodeQueue(decodeQueue_);
+    }
     images_.emplace(std::string(name), image);
     return image;
+}
+
+void Bundle::prefetchImages(std::initializer_list<std::string_view> names) {
+    for (auto name : names) {
+        if (auto image = imageNamed(name)) image->decodeAhead();
+    }
+}
+
+std::vector<std::string> Bundle::decodedImageNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, image] : images_) {
+        if (image && image->isDecoded()) names.push_back(name);
+    }
+    return names;
 }
 
 std::shared_ptr<Image> Bundle::loadImage(std::string_view name) const {
@@ -46,10 +69,21 @@ std::shared_ptr<Image> Bundle::loadImage(std::string_view name) const {
         auto dot = file.rfind('.');
         std::string hi = dot == std::string::npos ? file + "@2x" : file.substr(0, dot) + "@2x" + file.substr(dot);
         if (std::filesystem::is_regular_file(folder_ / hi, ec)) {
-            if (auto image = Image::fromFile(folder_ / hi, 2)) return image;
+            auto twin = Image::readFileHeader(folder_ / hi);
+            if (twin && twin->withinLimit()) return std::make_shared<Image>(folder_ / hi, *twin, 2);
         }
     }
-    return Image::fromFile(folder_ / file, 1);
+    auto header = Image::readFileHeader(folder_ / file);
+    if (!header) return nullptr;
+    if (!header->withinLimit()) {
+        if (log_) {
+            log_->log("image " + file + " is " + std::to_string(header->width) + " x " +
+                      std::to_string(header->height) + " pixels, over the decode limit of " +
+                      std::to_string(kMaxImagePixels) + " pixels; treated as missing");
+        }
+        return nullptr;
+    }
+    return std::make_shared<Image>(folder_ / file, *header, 1);
 }
 
 std::filesystem::path DocumentsFolder::path() const {

@@ -1,27 +1,47 @@
 #pragma once
 // The app's bundle: a folder of named files at its top level.
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zv {
 
+class EventLog;
 class Image;
+class ImageDecodeQueue;
 
 class Bundle {
 public:
-    // `scale` picks "@2x" pictures when the screen has more than one pixel a point.
-    Bundle(std::filesystem::path folder, double scale);
+    // `scale` picks "@2x" pictures when the screen has more than one pixel a point; `log` (optional)
+    // gets a line for each picture refused for its size.
+    Bundle(std::filesystem::path folder, double scale, EventLog* log = nullptr);
+    ~Bundle();
+    Bundle(const Bundle&) = delete;
+    Bundle& operator=(const Bundle&) = delete;
 
     // The resource folder, without a trailing slash.
     std::string resourcePath() const { return folder_.string(); }
     // A top-level file "name.type", or nothing.
     std::optional<std::filesystem::path> pathForResource(std::string_view name, std::string_view type) const;
-    // A top-level picture by its file name, decoded once and kept; nullptr when there is none.
+    // A top-level picture by its file name, or nullptr when there is none, it is not a PNG or JPEG, or
+    // its header is over the decode limit. Looked up once and kept; its pixels are decoded once, when
+    // first drawn or ahead of that (prefetchImages).
     std::shared_ptr<Image> imageNamed(std::string_view name);
+    // Looks the pictures up now and has them decoded off the loop, so that they are ready when a
+    // screen shows them: the app names what it will show next. Missing ones are skipped.
+    void prefetchImages(std::initializer_list<std::string_view> names);
+
+    // Where pictures are decoded ahead: worker threads, unless a test sets its own before the first
+    // picture is looked up.
+    void setImageDecodeQueue(std::shared_ptr<ImageDecodeQueue> queue) { decodeQueue_ = std::move(queue); }
+    ImageDecodeQueue& imageDecodeQueue() { return *decodeQueue_; }
+    // The pictures looked up so far whose pixels are decoded, by name.
+    std::vector<std::string> decodedImageNames() const;
 
     static bool isPlainFileName(std::string_view name);
 
@@ -30,6 +50,8 @@ private:
 
     std::filesystem::path folder_;
     double scale_;
+    EventLog* log_;
+    std::shared_ptr<ImageDecodeQueue> decodeQueue_;
     std::map<std::string, std::shared_ptr<Image>, std::less<>> images_;
 };
 

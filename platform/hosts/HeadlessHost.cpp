@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/app/Application.h"
+#include "platform/graphics/ImageEncoder.h"
 #include "platform/ui/TextInput.h"
 
 namespace zv {
@@ -137,7 +138,7 @@ bool HeadlessHost::runCommand(const ScriptCommand& c) {
             std::error_code ec;
             std::filesystem::create_directories(shots_, ec);
             auto path = shots_ / c.text;
-            if (cairo_surface_write_to_png(app_.compositor().framebuffer(), path.c_str()) != CAIRO_STATUS_SUCCESS)
+            if (!writePng(app_.compositor().framebuffer(), path))
                 return fail(c.line, "cannot write " + path.string());
             app_.log().write("shot", path.string());
             return true;

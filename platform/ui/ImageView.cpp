@@ -87,6 +87,8 @@ void ImageView::drawContent(cairo_t* cr, DrawContext& context) {
         double perFrame = pass / frames_.size();
         double elapsed = context.now - *started_;
         context.redrawAt(*started_ + (std::floor(elapsed / perFrame + 1e-9) + 1) * perFrame);
+        // Only the frames about to show are decoded, each while the one before it shows.
+        frames_[(index + 1) % frames_.size()]->decodeAhead();
     }
     if (!shown) return;
     if (mode_ == ContentMode::AspectFill || mode_ == ContentMode::Center) {
@@ -99,6 +101,12 @@ void ImageView::drawContent(cairo_t* cr, DrawContext& context) {
     } else {
         shown->draw(cr, placement(*shown));
     }
+}
+
+bool ImageView::contentIsOpaque() const {
+    // Pictures not decoded yet are not decoded just to find out.
+    bool fills = mode_ == ContentMode::ScaleToFill || mode_ == ContentMode::AspectFill;
+    return fills && !animating_ && image_ && image_->isDecoded() && image_->isOpaque();
 }
 
 std::string ImageView::describeContent() const {

@@ -101,6 +101,9 @@ public:
 
     // Drawing, in bounds coordinates, below the children.
     virtual void drawContent(cairo_t* cr, DrawContext& context) {}
+    // True when drawContent() fills the whole bounds with opaque pixels, so what lies under the view
+    // need not be drawn. Views whose content is not ready to know say false.
+    virtual bool contentIsOpaque() const { return false; }
     void setNeedsDisplay();
 
     // For dumps: the kind of view and what it shows.
