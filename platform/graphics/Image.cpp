@@ -1,5 +1,6 @@
 #include "platform/graphics/Image.h"
 
+#include <cmath>
 #include <fstream>
 
 #include "platform/graphics/ImageDecodeQueue.h"
@@ -34,6 +35,7 @@ Image::Image(CairoSurface surface, double pixelsPerPoint) : pixelsPerPoint_(pixe
     }
     size_ = {pixelWidth_ / pixelsPerPoint, pixelHeight_ / pixelsPerPoint};
     surface_ = std::move(surface);
+    coverage_ = coverageOf(surface_.get());
     std::call_once(once_, [] {});
     decoded_.store(true, std::memory_order_release);
 }
@@ -69,8 +71,10 @@ void Image::decode() const {
     CairoSurface s = decodeImage(readFile(file_));
     // A file changed since its header was read is not trusted with the size already handed out.
     if (s && cairo_image_surface_get_width(s.get()) == pixelWidth_ &&
-        cairo_image_surface_get_height(s.get()) == pixelHeight_)
+        cairo_image_surface_get_height(s.get()) == pixelHeight_) {
+        coverage_ = coverageOf(s.get());
         surface_ = std::move(s);
+    }
     decoded_.store(true, std::memory_order_release);
 }
 
@@ -91,16 +95,28 @@ void Image::decodeAhead() const {
 
 void Image::draw(cairo_t* cr, const Rect& rect) const {
     cairo_surface_t* s = surface();
-    if (rect.empty() || !s) return;
-    cairo_save(cr);
+    if (rect.empty() || !s || coverage_.blank) return;
+    cairo_matrix_t saved;
+    cairo_get_matrix(cr, &saved);
     cairo_translate(cr, rect.x, rect.y);
     cairo_scale(cr, rect.width / pixelWidth_, rect.height / pixelHeight_);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    // One picture pixel on one device pixel: no filtering, and the transparent tiles can be left out.
+    bool exact = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::round(m.x0) &&
+                 m.y0 == std::round(m.y0);
     cairo_set_source_surface(cr, s, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_rectangle(cr, 0, 0, pixelWidth_, pixelHeight_);
+    if (!exact) {
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    }
+    if (exact && !coverage_.visible.empty()) {
+        for (const auto& box : coverage_.visible) cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+    } else {
+        cairo_rectangle(cr, 0, 0, pixelWidth_, pixelHeight_);
+    }
     cairo_fill(cr);
-    cairo_restore(cr);
+    cairo_set_matrix(cr, &saved);
 }
 
 CairoPattern Image::createPattern() const {

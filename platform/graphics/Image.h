@@ -17,6 +17,7 @@
 
 #include "platform/core/Geometry.h"
 #include "platform/graphics/CairoHandles.h"
+#include "platform/graphics/ImageCoverage.h"
 #include "platform/graphics/ImageDecoder.h"
 
 namespace zv {
@@ -51,13 +52,19 @@ public:
     bool isDecoded() const { return decoded_.load(std::memory_order_acquire); }
     // No pixel is transparent (decodes first).
     bool isOpaque() const;
+    // Which tiles show and which are opaque, in its pixels (decodes first).
+    const ImageCoverage& coverage() const {
+        surface();
+        return coverage_;
+    }
 
     // Hands the picture to its decode queue so that it is ready before it is drawn; a picture without
     // a queue, or already decoded, is left as it is.
     void setDecodeQueue(std::weak_ptr<ImageDecodeQueue> queue) { queue_ = std::move(queue); }
     void decodeAhead() const;
 
-    // Draws the whole image scaled to `rect` (user space of cr); nothing when unreadable.
+    // Draws the whole image scaled to `rect` (user space of cr); nothing when unreadable. Drawn pixel
+    // for pixel, its wholly transparent tiles are left out.
     void draw(cairo_t* cr, const Rect& rect) const;
     // A repeating pattern in user units, tiles starting at the origin; empty when unreadable.
     CairoPattern createPattern() const;
@@ -77,6 +84,7 @@ private:
     Size size_;
     mutable std::once_flag once_;
     mutable CairoSurface surface_;
+    mutable ImageCoverage coverage_;
     mutable std::atomic<bool> decoded_{false};
     std::weak_ptr<ImageDecodeQueue> queue_;
     std::string name_;

@@ -48,7 +48,10 @@ int pixels(double points, double scale) { return std::max(1, static_cast<int>(st
 Compositor::Compositor(Size screen, double scale)
     : screen_(screen),
       scale_(scale),
-      framebuffer_(CairoSurface::image(CAIRO_FORMAT_ARGB32, pixelWidth(), pixelHeight())) {}
+      framebuffer_(CairoSurface::image(CAIRO_FORMAT_ARGB32, pixelWidth(), pixelHeight())),
+      framePlan_(std::make_unique<FramePlan>()) {}
+
+Compositor::~Compositor() = default;
 
 int Compositor::pixelWidth() const { return pixels(screen_.width, scale_); }
 int Compositor::pixelHeight() const { return pixels(screen_.height, scale_); }
@@ -76,10 +79,18 @@ void Compositor::drawPlanned(cairo_t* cr, const FramePlan& plan, size_t index, d
                             running->transition().type, running->transition().subtype, running->progressAt(now));
     } else {
         if (!planned.lookCovered) {
+            bool clipLook = !planned.lookClip.empty();
+            if (clipLook) {
+                cairo_save(cr);
+                addDeviceRects(cr, planned.lookClip);
+                cairo_clip(cr);
+                cairo_set_matrix(cr, &planned.matrix);
+            }
             fillBackground(cr, view, b);
             DrawContext context{now, scale_};
             view.drawContent(cr, context);
             nextRedraw = std::min(nextRedraw, context.nextRedraw);
+            if (clipLook) cairo_restore(cr);
         }
         if (view.clipsToBounds()) {
             cairo_rectangle(cr, b.x, b.y, b.width, b.height);
@@ -110,7 +121,8 @@ CairoSurface Compositor::snapshotModel(View& view, double now) {
     options.scale = scale_;
     options.width = w;
     options.height = h;
-    FramePlan plan(view, root, options);
+    FramePlan plan;
+    plan.build(view, root, options);
     CairoContext cr = makeContext(s);
     double ignored = 1e300;
     if (!plan.views().empty()) drawPlanned(cr.get(), plan, 0, now, ignored);
@@ -215,13 +227,13 @@ bool Compositor::present(Window& window, double now) {
         options.scale = scale_;
         options.width = pixelWidth();
         options.height = pixelHeight();
-        FramePlan plan(window, root, options);
+        framePlan_->build(window, root, options);
         // Black only where no opaque view covers the screen.
-        if (!plan.uncovered().empty()) {
-            addDeviceRects(cr.get(), plan.uncovered());
+        if (!framePlan_->uncovered().empty()) {
+            addDeviceRects(cr.get(), framePlan_->uncovered());
             cairo_fill(cr.get());
         }
-        if (!plan.views().empty()) drawPlanned(cr.get(), plan, 0, now, nextRedraw);
+        if (!framePlan_->views().empty()) drawPlanned(cr.get(), *framePlan_, 0, now, nextRedraw);
     } else {
         cairo_paint(cr.get());
     }

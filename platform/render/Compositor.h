@@ -22,6 +22,7 @@ class Window;
 class Compositor {
 public:
     Compositor(Size screen, double scale);
+    ~Compositor();
     Compositor(const Compositor&) = delete;
     Compositor& operator=(const Compositor&) = delete;
 
@@ -59,6 +60,7 @@ private:
     bool dirty_ = true;
     std::optional<double> nextFrame_;
     std::vector<std::weak_ptr<View>> active_;
+    std::unique_ptr<FramePlan> framePlan_;  // kept, so that each frame reuses its storage
 };
 
 }  // namespace zv

@@ -40,6 +40,11 @@ bool axisAligned(const cairo_matrix_t& m) { return m.xy == 0 && m.yx == 0; }
 
 // The device-space bounding box of a rectangle, in doubles.
 void deviceExtent(const cairo_matrix_t& m, double x0, double y0, double x1, double y1, double out[4]) {
+    if (m.xy == 0 && m.yx == 0) {
+        double ax = m.xx * x0 + m.x0, bx = m.xx * x1 + m.x0, ay = m.yy * y0 + m.y0, by = m.yy * y1 + m.y0;
+        out[0] = std::min(ax, bx), out[2] = std::max(ax, bx), out[1] = std::min(ay, by), out[3] = std::max(ay, by);
+        return;
+    }
     double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
     out[0] = out[1] = 1e300;
     out[2] = out[3] = -1e300;
@@ -101,115 +106,156 @@ bool backgroundIsOpaque(const View& view) {
 }  // namespace
 
 struct FramePlan::Work {
-    std::vector<IntBox> own, subtree, opaque;
+    std::vector<IntBox> own, subtree;
+    struct Opaque {
+        IntBox box;
+        size_t index;
+    };
+    std::vector<Opaque> opaque;   // in drawing order
     IntBox clipOuter, clipInner;  // what ancestors' clips leave: at most, and surely
     bool clipExact = true;        // false under a clip that is not an axis-aligned box
+
+    // Whether one opaque view drawn from `from` on covers `box`. A box covered only by several together
+    // counts as shown, which costs a little drawing and is never wrong.
+    bool covered(size_t from, const IntBox& box) const {
+        if (box.empty()) return true;
+        return std::any_of(opaque.begin(), opaque.end(), [&](const Opaque& o) {
+            return o.index >= from && o.box.x0 <= box.x0 && o.box.y0 <= box.y0 && o.box.x1 >= box.x1 &&
+                   o.box.y1 >= box.y1;
+        });
+    }
+    // The device pixels of the screen that no opaque view drawn from `from` on covers, when those views
+    // hide at least a quarter of `box`; false otherwise (then clipping is not worth it).
+    bool shown(size_t from, const IntBox& box, const IntBox& screen, std::vector<cairo_rectangle_int_t>& rects) const {
+        long long hidden = 0;
+        for (const Opaque& o : opaque)
+            if (o.index >= from) hidden += o.box.intersected(box).area();
+        if (hidden * 4 < box.area()) return false;
+        std::vector<cairo_rectangle_int_t> covering;
+        for (const Opaque& o : opaque)
+            if (o.index >= from) covering.push_back(o.box.rect());
+        Region hiding(cairo_region_create_rectangles(covering.data(), int(covering.size())));
+        cairo_rectangle_int_t whole = screen.rect();
+        Region r(cairo_region_create_rectangle(&whole));
+        cairo_region_subtract(r.get(), hiding.get());
+        rects.resize(cairo_region_num_rectangles(r.get()));
+        for (size_t k = 0; k < rects.size(); ++k) cairo_region_get_rectangle(r.get(), int(k), &rects[k]);
+        return true;
+    }
 };
 
-FramePlan::FramePlan(View& root, const cairo_matrix_t& rootMatrix, const Options& options) : options_(options) {
-    Work work;
-    work.clipOuter = work.clipInner = {0, 0, options.width, options.height};
-    visit(root, rootMatrix, !options.placeRoot, false, work);
-    size_t n = views_.size();
-    IntBox screen{0, 0, options.width, options.height};
+FramePlan::FramePlan() : work_(std::make_unique<Work>()) {}
+FramePlan::~FramePlan() = default;
 
-    // coveredFrom(i): what the views from i on cover. Copies are made only where a view adds to it.
-    std::vector<Region> regions;
-    regions.emplace_back(cairo_region_create());
-    std::vector<size_t> from(n + 1, 0);
-    for (size_t i = n; i-- > 0;) {
-        from[i] = from[i + 1];
-        if (work.opaque[i].empty()) continue;
-        Region r(cairo_region_copy(regions[from[i + 1]].get()));
-        cairo_rectangle_int_t rect = work.opaque[i].rect();
-        cairo_region_union_rectangle(r.get(), &rect);
-        regions.push_back(std::move(r));
-        from[i] = regions.size() - 1;
+// The opaque tiles of a picture stretched over the bounds `b`. Off a one-to-one mapping, filtering can
+// blend a tile's edge pixels with its neighbours, so each box loses a pixel all round.
+void FramePlan::addPictureOpaque(const Image& picture, const cairo_matrix_t& m, const Rect& b, size_t index) {
+    const auto& tiles = picture.coverage().opaque;
+    if (tiles.empty()) return;
+    double sx = b.width / picture.pixelWidth(), sy = b.height / picture.pixelHeight();
+    bool exact = m.xx * sx == 1 && m.yy * sy == 1;
+    // The largest few boxes hide nearly all there is to hide, at a fraction of the cost of every box.
+    constexpr size_t kMostBoxes = 8;
+    std::vector<cairo_rectangle_int_t> largest;
+    const std::vector<cairo_rectangle_int_t>* use = &tiles;
+    if (tiles.size() > kMostBoxes) {
+        largest = tiles;
+        std::partial_sort(
+            largest.begin(), largest.begin() + kMostBoxes, largest.end(),
+            [](const auto& a, const auto& c) { return (long long)a.width * a.height > (long long)c.width * c.height; });
+        largest.resize(kMostBoxes);
+        use = &largest;
     }
-    auto covers = [&](size_t at, const IntBox& box) {
-        if (box.empty()) return true;
-        cairo_rectangle_int_t rect = box.rect();
-        return cairo_region_contains_rectangle(regions[from[at]].get(), &rect) == CAIRO_REGION_OVERLAP_IN;
-    };
-
-    std::vector<size_t> open;  // ancestors of the view at hand, innermost last
-    std::vector<bool> clipped(n, false);
-    for (size_t i = 0; i < n; ++i) {
-        while (!open.empty() && views_[open.back()].last < i) open.pop_back();
-        bool ancestorClipped = std::any_of(open.begin(), open.end(), [&](size_t a) { return clipped[a]; });
-        PlannedView& v = views_[i];
-        open.push_back(i);
-        v.covered = covers(v.last + 1, work.subtree[i]);
-        if (v.covered) continue;
-        v.lookCovered = covers(i + 1, work.own[i]);
-        if (ancestorClipped) continue;
-        // Clip off what is painted over later, when that is a good part of the view.
-        cairo_region_t* above = regions[from[v.last + 1]].get();
-        if (cairo_region_is_empty(above)) continue;
-        Region hidden(cairo_region_copy(above));
-        cairo_rectangle_int_t box = work.subtree[i].rect();
-        cairo_region_intersect_rectangle(hidden.get(), &box);
-        long long hiddenArea = 0;
-        for (int k = 0; k < cairo_region_num_rectangles(hidden.get()); ++k) {
-            cairo_rectangle_int_t r;
-            cairo_region_get_rectangle(hidden.get(), k, &r);
-            hiddenArea += (long long)r.width * r.height;
-        }
-        if (hiddenArea * 4 < work.subtree[i].area()) continue;
-        cairo_rectangle_int_t whole = screen.rect();
-        Region shows(cairo_region_create_rectangle(&whole));
-        cairo_region_subtract(shows.get(), above);
-        for (int k = 0; k < cairo_region_num_rectangles(shows.get()); ++k) {
-            cairo_rectangle_int_t r;
-            cairo_region_get_rectangle(shows.get(), k, &r);
-            v.clip.push_back(r);
-        }
-        clipped[i] = true;
-    }
-
-    cairo_rectangle_int_t whole = screen.rect();
-    Region bare(cairo_region_create_rectangle(&whole));
-    cairo_region_subtract(bare.get(), regions[from[0]].get());
-    for (int k = 0; k < cairo_region_num_rectangles(bare.get()); ++k) {
-        cairo_rectangle_int_t r;
-        cairo_region_get_rectangle(bare.get(), k, &r);
-        uncovered_.push_back(r);
+    for (const auto& t : *use) {
+        IntBox box =
+            innerBox(m, b.x + t.x * sx, b.y + t.y * sy, b.x + (t.x + t.width) * sx, b.y + (t.y + t.height) * sy);
+        if (!exact) box = {box.x0 + 1, box.y0 + 1, box.x1 - 1, box.y1 - 1};
+        box = box.intersected(work_->clipInner);
+        if (!box.empty()) work_->opaque.push_back({box, index});
     }
 }
 
-void FramePlan::visit(View& view, const cairo_matrix_t& parent, bool isUnplacedRoot, bool inGroup, Work& work) {
+void FramePlan::build(View& root, const cairo_matrix_t& rootMatrix, const Options& options) {
+    options_ = options;
+    Work& work = *work_;
+    count_ = 0;
+    work.own.clear();
+    work.subtree.clear();
+    work.opaque.clear();
+    uncovered_.clear();
+    work.clipOuter = work.clipInner = {0, 0, options.width, options.height};
+    work.clipExact = true;
+    visit(root, rootMatrix, !options.placeRoot, false);
+    findHidden();
+}
+
+void FramePlan::findHidden() {
+    Work& work = *work_;
+    IntBox screen{0, 0, options_.width, options_.height};
+    if (work.opaque.empty()) {
+        for (size_t i = 0; i < count_; ++i) views_[i].covered = work.subtree[i].empty();
+        uncovered_.push_back(screen.rect());
+        return;
+    }
+    // Whether an ancestor of the view at hand is clipped: one subtree clip is enough.
+    size_t clippedUntil = 0;  // views up to this index lie inside a clipped subtree
+    bool inClipped = false;
+    for (size_t i = 0; i < count_; ++i) {
+        if (inClipped && i > clippedUntil) inClipped = false;
+        PlannedView& v = views_[i];
+        v.covered = work.covered(v.last + 1, work.subtree[i]);
+        if (v.covered) continue;
+        v.lookCovered = work.covered(i + 1, work.own[i]);
+        // Only a background is worth clipping: content is mostly small pictures.
+        if (!v.lookCovered && !v.view->backgroundColor().isClear()) work.shown(i + 1, work.own[i], screen, v.lookClip);
+        // Clip off what is painted over later, once for a whole subtree.
+        if (!inClipped && work.shown(v.last + 1, work.subtree[i], screen, v.clip)) {
+            inClipped = true;
+            clippedUntil = v.last;
+        }
+    }
+    if (!work.shown(0, screen, screen, uncovered_)) uncovered_.push_back(screen.rect());
+}
+
+void FramePlan::visit(View& view, const cairo_matrix_t& parent, bool isUnplacedRoot, bool inGroup) {
     const Options& o = options_;
+    Work& work = *work_;
     auto& running = view.runningTransition();
     if (!o.model) {
         if (view.animation() && view.animation()->finishedAt(o.now)) view.animation().reset();
         if (running && running->finishedAt(o.now)) running.reset();
     }
-    PlannedView entry;
-    entry.view = &view;
-    entry.state = o.model ? view.modelState() : view.presentedState(o.now);
+    PresentedState state = o.model ? view.modelState() : view.presentedState(o.now);
+    cairo_matrix_t m = parent;
     if (isUnplacedRoot) {
-        // A snapshot draws the root's own look as it is, whatever its alpha.
-        entry.state.alpha = 1;
-        entry.matrix = parent;
+        state.alpha = 1;  // a snapshot draws the root's own look as it is, whatever its alpha
     } else {
-        if (view.hidden() || entry.state.alpha <= 0) return;
-        entry.matrix = placed(parent, entry.state);
+        if (view.hidden() || state.alpha <= 0) return;
+        m = placed(parent, state);
     }
-    if (!invertible(entry.matrix)) return;  // nothing of it can show
+    if (!invertible(m)) return;  // nothing of it can show
     if (o.record) {
-        view.presentedMatrix = entry.matrix;
+        view.presentedMatrix = m;
         view.presentedFrame = o.frameId;
     }
+    size_t index = count_++;
+    if (views_.size() < count_) views_.resize(count_ * 2);
+    PlannedView& entry = views_[index];
+    entry.view = &view;
+    entry.state = state;
+    entry.matrix = m;
     entry.snapshots = !o.model && running != nullptr;
-    size_t index = views_.size();
-    views_.push_back(entry);
+    entry.covered = entry.lookCovered = false;
+    entry.clip.clear();
+    entry.lookClip.clear();
 
-    const Rect& b = entry.state.bounds;
-    const cairo_matrix_t& m = entry.matrix;
-    bool group = inGroup || entry.state.alpha < 1;
+    const Rect& b = state.bounds;
+    bool group = inGroup || state.alpha < 1;
     IntBox own = outerBox(m, b).intersected(work.clipOuter);
-    IntBox opaque;
+    work.own.push_back(own);
+    work.subtree.push_back(own);
     if (!group && axisAligned(m) && work.clipExact) {
+        IntBox opaque;
         if (entry.snapshots) {
             cairo_surface_t* after = running->after();
             int w = after ? cairo_image_surface_get_width(after) : 0;
@@ -222,12 +268,12 @@ void FramePlan::visit(View& view, const cairo_matrix_t& parent, bool isUnplacedR
             if (!p.empty()) opaque = innerBox(pixels, p.x0, p.y0, p.x1, p.y1);
         } else if (backgroundIsOpaque(view) || view.contentIsOpaque()) {
             opaque = innerBox(m, b.x, b.y, b.maxX(), b.maxY());
+        } else if (const Image* picture = view.boundsPicture(); picture && picture->isDecoded() && picture->surface()) {
+            addPictureOpaque(*picture, m, b, index);
         }
         opaque = opaque.intersected(work.clipInner);
+        if (!opaque.empty()) work.opaque.push_back({opaque, index});
     }
-    work.own.push_back(own);
-    work.subtree.push_back(own);
-    work.opaque.push_back(opaque);
 
     if (!entry.snapshots) {
         IntBox outer = work.clipOuter, inner = work.clipInner;
@@ -240,15 +286,15 @@ void FramePlan::visit(View& view, const cairo_matrix_t& parent, bool isUnplacedR
                 work.clipExact = false;
         }
         for (const auto& child : view.subviews()) {
-            size_t childIndex = views_.size();
-            visit(*child, m, false, group, work);
-            if (childIndex < views_.size()) work.subtree[index] = work.subtree[index].united(work.subtree[childIndex]);
+            size_t childIndex = count_;
+            visit(*child, m, false, group);
+            if (childIndex < count_) work.subtree[index] = work.subtree[index].united(work.subtree[childIndex]);
         }
         work.clipOuter = outer;
         work.clipInner = inner;
         work.clipExact = exact;
     }
-    views_[index].last = views_.size() - 1;
+    views_[index].last = count_ - 1;
 }
 
 }  // namespace zv

@@ -4,16 +4,20 @@
 // background and content are hidden draws only its children, and a view partly hidden is clipped to
 // what shows. Opaque means an opaque background, opaque content over the whole bounds
 // (View::contentIsOpaque), or a running transition whose snapshots are opaque where it draws them;
-// only views drawn at full alpha, without rotation, count.
+// only views drawn at full alpha, without rotation, count. A view that draws one picture over its
+// bounds (View::boundsPicture) hides what lies under the picture's opaque tiles.
 #include <cairo.h>
 
 #include <cstddef>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/animation/ViewAnimation.h"
 
 namespace zv {
 
+class Image;
 class View;
 
 struct PlannedView {
@@ -25,6 +29,7 @@ struct PlannedView {
     bool covered = false;                     // nothing of it shows
     bool lookCovered = false;                 // its own background and content do not show; its children may
     std::vector<cairo_rectangle_int_t> clip;  // when it shows only in part: the device pixels that show
+    std::vector<cairo_rectangle_int_t> lookClip;  // the same for its own background and content
 };
 
 class FramePlan {
@@ -39,21 +44,31 @@ public:
         int width = 0, height = 0;  // the device pixels drawn
     };
 
-    // In the presented (not model) walk, animations and transitions that have ended are dropped first.
-    FramePlan(View& root, const cairo_matrix_t& rootMatrix, const Options& options);
+    FramePlan();
+    ~FramePlan();
+    FramePlan(const FramePlan&) = delete;
+    FramePlan& operator=(const FramePlan&) = delete;
+
+    // Plans a frame of `root`, reusing the storage of the last plan. In the presented (not model) walk,
+    // animations and transitions that have ended are dropped first.
+    void build(View& root, const cairo_matrix_t& rootMatrix, const Options& options);
 
     // Views in drawing order (each before its children); empty when the root is not shown.
-    const std::vector<PlannedView>& views() const { return views_; }
+    std::span<const PlannedView> views() const { return {views_.data(), count_}; }
     // The device pixels that no opaque view covers, where the frame's own background shows.
     const std::vector<cairo_rectangle_int_t>& uncovered() const { return uncovered_; }
 
 private:
     struct Work;
-    void visit(View& view, const cairo_matrix_t& parent, bool placed, bool inGroup, Work& work);
+    void visit(View& view, const cairo_matrix_t& parent, bool isUnplacedRoot, bool inGroup);
+    void addPictureOpaque(const Image& picture, const cairo_matrix_t& m, const struct Rect& b, size_t index);
+    void findHidden();
 
     Options options_;
-    std::vector<PlannedView> views_;
+    size_t count_ = 0;                // views planned so far in this build
+    std::vector<PlannedView> views_;  // the first count_ are this plan's; the rest keep their storage
     std::vector<cairo_rectangle_int_t> uncovered_;
+    std::unique_ptr<Work> work_;
 };
 
 }  // namespace zv

@@ -27,6 +27,11 @@ void Button::drawContent(cairo_t* cr, DrawContext&) {
     if (auto image = currentBackgroundImage()) image->draw(cr, bounds());
 }
 
+const Image* Button::boundsPicture() const {
+    // The picture stays alive in backgrounds_.
+    return currentBackgroundImage().get();
+}
+
 std::string Button::describeContent() const {
     auto image = currentBackgroundImage();
     std::string out = image ? "image=" + image->name() : "image=none";

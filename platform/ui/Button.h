@@ -21,6 +21,7 @@ public:
     std::shared_ptr<Image> currentBackgroundImage() const;
 
     void drawContent(cairo_t* cr, DrawContext& context) override;
+    const Image* boundsPicture() const override;
     std::string kind() const override { return "Button"; }
     std::string describeContent() const override;
 

@@ -103,10 +103,9 @@ void ImageView::drawContent(cairo_t* cr, DrawContext& context) {
     }
 }
 
-bool ImageView::contentIsOpaque() const {
-    // Pictures not decoded yet are not decoded just to find out.
-    bool fills = mode_ == ContentMode::ScaleToFill || mode_ == ContentMode::AspectFill;
-    return fills && !animating_ && image_ && image_->isDecoded() && image_->isOpaque();
+const Image* ImageView::boundsPicture() const {
+    // An animation's frame depends on the time; the still picture fills the bounds only when stretched.
+    return mode_ == ContentMode::ScaleToFill && !animating_ ? image_.get() : nullptr;
 }
 
 std::string ImageView::describeContent() const {

@@ -35,7 +35,7 @@ public:
 
     // Asks for the next frame of an animation to be decoded ahead while this one shows.
     void drawContent(cairo_t* cr, DrawContext& context) override;
-    bool contentIsOpaque() const override;
+    const Image* boundsPicture() const override;
     std::string kind() const override { return "ImageView"; }
     std::string describeContent() const override;
 

@@ -101,9 +101,10 @@ public:
 
     // Drawing, in bounds coordinates, below the children.
     virtual void drawContent(cairo_t* cr, DrawContext& context) {}
-    // True when drawContent() fills the whole bounds with opaque pixels, so what lies under the view
-    // need not be drawn. Views whose content is not ready to know say false.
+    // For leaving out what a view hides: true when drawContent() fills the whole bounds with opaque
+    // pixels, or the one picture it draws stretched over the whole bounds (its opaque parts hide).
     virtual bool contentIsOpaque() const { return false; }
+    virtual const Image* boundsPicture() const { return nullptr; }
     void setNeedsDisplay();
 
     // For dumps: the kind of view and what it shows.
