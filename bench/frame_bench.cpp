@@ -27,7 +27,7 @@ void measureSteadyFrame(benchmark::State& state, BenchApp& screen) {
     double frames = 0, baselines = 0;
     auto drawFrame = [&] {
         auto t0 = Clock::now();
-        compositor.setNeedsDisplay();
+        compositor.setNeedsRedraw();
         benchmark::DoNotOptimize(screen.app->present());
         return since(t0);
     };

@@ -96,36 +96,40 @@ void Image::decodeAhead() const {
 void Image::draw(cairo_t* cr, const Rect& rect) const {
     cairo_surface_t* s = surface();
     if (rect.empty() || !s || coverage_.blank) return;
-    cairo_matrix_t saved;
-    cairo_get_matrix(cr, &saved);
-    cairo_translate(cr, rect.x, rect.y);
-    cairo_scale(cr, rect.width / pixelWidth_, rect.height / pixelHeight_);
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
+    double sx = pixelWidth_ / rect.width, sy = pixelHeight_ / rect.height;  // user units to pixels
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
     // One picture pixel on one device pixel: no filtering, and the transparent tiles can be left out.
-    bool exact = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::round(m.x0) &&
-                 m.y0 == std::round(m.y0);
+    double dx = ctm.xx * rect.x + ctm.x0, dy = ctm.yy * rect.y + ctm.y0;
+    bool exact = ctm.xy == 0 && ctm.yx == 0 && ctm.xx == sx && ctm.yy == sy && dx == std::round(dx) &&
+                 dy == std::round(dy);
     cairo_set_source_surface(cr, s, 0, 0);
+    cairo_pattern_t* source = cairo_get_source(cr);
+    cairo_matrix_t toPixels;
+    cairo_matrix_init_scale(&toPixels, sx, sy);
+    cairo_matrix_translate(&toPixels, -rect.x, -rect.y);
+    cairo_pattern_set_matrix(source, &toPixels);
     if (!exact) {
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(source, CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
     }
     if (exact && !coverage_.visible.empty()) {
-        for (const auto& box : coverage_.visible) cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+        for (const auto& box : coverage_.visible)
+            cairo_rectangle(cr, rect.x + box.x / sx, rect.y + box.y / sy, box.width / sx, box.height / sy);
     } else {
-        cairo_rectangle(cr, 0, 0, pixelWidth_, pixelHeight_);
+        cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
     }
     cairo_fill(cr);
-    cairo_set_matrix(cr, &saved);
 }
 
-CairoPattern Image::createPattern() const {
+CairoPattern Image::createPattern(Point origin) const {
     cairo_surface_t* s = surface();
     if (!s) return {};
     CairoPattern p(cairo_pattern_create_for_surface(s));
     cairo_pattern_set_extend(p.get(), CAIRO_EXTEND_REPEAT);
     cairo_matrix_t m;
     cairo_matrix_init_scale(&m, pixelsPerPoint_, pixelsPerPoint_);
+    cairo_matrix_translate(&m, -origin.x, -origin.y);
     cairo_pattern_set_matrix(p.get(), &m);
     return p;
 }

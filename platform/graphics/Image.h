@@ -66,8 +66,8 @@ public:
     // Draws the whole image scaled to `rect` (user space of cr); nothing when unreadable. Drawn pixel
     // for pixel, its wholly transparent tiles are left out.
     void draw(cairo_t* cr, const Rect& rect) const;
-    // A repeating pattern in user units, tiles starting at the origin; empty when unreadable.
-    CairoPattern createPattern() const;
+    // A repeating pattern in user units, tiles starting at `origin`; empty when unreadable.
+    CairoPattern createPattern(Point origin = {}) const;
 
     std::vector<std::uint8_t> encodeJpeg(double quality) const;
 

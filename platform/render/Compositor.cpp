@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/animation/TransitionCompositor.h"
 #include "platform/core/EventLog.h"
@@ -20,13 +21,9 @@ void fillBackground(cairo_t* cr, const View& view, const Rect& b) {
     const Color& bg = view.backgroundColor();
     if (bg.isClear()) return;
     if (bg.pattern) {
-        CairoPattern p = bg.pattern->createPattern();
-        if (!p) return;
         // Tiles start at the view's top-left corner.
-        cairo_matrix_t m;
-        cairo_pattern_get_matrix(p.get(), &m);
-        cairo_matrix_translate(&m, -b.x, -b.y);
-        cairo_pattern_set_matrix(p.get(), &m);
+        CairoPattern p = bg.pattern->createPattern({b.x, b.y});
+        if (!p) return;
         cairo_set_source(cr, p.get());
     } else {
         cairo_set_source_rgba(cr, bg.red, bg.green, bg.blue, bg.alpha);
@@ -61,6 +58,16 @@ void Compositor::drawPlanned(cairo_t* cr, const FramePlan& plan, size_t index, d
     if (planned.covered) return;
     View& view = *planned.view;
     const Rect& b = planned.state.bounds;
+    // A plain container with nothing of its own to draw only passes on to its children, which place
+    // themselves: no state of its own to set up and restore.
+    bool container = (typeid(view) == typeid(View) || typeid(view) == typeid(Window)) &&
+                     view.backgroundColor().isClear() && !view.clipsToBounds() && planned.clip.empty() &&
+                     planned.state.alpha >= 1 && !planned.snapshots;
+    if (container) {
+        for (size_t child = index + 1; child <= planned.last; child = plan.views()[child].last + 1)
+            drawPlanned(cr, plan, child, now, nextRedraw);
+        return;
+    }
     cairo_save(cr);
     if (!planned.clip.empty()) {
         addDeviceRects(cr, planned.clip);
@@ -189,14 +196,14 @@ void Compositor::commit(Window& window, std::vector<AnimationBlock> blocks, doub
             view->animation()->started = true;
             view->animation()->start = now;
             active_.push_back(weak);
-            dirty_ = true;
+            setNeedsDisplay();
             log.write("animate", EventLog::seconds(view->animation()->duration) + " " +
                                      std::string(curveName(view->animation()->curve)) + " on " + view->logName());
         }
     }
     size_t before = active_.size();
     startTransitions(window, now, log);
-    if (active_.size() != before) dirty_ = true;
+    if (active_.size() != before) setNeedsDisplay();
 }
 
 bool Compositor::present(Window& window, double now) {
@@ -207,7 +214,7 @@ bool Compositor::present(Window& window, double now) {
         bool runningTransition = v->runningTransition() && !v->runningTransition()->finishedAt(now);
         bool runningAnimation = v->animation() && v->animation()->started && !v->animation()->finishedAt(now);
         if (runningTransition || runningAnimation) return false;
-        dirty_ = true;
+        setNeedsDisplay();
         return true;
     });
     bool animatingNow = !active_.empty();
@@ -227,7 +234,14 @@ bool Compositor::present(Window& window, double now) {
         options.scale = scale_;
         options.width = pixelWidth();
         options.height = pixelHeight();
-        framePlan_->build(window, root, options);
+        // Views move or fade only through changes and animations; without them the last plan holds
+        // (pictures decoded since can only hide more, so it never leaves out what shows).
+        if (planStale_ || animatingNow || framePlan_->provisional()) {
+            framePlan_->build(window, root, options);
+            planStale_ = false;
+        } else {
+            for (const PlannedView& planned : framePlan_->views()) planned.view->presentedFrame = frameId_;
+        }
         // Black only where no opaque view covers the screen.
         if (!framePlan_->uncovered().empty()) {
             addDeviceRects(cr.get(), framePlan_->uncovered());
@@ -236,6 +250,7 @@ bool Compositor::present(Window& window, double now) {
         if (!framePlan_->views().empty()) drawPlanned(cr.get(), *framePlan_, 0, now, nextRedraw);
     } else {
         cairo_paint(cr.get());
+        planStale_ = true;
     }
     cr.reset();
     cairo_surface_flush(framebuffer_.get());

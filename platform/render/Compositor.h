@@ -30,7 +30,14 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
 
-    void setNeedsDisplay() { dirty_ = true; }
+    // A view changed: the next present() draws, planning the frame anew.
+    void setNeedsDisplay() {
+        dirty_ = true;
+        planStale_ = true;
+    }
+    // Nothing changed, but the next present() draws anyway (a window uncovered): it reuses the last
+    // frame's plan, as frames do while only views' content changes by itself (an animated image).
+    void setNeedsRedraw() { dirty_ = true; }
     bool needsDisplay() const { return dirty_; }
 
     // Starts what the iteration set up: snapshots for transitions, start times for blocks.
@@ -58,6 +65,7 @@ private:
     CairoSurface framebuffer_;
     unsigned frameId_ = 0;
     bool dirty_ = true;
+    bool planStale_ = true;
     std::optional<double> nextFrame_;
     std::vector<std::weak_ptr<View>> active_;
     std::unique_ptr<FramePlan> framePlan_;  // kept, so that each frame reuses its storage

@@ -96,11 +96,15 @@ cairo_matrix_t placed(const cairo_matrix_t& parent, const PresentedState& s) {
     return m;
 }
 
-bool backgroundIsOpaque(const View& view) {
+// Pictures not decoded yet are not decoded just to find out; `undecoded` tells.
+bool backgroundIsOpaque(const View& view, bool& undecoded) {
     const Color& bg = view.backgroundColor();
-    // Pictures not decoded yet are not decoded just to find out.
-    if (bg.pattern) return bg.pattern->isDecoded() && bg.pattern->isOpaque();
-    return bg.alpha >= 1;
+    if (!bg.pattern) return bg.alpha >= 1;
+    if (!bg.pattern->isDecoded()) {
+        undecoded = true;
+        return false;
+    }
+    return bg.pattern->isOpaque();
 }
 
 }  // namespace
@@ -179,6 +183,7 @@ void FramePlan::build(View& root, const cairo_matrix_t& rootMatrix, const Option
     options_ = options;
     Work& work = *work_;
     count_ = 0;
+    provisional_ = false;
     work.own.clear();
     work.subtree.clear();
     work.opaque.clear();
@@ -266,10 +271,13 @@ void FramePlan::visit(View& view, const cairo_matrix_t& parent, bool isUnplacedR
             cairo_matrix_translate(&pixels, b.x, b.y);
             cairo_matrix_scale(&pixels, 1 / o.scale, 1 / o.scale);
             if (!p.empty()) opaque = innerBox(pixels, p.x0, p.y0, p.x1, p.y1);
-        } else if (backgroundIsOpaque(view) || view.contentIsOpaque()) {
+        } else if (backgroundIsOpaque(view, provisional_) || view.contentIsOpaque()) {
             opaque = innerBox(m, b.x, b.y, b.maxX(), b.maxY());
-        } else if (const Image* picture = view.boundsPicture(); picture && picture->isDecoded() && picture->surface()) {
-            addPictureOpaque(*picture, m, b, index);
+        } else if (const Image* picture = view.boundsPicture()) {
+            if (!picture->isDecoded())
+                provisional_ = true;
+            else if (picture->surface())
+                addPictureOpaque(*picture, m, b, index);
         }
         opaque = opaque.intersected(work.clipInner);
         if (!opaque.empty()) work.opaque.push_back({opaque, index});

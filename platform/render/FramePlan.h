@@ -57,6 +57,9 @@ public:
     std::span<const PlannedView> views() const { return {views_.data(), count_}; }
     // The device pixels that no opaque view covers, where the frame's own background shows.
     const std::vector<cairo_rectangle_int_t>& uncovered() const { return uncovered_; }
+    // Some picture was not decoded yet when asked whether it hides what lies under it: planning again
+    // once it is may leave out more.
+    bool provisional() const { return provisional_; }
 
 private:
     struct Work;
@@ -65,7 +68,8 @@ private:
     void findHidden();
 
     Options options_;
-    size_t count_ = 0;                // views planned so far in this build
+    size_t count_ = 0;  // views planned so far in this build
+    bool provisional_ = false;
     std::vector<PlannedView> views_;  // the first count_ are this plan's; the rest keep their storage
     std::vector<cairo_rectangle_int_t> uncovered_;
     std::unique_ptr<Work> work_;
