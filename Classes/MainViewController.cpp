@@ -13,7 +13,7 @@
 using namespace zv;
 
 std::shared_ptr<Button> MainViewController::menuButton(Rect frame, const char* normal, const char* highlighted) {
-    Bundle& bundle = app().bundle();
+    PictureBundle& bundle = app().bundle();
     auto button = Button::custom(frame, normal ? bundle.imageNamed(normal) : nullptr,
                                  highlighted ? bundle.imageNamed(highlighted) : nullptr);
     button->addTarget(this, &MainViewController::playSound1, kTouchDown);
@@ -21,8 +21,20 @@ std::shared_ptr<Button> MainViewController::menuButton(Rect frame, const char* n
     return button;
 }
 
+bool MainViewController::init() {
+    if (!ViewController::init()) return false;
+    // The menu's pictures, decoded off the loop while the screen before it shows.
+    bool camera = app().isSourceTypeAvailable(ImageSource::Camera);
+    app().bundle().prefetchImages({"background_screen.png", "gallery_btn.png", "History_btn1.png", "History_btn2.png",
+                                   "Layout_btn1.png", "Layout_btn2.png", "Location_btn1.png", "Location_btn2.png",
+                                   camera ? "camera_btn1.png" : "snapshot_btn1.png",
+                                   camera ? "camera_btn2.png" : "snapshot_btn2.png", "Favourites_btn1.png",
+                                   "Favourites_btn2.png", "Guide_btn1.png", "Guide_btn2.png"});
+    return true;
+}
+
 void MainViewController::viewDidLoad() {
-    Bundle& bundle = app().bundle();
+    PictureBundle& bundle = app().bundle();
 
     galaryButton = menuButton({0, 58, 320, 220}, nullptr, nullptr);
     galaryButton->setName("galaryButton");
@@ -64,6 +76,10 @@ void MainViewController::viewDidLoad() {
     caption->setUserInteractionEnabled(false);
     caption->setName("galleryCaption");
     view()->addSubview(caption);
+
+    // The description panel's pictures, ready before its button is tapped.
+    bundle.prefetchImages(
+        {"background_description.png", "background_description_cut.png", "back_btn1.png", "back_btn2.png"});
 
     ViewController::viewDidLoad();
 }
@@ -174,7 +190,7 @@ void MainViewController::gallaryAction(Control&) {
     photoView->setCenter({160, 240});
     animations.commit();
 
-    Bundle& bundle = app().bundle();
+    PictureBundle& bundle = app().bundle();
     backgroundView = std::make_shared<ImageView>(bundle.imageNamed("background_gallery.png"));
     backgroundView->setFrame({0, 0, 480, 320});
     backgroundView->setUserInteractionEnabled(false);

@@ -14,6 +14,7 @@ class MainViewController final : public zv::ViewController {
 public:
     using ViewController::ViewController;
 
+    bool init() override;
     void viewDidLoad() override;
     void viewDidUnload() override {}
 

@@ -153,7 +153,7 @@ void BM_HistoryScrollFrame2MB(benchmark::State& state) {
 
 // The bare paint of one scrolling frame of the panel.
 struct FramePaint {
-    zv::Bundle bundle{ZV_DEFAULT_BUNDLE, kScale};
+    zv::PictureBundle bundle{ZV_DEFAULT_BUNDLE, kScale};
     std::shared_ptr<Image> pattern = bundle.imageNamed("background_description.png");
     std::shared_ptr<Image> frame = bundle.imageNamed("background_description_cut.png");
     std::shared_ptr<Image> back = bundle.imageNamed("back_btn1.png");

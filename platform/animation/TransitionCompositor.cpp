@@ -69,38 +69,50 @@ void motionOf(TransitionSubtype subtype, int& dx, int& dy) {
     }
 }
 
-// `top` moved by the whole-pixel offset (ox, oy) over `under`, which shows only where `top` left the
+// One look moved by a whole-pixel offset over another, which shows only where the top one left the
 // rectangle uncovered (one band along the side it moved away from).
-void drawSlide(cairo_t* cr, int w, int h, cairo_surface_t* top, double ox, double oy, cairo_surface_t* under, double ux,
-               double uy) {
-    Box covered{std::max(0.0, ox), std::max(0.0, oy), std::min<double>(w, w + ox), std::min<double>(h, h + oy)};
-    Box uncovered{0, 0, double(w), double(h)};
-    if (ox > 0)
-        uncovered.x1 = ox;
-    else if (ox < 0)
-        uncovered.x0 = w + ox;
-    else if (oy > 0)
-        uncovered.y1 = oy;
-    else if (oy < 0)
-        uncovered.y0 = h + oy;
-    else
-        uncovered = {0, 0, 0, 0};
-    paintAt(cr, under, ux, uy, uncovered);
-    paintAt(cr, top, ox, oy, covered);
-}
+struct Slide {
+    cairo_surface_t* top;
+    double ox, oy;
+    cairo_surface_t* under;
+    double ux, uy;
+    Box covered, uncovered;
+};
 
-void drawSliding(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surface_t* after, TransitionType type,
-                 TransitionSubtype subtype, double p) {
+Slide slideOf(int w, int h, cairo_surface_t* before, cairo_surface_t* after, TransitionType type,
+              TransitionSubtype subtype, double p) {
     int mx, my;
     motionOf(subtype, mx, my);
     double size = mx ? w : h;
     double moved = std::round(size * p);
     double toGo = moved - size;  // where the new look still is, relative to its place
+    Slide s;
     switch (type) {
-        case TransitionType::MoveIn: drawSlide(cr, w, h, after, mx * toGo, my * toGo, before, 0, 0); break;
-        case TransitionType::Reveal: drawSlide(cr, w, h, before, mx * moved, my * moved, after, 0, 0); break;
-        default: drawSlide(cr, w, h, after, mx * toGo, my * toGo, before, mx * moved, my * moved); break;
+        case TransitionType::MoveIn: s = {after, mx * toGo, my * toGo, before, 0, 0, {}, {}}; break;
+        case TransitionType::Reveal: s = {before, mx * moved, my * moved, after, 0, 0, {}, {}}; break;
+        default: s = {after, mx * toGo, my * toGo, before, mx * moved, my * moved, {}, {}}; break;
     }
+    s.covered = {std::max(0.0, s.ox), std::max(0.0, s.oy), std::min<double>(w, w + s.ox),
+                 std::min<double>(h, h + s.oy)};
+    s.uncovered = {0, 0, double(w), double(h)};
+    if (s.ox > 0)
+        s.uncovered.x1 = s.ox;
+    else if (s.ox < 0)
+        s.uncovered.x0 = w + s.ox;
+    else if (s.oy > 0)
+        s.uncovered.y1 = s.oy;
+    else if (s.oy < 0)
+        s.uncovered.y0 = h + s.oy;
+    else
+        s.uncovered = {0, 0, 0, 0};
+    return s;
+}
+
+void drawSliding(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surface_t* after, TransitionType type,
+                 TransitionSubtype subtype, double p) {
+    Slide s = slideOf(w, h, before, after, type, subtype, p);
+    paintAt(cr, s.under, s.ux, s.uy, s.uncovered);
+    paintAt(cr, s.top, s.ox, s.oy, s.covered);
 }
 
 // The new look over the old at alpha p. Exact wherever the new look is opaque (any layer with a
@@ -371,7 +383,40 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
     fillPaper(cr, flat, paperShade(kPi));
 }
 
+bool opaque(cairo_surface_t* s) { return s && cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24; }
+
+PixelBox pixelBox(Box b) {
+    if (b.empty()) return {};
+    return {int(b.x0), int(b.y0), int(b.x1), int(b.y1)};
+}
+
 }  // namespace
+
+PixelBox transitionOpaqueBox(int w, int h, cairo_surface_t* before, cairo_surface_t* after, TransitionType type,
+                             TransitionSubtype subtype, double progress) {
+    if (!after || w <= 0 || h <= 0) return {};
+    double p = progress > 0 ? std::min(progress, 1.0) : 0.0;
+    PixelBox whole{0, 0, w, h};
+    if (p <= 0) return opaque(before) ? whole : PixelBox{};
+    if (p >= 1) return opaque(after) ? whole : PixelBox{};
+    switch (type) {
+        case TransitionType::MoveIn:
+        case TransitionType::Reveal:
+        case TransitionType::Push: {
+            Slide s = slideOf(w, h, before, after, type, subtype, p);
+            bool top = opaque(s.top), under = opaque(s.under);
+            if (top && under) return whole;
+            if (top) return pixelBox(s.covered);
+            if (under) return pixelBox(s.uncovered);
+            return {};
+        }
+        // Without an old look the suck draws the new one whole.
+        case TransitionType::Suck: return opaque(after) && (!before || opaque(before)) ? whole : PixelBox{};
+        case TransitionType::Fade:
+        case TransitionType::CurlUp: return opaque(after) && opaque(before) ? whole : PixelBox{};
+    }
+    return {};
+}
 
 void drawTransitionFrame(cairo_t* cr, int x, int y, int w, int h, cairo_surface_t* before, cairo_surface_t* after,
                          TransitionType type, TransitionSubtype subtype, double progress) {

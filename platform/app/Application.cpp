@@ -16,7 +16,7 @@ namespace {
 Application::Application(PlatformServices services)
     : clock_(services.clock ? std::move(services.clock) : std::make_unique<VirtualClock>()),
       log_(*clock_, services.logStream),
-      bundle_(services.bundle, services.scale),
+      bundle_(services.bundle, services.scale, &log_),
       documents_(services.documents),
       compositor_(services.screen, services.scale),
       sound_(services.sound ? std::move(services.sound) : std::make_unique<SilentSoundOutput>()),

@@ -13,7 +13,7 @@
 #include "platform/ui/AnimationBlocks.h"
 #include "platform/app/ApplicationDelegate.h"
 #include "platform/app/UrlOpener.h"
-#include "platform/core/Bundle.h"
+#include "platform/graphics/PictureBundle.h"
 #include "platform/core/Clock.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/RunLoop.h"
@@ -54,7 +54,7 @@ public:
 
     Clock& clock() { return *clock_; }
     EventLog& log() override { return log_; }
-    Bundle& bundle() { return bundle_; }
+    PictureBundle& bundle() { return bundle_; }
     DocumentsFolder& documents() { return documents_; }
     LocationService& location() { return *location_; }
     AnimationBlocks& animations() { return blocks_; }
@@ -123,7 +123,7 @@ private:
     std::unique_ptr<Clock> clock_;
     EventLog log_;
     RunLoop runLoop_;
-    Bundle bundle_;
+    PictureBundle bundle_;
     DocumentsFolder documents_;
     AnimationBlocks blocks_;
     Compositor compositor_;

@@ -12,6 +12,7 @@
 #include "platform/app/Application.h"
 #include "platform/core/Printable.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/ImageEncoder.h"
 #include "platform/ui/TextInput.h"
 
 namespace zv {
@@ -170,11 +171,10 @@ bool HeadlessHost::runCommand(const ScriptCommand& c) {
                 return fail(c.line, "cannot make the shots folder " + shots_.string() + ": " + ec.message(),
                             kWriteFailed);
             auto path = shots_ / c.text;
-            // Cairo's status names the kind of failure only; errno, set by the failed call, says why.
+            // The encoder says only that it failed; errno, set by the failed call, says why.
             errno = 0;
-            if (cairo_status_t status = cairo_surface_write_to_png(app_.compositor().framebuffer(), path.c_str());
-                status != CAIRO_STATUS_SUCCESS) {
-                const std::string why = errno != 0 ? std::strerror(errno) : cairo_status_to_string(status);
+            if (!writePng(app_.compositor().framebuffer(), path)) {
+                const std::string why = errno != 0 ? std::strerror(errno) : "the picture could not be encoded";
                 return fail(c.line, "cannot write the screenshot " + path.string() + ": " + why, kWriteFailed);
             }
             app_.log().write("shot", path.string());

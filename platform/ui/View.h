@@ -144,6 +144,10 @@ public:
     // (a scroll view's indicators).
     virtual void drawContent(cairo_t* cr, DrawContext& context) {}
     virtual void drawOverlay(cairo_t* cr, DrawContext& context) {}
+    // For leaving out what a view hides: true when drawContent() fills the whole bounds with opaque
+    // pixels, or the one picture it draws stretched over the whole bounds (its opaque parts hide).
+    virtual bool contentIsOpaque() const { return false; }
+    virtual const Image* boundsPicture() const { return nullptr; }
     void setNeedsDisplay();
 
     // For dumps: the kind of view and what it shows.
