@@ -34,7 +34,7 @@ FrameBaseline::FrameBaseline(Application& app) : now_(app.clock().now()), scale_
     options.width = app.compositor().pixelWidth();
     options.height = app.compositor().pixelHeight();
     FramePlan plan;
-    plan.build(app.window(), root, options);
+    Compositor::planFrame(plan, app.window(), root, options);
 
     // The black backdrop, whole, when any of it shows.
     if (!plan.uncovered().empty()) {

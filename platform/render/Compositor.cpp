@@ -78,7 +78,7 @@ void Compositor::drawPlanned(cairo_t* cr, const FramePlan& plan, size_t index, d
     if (group) cairo_push_group(cr);
     if (planned.snapshots) {
         // The snapshots stand in for the live layer until the transition ends.
-        const auto& running = view.runningTransition();
+        const auto& running = view.renderState(Badge<Compositor>{}).running;
         cairo_translate(cr, b.x, b.y);
         cairo_scale(cr, 1 / scale_, 1 / scale_);
         drawTransitionFrame(cr, 0, 0, cairo_image_surface_get_width(running->after()),
@@ -134,7 +134,7 @@ CairoSurface Compositor::snapshotModel(View& view, double now) {
     options.width = w;
     options.height = h;
     FramePlan plan;
-    plan.build(view, root, options);
+    plan.build(view, root, options, Badge<Compositor>{});
     CairoContext cr = makeContext(s);
     double ignored = 1e300;
     if (!plan.views().empty()) drawPlanned(cr.get(), plan, 0, now, ignored);
@@ -143,13 +143,14 @@ CairoSurface Compositor::snapshotModel(View& view, double now) {
 
 CairoSurface Compositor::snapshotPresented(View& view) {
     // Only a view drawn in the last presented frame has an old look.
-    if (frameId_ == 0 || view.presentedFrame != frameId_) return {};
+    const ViewRenderState& render = view.renderState(Badge<Compositor>{});
+    if (frameId_ == 0 || render.presentedFrame != frameId_) return {};
     Rect b = view.bounds();
     CairoSurface s = CairoSurface::image(CAIRO_FORMAT_ARGB32, pixels(b.width, scale_), pixels(b.height, scale_));
     if (!s) return s;
     CairoContext cr = makeContext(s);
     CairoPattern p(cairo_pattern_create_for_surface(framebuffer_.get()));
-    cairo_matrix_t toDevice = view.presentedMatrix;
+    cairo_matrix_t toDevice = render.presentedMatrix;
     cairo_matrix_translate(&toDevice, b.x, b.y);
     cairo_matrix_scale(&toDevice, 1 / scale_, 1 / scale_);
     cairo_pattern_set_matrix(p.get(), &toDevice);
@@ -160,7 +161,7 @@ CairoSurface Compositor::snapshotPresented(View& view) {
 }
 
 void Compositor::startTransitions(View& view, double now, EventLog& log) {
-    auto& pending = view.pendingTransitions();
+    auto& pending = view.renderState(Badge<Compositor>{}).pending;
     if (!pending.empty()) {
         // The last one added wins; all of them animate the same change.
         auto [key, transition] = pending.back();
@@ -168,7 +169,7 @@ void Compositor::startTransitions(View& view, double now, EventLog& log) {
         // Opaque snapshots composite much faster; most layers are opaque.
         CairoSurface before = withoutAlphaIfOpaque(snapshotPresented(view));
         CairoSurface after = withoutAlphaIfOpaque(snapshotModel(view, now));
-        view.runningTransition() =
+        view.renderState(Badge<Compositor>{}).running =
             std::make_unique<RunningTransition>(transition, key, now, std::move(before), std::move(after));
         active_.push_back(view.weak_from_this());
         if (transition.fromAnimationBlock) {
@@ -198,12 +199,13 @@ void Compositor::commit(Window& window, std::vector<AnimationBlock> blocks, doub
         for (auto& weak : block.views) {
             auto view = weak.lock();
             if (!view || !view->animation() || view->animation()->started) continue;
-            view->animation()->started = true;
-            view->animation()->start = now;
+            auto& animation = view->renderState(Badge<Compositor>{}).animation;
+            animation->started = true;
+            animation->start = now;
             active_.push_back(weak);
             setNeedsDisplay();
-            log.write("animate", EventLog::seconds(view->animation()->duration) + " " +
-                                     std::string(curveName(view->animation()->curve)) + " on " + view->logName());
+            log.write("animate", EventLog::seconds(animation->duration) + " " + std::string(curveName(animation->curve)) +
+                                     " on " + view->logName());
         }
     }
     size_t before = active_.size();
@@ -242,10 +244,10 @@ bool Compositor::present(Window& window, double now) {
         // Views move or fade only through changes and animations; without them the last plan holds
         // (pictures decoded since can only hide more, so it never leaves out what shows).
         if (planStale_ || animatingNow || framePlan_->provisional()) {
-            framePlan_->build(window, root, options);
+            framePlan_->build(window, root, options, Badge<Compositor>{});
             planStale_ = false;
         } else {
-            for (const PlannedView& planned : framePlan_->views()) planned.view->presentedFrame = frameId_;
+            for (const PlannedView& planned : framePlan_->views()) planned.view->renderState(Badge<Compositor>{}).presentedFrame = frameId_;
         }
         // Black only where no opaque view covers the screen.
         if (!framePlan_->uncovered().empty()) {

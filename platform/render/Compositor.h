@@ -11,11 +11,11 @@
 #include "platform/ui/AnimationBlocks.h"
 #include "platform/core/Geometry.h"
 #include "platform/graphics/CairoHandles.h"
+#include "platform/render/FramePlan.h"
 
 namespace zv {
 
 class EventLog;
-class FramePlan;
 class View;
 class Window;
 
@@ -27,6 +27,13 @@ public:
     Compositor& operator=(const Compositor&) = delete;
 
     double scale() const { return scale_; }
+    // Plans a frame of `root` as a frame would be planned, drawing nothing (for measurements that
+    // need to know what a frame shows).
+    static void planFrame(FramePlan& plan, View& root, const cairo_matrix_t& rootMatrix,
+                          FramePlan::Options options) {
+        options.record = false;  // what was presented stays the compositor's own record
+        plan.build(root, rootMatrix, options, Badge<Compositor>{});
+    }
     int pixelWidth() const;
     int pixelHeight() const;
 

@@ -179,7 +179,8 @@ void FramePlan::addPictureOpaque(const Image& picture, const cairo_matrix_t& m, 
     }
 }
 
-void FramePlan::build(View& root, const cairo_matrix_t& rootMatrix, const Options& options) {
+void FramePlan::build(View& root, const cairo_matrix_t& rootMatrix, const Options& options, Badge<Compositor> key) {
+    key_ = key;
     options_ = options;
     Work& work = *work_;
     count_ = 0;
@@ -225,9 +226,10 @@ void FramePlan::findHidden() {
 void FramePlan::visit(View& view, const cairo_matrix_t& parent, bool isUnplacedRoot, bool inGroup) {
     const Options& o = options_;
     Work& work = *work_;
-    auto& running = view.runningTransition();
+    ViewRenderState& render = view.renderState(*key_);
+    auto& running = render.running;
     if (!o.model) {
-        if (view.animation() && view.animation()->finishedAt(o.now)) view.animation().reset();
+        if (render.animation && render.animation->finishedAt(o.now)) render.animation.reset();
         if (running && running->finishedAt(o.now)) running.reset();
     }
     PresentedState state = o.model ? view.modelState() : view.presentedState(o.now);
@@ -240,8 +242,8 @@ void FramePlan::visit(View& view, const cairo_matrix_t& parent, bool isUnplacedR
     }
     if (!invertible(m)) return;  // nothing of it can show
     if (o.record) {
-        view.presentedMatrix = m;
-        view.presentedFrame = o.frameId;
+        render.presentedMatrix = m;
+        render.presentedFrame = o.frameId;
     }
     size_t index = count_++;
     if (views_.size() < count_) views_.resize(count_ * 2);

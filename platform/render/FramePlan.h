@@ -10,12 +10,16 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "platform/animation/ViewAnimation.h"
+#include "platform/core/Badge.h"
 
 namespace zv {
+
+class Compositor;
 
 class Image;
 class View;
@@ -51,7 +55,8 @@ public:
 
     // Plans a frame of `root`, reusing the storage of the last plan. In the presented (not model) walk,
     // animations and transitions that have ended are dropped first.
-    void build(View& root, const cairo_matrix_t& rootMatrix, const Options& options);
+    // Only the compositor plans frames: planning records where each view was presented.
+    void build(View& root, const cairo_matrix_t& rootMatrix, const Options& options, Badge<Compositor> key);
 
     // Views in drawing order (each before its children); empty when the root is not shown.
     std::span<const PlannedView> views() const { return {views_.data(), count_}; }
@@ -62,6 +67,7 @@ public:
     bool provisional() const { return provisional_; }
 
 private:
+    std::optional<Badge<Compositor>> key_;
     struct Work;
     void visit(View& view, const cairo_matrix_t& parent, bool isUnplacedRoot, bool inGroup);
     void addPictureOpaque(const Image& picture, const cairo_matrix_t& m, const struct Rect& b, size_t index);
