@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/map/MapView.h"
 #include "platform/nav/NavigationController.h"
 #include "platform/nav/ViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 
-class MainViewController final : public zv::ViewController {
+// The map's delegate for the site map panel, answering none of its calls.
+class MainViewController final : public zv::ViewController, public zv::MapViewDelegate {
 public:
     using ViewController::ViewController;
 
@@ -19,6 +21,9 @@ public:
 
     void desAction(zv::Control& sender);
     void backAction(zv::Control& sender);
+    void mapAction(zv::Control& sender);
+    void googlebutton1Action(zv::Control& sender);
+    void googlebutton2Action(zv::Control& sender);
 
     void playSound();
     void playSound1();
@@ -33,6 +38,7 @@ public:
     std::shared_ptr<zv::ImageView> backgroundView;
     int i = 0;
     std::shared_ptr<zv::View> desView, mapView, tempView, photoView;
+    std::shared_ptr<zv::MapView> myMapView;
     std::shared_ptr<zv::Button> googlebutton1, googlebutton2;
     std::string textFromFile;
     std::vector<std::string> listitems;
@@ -41,4 +47,7 @@ public:
 
 private:
     std::shared_ptr<zv::Button> menuButton(zv::Rect frame, const char* normal, const char* highlighted);
+    std::shared_ptr<zv::Button> mapTypeButton(zv::Rect frame, const char* image,
+                                              void (MainViewController::*action)(zv::Control&));
+    zv::Coordinate siteCoordinate();
 };

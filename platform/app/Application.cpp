@@ -15,6 +15,7 @@ Application::Application(PlatformServices services)
       compositor_({kScreenWidth, kScreenHeight}, services.scale),
       sound_(services.sound ? std::move(services.sound) : std::make_unique<SilentSoundOutput>()),
       opener_(std::move(services.opener)),
+      tiles_(std::make_shared<TileLibrary>(services.tiles, runLoop_, log_)),
       cameraAvailable_(services.cameraAvailable),
       window_(std::make_shared<Window>(Rect{0, 0, kScreenWidth, kScreenHeight})) {
     window_->setName("window");
@@ -24,6 +25,8 @@ Application::Application(PlatformServices services)
 Application::~Application() {
     delegate_.reset();
     window_->setViewHost(nullptr);
+    // The worker's thread ends while the loop it posts to still exists.
+    tiles_->stop();
 }
 
 void Application::playSound(const std::string& path) {

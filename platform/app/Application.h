@@ -14,6 +14,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/RunLoop.h"
+#include "platform/map/TileLibrary.h"
 #include "platform/render/Compositor.h"
 #include "platform/sound/SoundOutput.h"
 #include "platform/ui/TextInput.h"
@@ -32,6 +33,7 @@ struct PlatformServices {
     double scale = 2;
     std::unique_ptr<SoundOutput> sound;
     std::unique_ptr<UrlOpener> opener;  // nullptr: links are logged only
+    std::filesystem::path tiles;        // the map tile sets; empty: maps show their grid
     bool cameraAvailable = false;
 };
 
@@ -48,6 +50,8 @@ public:
     Compositor& compositor() { return compositor_; }
     Window& window() { return *window_; }
     double scale() const { return compositor_.scale(); }
+    // The map tiles, shared by every map view.
+    const std::shared_ptr<TileLibrary>& mapTiles() { return tiles_; }
 
     // A sound file by path; plays at once and overlaps others; a missing one is logged and stays silent.
     void playSound(const std::string& path);
@@ -94,6 +98,7 @@ private:
     Compositor compositor_;
     std::unique_ptr<SoundOutput> sound_;
     std::unique_ptr<UrlOpener> opener_;
+    std::shared_ptr<TileLibrary> tiles_;  // after the loop and log it uses, before the views that use it
     bool cameraAvailable_;
     std::shared_ptr<Window> window_;
     std::shared_ptr<ApplicationDelegate> delegate_;

@@ -53,12 +53,17 @@ int applicationMain(int argc, char** argv, const DelegateFactory& makeDelegate) 
     std::error_code ec;
     if (!std::filesystem::is_directory(options.bundle, ec))
         return usageError("zarvello: no bundle folder at '" + options.bundle.string() + "'");
+    if (!options.tiles.empty() && !std::filesystem::is_directory(options.tiles, ec))
+        return usageError("zarvello: no tiles folder at '" + options.tiles.string() + "'");
+    // Without --tiles, the demo tiles; maps show their grid where those are missing.
+    if (options.tiles.empty()) options.tiles = ZV_DEFAULT_TILES;
 
     bool headless = options.headless || !options.script.empty();
     PlatformServices services;
     services.logStream = &std::cout;
     services.bundle = options.bundle;
     services.documents = options.documents;
+    services.tiles = options.tiles;
     services.cameraAvailable = cameraAvailable(options.camera);
 
     if (headless) {

@@ -31,10 +31,27 @@ void RunLoop::setWakeHook(std::function<void()> wake) {
     wake_ = std::move(wake);
 }
 
+RunLoop::ForeignWork RunLoop::beginForeignWork() {
+    std::lock_guard lock(foreignMutex_);
+    ++foreignWork_;
+    return ForeignWork(this);
+}
+
+void RunLoop::ForeignWork::end() {
+    if (!loop_) return;
+    {
+        std::lock_guard lock(loop_->foreignMutex_);
+        --loop_->foreignWork_;
+    }
+    loop_->foreignWorkDone_.notify_all();
+    loop_ = nullptr;
+}
+
 bool RunLoop::takeForeignPosts() {
     std::vector<Callback> taken;
     {
-        std::lock_guard lock(foreignMutex_);
+        std::unique_lock lock(foreignMutex_);
+        if (settles_) foreignWorkDone_.wait(lock, [this] { return foreignWork_ == 0; });
         taken.swap(foreign_);
     }
     for (auto& callback : taken) post(std::move(callback));

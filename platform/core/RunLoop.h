@@ -1,6 +1,7 @@
 #pragma once
 // Timers and posted callbacks of the one main-thread loop. Hosts drive it; times are seconds on
 // the platform clock. Everything but postFromAnyThread() is called on the main thread only.
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -28,6 +29,31 @@ public:
     void postFromAnyThread(Callback callback);
     void setWakeHook(std::function<void()> wake);
 
+    // Work running off the loop that will post back (a tile to decode): the ticket lives while
+    // the work does and ends it when dropped, after its post. A loop that settles (the headless
+    // host's) waits for every ticket before it takes posts, so its runs repeat exactly.
+    class ForeignWork {
+    public:
+        ForeignWork() = default;
+        explicit ForeignWork(RunLoop* loop) : loop_(loop) {}
+        ForeignWork(ForeignWork&& other) noexcept : loop_(std::exchange(other.loop_, nullptr)) {}
+        ForeignWork& operator=(ForeignWork&& other) noexcept {
+            if (this != &other) {
+                end();
+                loop_ = std::exchange(other.loop_, nullptr);
+            }
+            return *this;
+        }
+        ~ForeignWork() { end(); }
+        void end();
+
+    private:
+        RunLoop* loop_ = nullptr;
+    };
+    // From any thread.
+    ForeignWork beginForeignWork();
+    void setSettlesForeignWork(bool settles) { settles_ = settles; }
+
     std::optional<double> nextDue() const;
     // Moves what other threads posted into the loop, in post order; true when there was any.
     bool takeForeignPosts();
@@ -42,6 +68,9 @@ private:
     mutable std::mutex foreignMutex_;
     std::vector<Callback> foreign_;
     std::function<void()> wake_;
+    int foreignWork_ = 0;
+    std::condition_variable foreignWorkDone_;
+    bool settles_ = false;
 };
 
 }  // namespace zv

@@ -47,7 +47,10 @@ void dumpViewTree(const View& root, std::ostream& out) {
 }
 
 HeadlessHost::HeadlessHost(Application& app, std::filesystem::path shots, std::ostream& out, std::ostream& err)
-    : app_(app), shots_(std::move(shots)), out_(out), err_(err) {}
+    : app_(app), shots_(std::move(shots)), out_(out), err_(err) {
+    // Work off the loop (tile decoding) finishes before each step takes its posts.
+    app_.runLoop().setSettlesForeignWork(true);
+}
 
 int HeadlessHost::run(const ParsedScript& script) {
     app_.present();
@@ -80,6 +83,9 @@ void HeadlessHost::advanceBy(double seconds) {
     clock.advanceTo(target);
     app_.runDueTimers();
     app_.present();
+    // Work the frame asked of other threads (tiles) takes no virtual time: its results show in
+    // this same step. A few rounds cover a chain (a tile set opening, then its tiles).
+    for (int round = 0; round < 8 && app_.runDueTimers(); ++round) app_.present();
 }
 
 void HeadlessHost::touchPath(const std::vector<std::pair<int, Point>>& from,
