@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/animation/AnimationBlocks.h"
 #include "platform/app/ApplicationDelegate.h"
@@ -102,8 +103,16 @@ private:
     bool cameraAvailable_;
     std::shared_ptr<Window> window_;
     std::shared_ptr<ApplicationDelegate> delegate_;
-    // A touch belongs to the view it went down on until it lifts.
-    std::map<int, std::weak_ptr<View>> touches_;
+    // A touch belongs to the view it went down on until it lifts, or until an enclosing view that
+    // watches it (a scroll view) claims it.
+    struct TouchRoute {
+        std::weak_ptr<View> owner;
+        std::vector<std::weak_ptr<View>> watchers;  // innermost first; empty once claimed
+        Touch last;
+    };
+    Touch stamped(int id, Point location) const { return {id, location, clock_->now()}; }
+    void settleClaims();
+    std::map<int, TouchRoute> touches_;
     std::weak_ptr<TextInputClient> focus_;
 };
 

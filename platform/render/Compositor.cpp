@@ -69,6 +69,8 @@ void Compositor::drawLook(cairo_t* cr, View& view, double now, const DrawOptions
         cairo_clip(cr);
     }
     for (const auto& child : view.subviews()) drawView(cr, *child, now, options, nextRedraw);
+    view.drawOverlay(cr, context);
+    nextRedraw = std::min(nextRedraw, context.nextRedraw);
 }
 
 void Compositor::drawView(cairo_t* cr, View& view, double now, const DrawOptions& options, double& nextRedraw) {

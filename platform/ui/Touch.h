@@ -1,5 +1,6 @@
 #pragma once
-// One finger on the screen; `location` is in window points.
+// One finger on the screen: `location` is in window points, `time` in seconds on the platform clock
+// (when the event was handled), so a view can tell how fast the finger moved.
 #include "platform/core/Geometry.h"
 
 namespace zv {
@@ -7,6 +8,7 @@ namespace zv {
 struct Touch {
     int id = 0;
     Point location;
+    double time = 0;
 };
 
 }  // namespace zv

@@ -122,8 +122,18 @@ Point View::convertFromWindow(Point p) const {
     return convertFromSuperview(superview_->convertFromWindow(p));
 }
 
+bool View::animatingInBlock(double now) const {
+    // A recorded animation that has not started yet starts at this iteration's commit.
+    if (animation_ && !animation_->finishedAt(now)) return true;
+    return running_ && running_->transition().fromAnimationBlock && !running_->finishedAt(now);
+}
+
 View* View::hitTest(Point p) {
     if (hidden_ || !interaction_ || alpha_ < 0.01) return nullptr;
+    // As on the phones, views stop taking touches while a block animates them.
+    if (animation_ || running_) {
+        if (ViewHost* h = host(); h && animatingInBlock(h->now())) return nullptr;
+    }
     Point local = convertFromSuperview(p);
     if (!pointInside(local)) return nullptr;
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {

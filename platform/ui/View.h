@@ -91,16 +91,35 @@ public:
     Point convertFromWindow(Point p) const;
     virtual bool pointInside(Point local) const { return bounds_.contains(local); }
     // `p` in the superview's coordinates; the deepest view that takes the touch, or nullptr.
+    // A view that an animation block is animating takes none, nor do its subviews.
     virtual View* hitTest(Point p);
+    // True while an animation block moves this view (its properties or a whole-view transition).
+    bool animatingInBlock(double now) const;
     virtual void touchBegan(const Touch&) {}
     virtual void touchMoved(const Touch&) {}
     virtual void touchEnded(const Touch&) {}
     virtual void touchCancelled(const Touch&) {}
+
+    // Watching touches that went to views inside this one, so it can take them over (a scroll view
+    // does once the finger moves past its slop). The platform sends each phase of such a touch to
+    // every enclosing watcher, innermost first, and after each phase asks claimsTouch(): the first
+    // watcher that claims it becomes its owner, the view that had it gets touchCancelled, and the
+    // touch's later phases come to the owner's touchMoved/touchEnded. A watcher claiming at
+    // watchTouchBegan takes the touch before the view under the finger sees it.
+    virtual bool watchesSubviewTouches() const { return false; }
+    virtual void watchTouchBegan(const Touch&) {}
+    virtual void watchTouchMoved(const Touch&) {}
+    virtual void watchTouchEnded(const Touch&) {}
+    virtual void watchTouchCancelled(const Touch&) {}
+    // For the touch's owner too: a view that owns a touch and claims it keeps enclosing watchers out.
+    virtual bool claimsTouch(int /*id*/) const { return false; }
     // A mouse wheel over the view, in points (positive scrolls the content up); false passes it on.
     virtual bool scrollWheel(double) { return false; }
 
-    // Drawing, in bounds coordinates, below the children.
+    // Drawing, in bounds coordinates: content below the children, the overlay over them
+    // (a scroll view's indicators).
     virtual void drawContent(cairo_t* cr, DrawContext& context) {}
+    virtual void drawOverlay(cairo_t* cr, DrawContext& context) {}
     void setNeedsDisplay();
 
     // For dumps: the kind of view and what it shows.

@@ -118,9 +118,9 @@ TEST(DescriptionPanel, LastLineOfTheHistoryCanBeScrolledOntoTheScreen) {
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), history);
     EXPECT_EQ(text->frame(), (Rect{3, 50, 312, 455}));
-    text->setContentOffset(1e9);
+    text->setContentOffset({0, 1e9});
     // Where the end of the text lies on the screen once scrolled as far as it goes.
-    double textEnd = text->frame().y + TextView::kInset + (text->contentHeight() - 2 * TextView::kInset - 25) -
-                     text->contentOffset();
+    double textEnd = text->frame().y + TextView::kInset + (text->contentSize().height - 2 * TextView::kInset) -
+                     text->contentOffset().y;
     EXPECT_LE(textEnd, 480 - TextView::kInset + 0.5);
 }

@@ -88,3 +88,45 @@ TEST(HitTest, ChildOutsideItsParentIsNotHit) {
     EXPECT_EQ(tree.hitName({90, 90}), "child");
     EXPECT_EQ(tree.hitName({150, 150}), "over");
 }
+
+TEST(HitTest, BoundsOriginShiftsWhatLiesUnderAPoint) {
+    // A 200 x 200 view at (50, 100) whose bounds origin is (30, 400): it shows its content from there.
+    struct Case {
+        const char* what;
+        Transform transform;
+        Point inSuperview;
+        Point expected;
+    } cases[] = {
+        {"top-left corner", {}, {50, 100}, {30, 400}},
+        {"inside", {}, {60, 150}, {40, 450}},
+        {"beyond the far corner", {}, {260, 310}, {240, 610}},
+        {"turned a quarter: the top-right corner is the content's top-left",
+         Transform::rotation(M_PI / 2),
+         {250, 100},
+         {30, 400}},
+    };
+    for (const auto& c : cases) {
+        View view(Rect{50, 100, 200, 200});
+        view.setTransform(c.transform);
+        view.setBounds({30, 400, 200, 200});
+        Point p = view.convertFromSuperview(c.inSuperview);
+        EXPECT_NEAR(p.x, c.expected.x, 1e-9) << c.what;
+        EXPECT_NEAR(p.y, c.expected.y, 1e-9) << c.what;
+    }
+}
+
+TEST(HitTest, ChildrenOfAScrolledViewAreHitWhereTheyAppear) {
+    Tree tree;
+    auto scrolled = std::make_shared<View>(Rect{0, 50, 320, 300});
+    scrolled->setName("scrolled");
+    auto row = std::make_shared<View>(Rect{0, 500, 320, 44});  // far down its content
+    row->setName("row");
+    scrolled->addSubview(row);
+    tree.over->addSubview(scrolled);
+    EXPECT_EQ(tree.hitName({160, 70}), "scrolled");
+    scrolled->setBounds({0, 480, 320, 300});  // scrolled down by 480
+    EXPECT_EQ(tree.hitName({160, 50 + 20 + 10}), "row");
+    EXPECT_EQ(tree.hitName({160, 50 + 20 + 50}), "scrolled");
+    Point local = row->convertFromWindow({160, 80});
+    EXPECT_NEAR(local.y, 10, 1e-9);
+}
