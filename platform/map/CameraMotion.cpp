@@ -38,10 +38,11 @@ CameraMotion CameraMotion::glide(const MapCamera& from, Point velocity, double s
     CameraMotion m;
     m.kind_ = Kind::Glide;
     m.from_ = from;
-    m.velocity_ = velocity;
     m.start_ = start;
     double speed = std::hypot(velocity.x, velocity.y);
-    m.duration_ = speed > kStopSpeed ? std::log(speed / kStopSpeed) / kDeceleration : 0;
+    if (speed > 0) m.direction_ = {velocity.x / speed, velocity.y / speed};
+    m.glide_.emplace(0, speed);
+    m.duration_ = m.glide_->duration();
     m.to_ = m.at(m.endTime());
     return m;
 }
@@ -64,9 +65,8 @@ MapCamera CameraMotion::at(double now) const {
             c.place(anchorWorld_, anchorView_);
             break;
         case Kind::Glide: {
-            double elapsed = std::clamp(now - start_, 0.0, duration_);
-            double travelled = (1 - std::exp(-kDeceleration * elapsed)) / kDeceleration;
-            c.panBy(velocity_.x * travelled, velocity_.y * travelled);
+            double travelled = glide_->positionAt(std::clamp(now - start_, 0.0, duration_));
+            c.panBy(direction_.x * travelled, direction_.y * travelled);
             break;
         }
     }

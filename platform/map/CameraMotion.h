@@ -1,7 +1,10 @@
 #pragma once
 // A camera moving by itself: an eased animation to a target, or the glide after a flick,
 // slowing down until it stops. A pure function of time, so every frame rate gives the same path.
+#include <optional>
+
 #include "platform/map/MapCamera.h"
+#include "platform/ui/Deceleration.h"
 
 namespace zv {
 
@@ -11,7 +14,7 @@ public:
     static CameraMotion toward(const MapCamera& from, const MapCamera& to, double start, double duration);
     // To another zoom with the world point under `anchor` (a view point) kept there.
     static CameraMotion zoomAbout(const MapCamera& from, double zoom, Point anchor, double start, double duration);
-    // The content goes on at `velocity` (points a second) and slows down.
+    // The content goes on at `velocity` (points a second) and slows down as scrolled content does.
     static CameraMotion glide(const MapCamera& from, Point velocity, double start);
 
     MapCamera at(double now) const;
@@ -20,14 +23,14 @@ public:
     // Gliding is the end of a gesture; the others are animations.
     bool isGlide() const { return kind_ == Kind::Glide; }
 
-    static constexpr double kDeceleration = 4;  // the speed falls by e each 1/4 second
-    static constexpr double kStopSpeed = 12;    // points a second
+    static constexpr double kStopSpeed = Deceleration::kStopSpeed;
 
 private:
     enum class Kind { Toward, ZoomAbout, Glide };
     Kind kind_ = Kind::Toward;
     MapCamera from_, to_;
-    Point anchorWorld_, anchorView_, velocity_;
+    Point anchorWorld_, anchorView_, direction_;
+    std::optional<Deceleration> glide_;  // along `direction_`
     double start_ = 0, duration_ = 0;
 };
 

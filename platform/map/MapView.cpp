@@ -13,8 +13,7 @@ namespace zv {
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
-constexpr double kVelocityWindow = 0.1;  // seconds of finger movement that make the flick
-constexpr double kGridSpacing = 32;      // points at a whole zoom level
+constexpr double kGridSpacing = 32;  // points at a whole zoom level
 
 double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -252,23 +251,31 @@ const MapPicture* MapView::callout(double scale) {
 
 // Touches.
 
-void MapView::touchBegan(const Touch& touch) {
+bool MapView::claimsTouch(int id) const {
+    return fingers_.count(id) && (gesture_ == Gesture::Pan || gesture_ == Gesture::Pinch || caught_);
+}
+
+void MapView::touchBegan(const Touch& touch) { beginTouch(touch, true); }
+
+void MapView::beginTouch(const Touch& touch, bool own) {
     if (fingers_.size() >= 2 || fingers_.count(touch.id)) return;  // a third finger does nothing
     Point p = convertFromWindow(touch.location);
     p = {p.x - bounds().x, p.y - bounds().y};
-    // A finger on a moving map stops it where it is.
-    stopMotion();
-    fingers_[touch.id] = {p, p};
-    if (fingers_.size() == 1) {
-        gesture_ = Gesture::Possible;
-        panFinger_ = touch.id;
-        multiTouch_ = false;
-        samples_ = {{now(), p}};
-        panLast_ = p;
-    } else {
+    fingers_[touch.id] = {p, p, own};
+    if (fingers_.size() == 2) {
         multiTouch_ = true;
         if (zoomEnabled_) beginPinch();
+        return;
     }
+    // A finger on a moving map stops it where it is.
+    caught_ = motion_.has_value();
+    stopMotion();
+    gesture_ = Gesture::Possible;
+    panFinger_ = touch.id;
+    multiTouch_ = false;
+    velocity_.reset();
+    velocity_.add(touch.time, p);
+    panLast_ = p;
 }
 
 void MapView::beginPinch() {
@@ -293,6 +300,7 @@ void MapView::touchMoved(const Touch& touch) {
     Point p = convertFromWindow(touch.location);
     p = {p.x - bounds().x, p.y - bounds().y};
     found->second.last = p;
+    if (touch.id == panFinger_) velocity_.add(touch.time, p);
 
     if (gesture_ == Gesture::Pinch && fingers_.size() == 2) {
         Point a = fingers_.begin()->second.last, b = std::next(fingers_.begin())->second.last;
@@ -321,27 +329,6 @@ void MapView::touchMoved(const Touch& touch) {
     c.panBy(p.x - panLast_.x, p.y - panLast_.y);
     panLast_ = p;
     setCamera(c);
-    double t = now();
-    samples_.push_back({t, p});
-    // Only the last moments of the drag make the flick.
-    while (samples_.size() > 2 && samples_[1].time < t - kVelocityWindow) samples_.erase(samples_.begin());
-}
-
-Point MapView::velocity() const {
-    if (samples_.size() < 2) return {};
-    const Sample& last = samples_.back();
-    // A finger that rested before lifting leaves no speed.
-    if (now() - last.time > kVelocityWindow / 2) return {};
-    const Sample* first = &samples_.front();
-    for (const Sample& s : samples_) {
-        if (s.time >= last.time - kVelocityWindow) {
-            first = &s;
-            break;
-        }
-    }
-    double dt = last.time - first->time;
-    if (dt < 1e-3) return {};
-    return {(last.point.x - first->point.x) / dt, (last.point.y - first->point.y) / dt};
 }
 
 void MapView::touchEnded(const Touch& touch) {
@@ -349,7 +336,9 @@ void MapView::touchEnded(const Touch& touch) {
     if (found == fingers_.end()) return;
     Point p = convertFromWindow(touch.location);
     p = {p.x - bounds().x, p.y - bounds().y};
+    bool own = found->second.own;
     fingers_.erase(found);
+    if (touch.id == panFinger_) velocity_.add(touch.time, p);
 
     switch (gesture_) {
         case Gesture::Pinch:
@@ -357,7 +346,8 @@ void MapView::touchEnded(const Touch& touch) {
                 // The finger left goes on panning from where it is.
                 panFinger_ = fingers_.begin()->first;
                 panLast_ = fingers_.begin()->second.last;
-                samples_ = {{now(), panLast_}};
+                velocity_.reset();
+                velocity_.add(touch.time, panLast_);
                 gesture_ = scrollEnabled_ ? Gesture::Pan : Gesture::None;
             } else {
                 gesture_ = Gesture::None;
@@ -367,7 +357,7 @@ void MapView::touchEnded(const Touch& touch) {
         case Gesture::Pan: {
             if (touch.id != panFinger_ || !fingers_.empty()) return;
             gesture_ = Gesture::None;
-            Point v = velocity();
+            Point v = velocity_.velocity();
             if (std::hypot(v.x, v.y) > CameraMotion::kStopSpeed && host()) {
                 startMotion(CameraMotion::glide(camera(), v, now()), std::nullopt);
             } else {
@@ -384,7 +374,9 @@ void MapView::touchEnded(const Touch& touch) {
                 return;
             }
             gesture_ = Gesture::None;
-            if (!multiTouch_) tapped(p);
+            // Only a tap on the map itself, and not one that caught it moving, is the map's.
+            if (!multiTouch_ && own && !caught_) tapped(p);
+            caught_ = false;
             endChangeIfAtRest();
             return;
         case Gesture::None:
@@ -397,6 +389,7 @@ void MapView::touchCancelled(const Touch& touch) {
     if (!fingers_.erase(touch.id)) return;
     if (!fingers_.empty()) return;
     gesture_ = Gesture::None;
+    caught_ = false;
     endChangeIfAtRest();
 }
 

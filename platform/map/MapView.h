@@ -15,6 +15,8 @@
 #include "platform/map/MapArt.h"
 #include "platform/map/MapCamera.h"
 #include "platform/map/MapType.h"
+#include "platform/ui/EdgeInsets.h"
+#include "platform/ui/VelocityTracker.h"
 #include "platform/ui/View.h"
 
 namespace zv {
@@ -35,11 +37,6 @@ public:
 struct UserLocation {
     Coordinate coordinate;
     double accuracy = 0;  // metres: the radius of the halo
-};
-
-// Room at the edges of the map that something else covers; the attribution keeps clear of it.
-struct EdgeInsets {
-    double top = 0, left = 0, bottom = 0, right = 0;
 };
 
 class MapView : public View {
@@ -85,6 +82,7 @@ public:
     const std::optional<UserLocation>& userLocation() const { return userLocation_; }
     void setUserLocation(std::optional<UserLocation> location);
 
+    // Room at the map's edges that something else covers; the attribution keeps clear of it.
     const EdgeInsets& layoutMargins() const { return margins_; }
     void setLayoutMargins(EdgeInsets margins);
 
@@ -97,13 +95,21 @@ public:
     void touchMoved(const Touch& touch) override;
     void touchEnded(const Touch& touch) override;
     void touchCancelled(const Touch& touch) override;
+    // A finger that goes down on a subview (a button on the map) and then drags moves the map:
+    // the map takes the touch over and the subview's touch is cancelled.
+    bool watchesSubviewTouches() const override { return true; }
+    void watchTouchBegan(const Touch& touch) override { beginTouch(touch, false); }
+    void watchTouchMoved(const Touch& touch) override { touchMoved(touch); }
+    void watchTouchEnded(const Touch& touch) override { touchEnded(touch); }
+    void watchTouchCancelled(const Touch& touch) override { touchCancelled(touch); }
+    bool claimsTouch(int id) const override;
     bool scrollWheel(double points) override;
     void drawContent(cairo_t* cr, DrawContext& context) override;
     std::string kind() const override { return "MapView"; }
     std::string describeContent() const override;
 
     // Gesture tuning, in points and seconds.
-    static constexpr double kSlop = 8;
+    static constexpr double kSlop = 8;  // as the scroll views
     static constexpr double kDoubleTapInterval = 0.35;
     static constexpr double kDoubleTapDistance = 30;
     static constexpr double kAnimationDuration = 0.4;
@@ -111,10 +117,7 @@ public:
 private:
     struct Finger {
         Point start, last;
-    };
-    struct Sample {
-        double time;
-        Point point;
+        bool own;  // went down on the map itself, not on a subview
     };
     enum class Gesture { None, Possible, Pan, Pinch };
 
@@ -128,10 +131,10 @@ private:
     void beginChange(bool animated);
     void endChangeIfAtRest();
 
+    void beginTouch(const Touch& touch, bool own);
     void beginPinch();
     void beginPan(Point from);
     void tapped(Point p);
-    Point velocity() const;
     std::optional<Point> pinTip(const MapAnnotation& annotation, const MapCamera& camera) const;
     std::shared_ptr<MapAnnotation> pinAt(Point p, const MapCamera& camera) const;
     const MapPicture* callout(double scale);
@@ -155,7 +158,8 @@ private:
     Gesture gesture_ = Gesture::None;
     int panFinger_ = -1;
     bool multiTouch_ = false;
-    std::vector<Sample> samples_;
+    bool caught_ = false;  // the finger stopped a moving map: it claims the touch and is no tap
+    VelocityTracker velocity_;
     Point panLast_;
     double pinchZoom_ = 0, pinchDistance_ = 1;
     Point pinchWorld_;

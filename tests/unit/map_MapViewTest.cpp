@@ -260,6 +260,16 @@ TEST(MapView, SubviewsStayPutAndTakeTheirTaps) {
     EXPECT_EQ(button->frame(), (Rect{175, 400, 70, 28}));
     scene.platform->tap({200, 410});
     EXPECT_EQ(taps, 1);
+
+    // A drag that starts on the button moves the map and does not press the button.
+    Coordinate under = scene.map->coordinateForPoint({200, 410});
+    scene.drag({200, 410}, {120, 300}, 0.5, 0.2);
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(button->highlighted());
+    Coordinate now = scene.map->coordinateForPoint({120, 300});
+    EXPECT_NEAR(now.latitude, under.latitude, 1e-9) << "the place under the finger came with it";
+    EXPECT_NEAR(now.longitude, under.longitude, 1e-9);
+    EXPECT_EQ(button->frame(), (Rect{175, 400, 70, 28}));
 }
 
 TEST(MapView, TapOnThePinOpensItsCalloutAndElsewhereClosesIt) {
