@@ -6,7 +6,8 @@ Directives live in the script's comments:
   #! expect-begins TEXT     a line beginning with TEXT appears, in order with the expect lines
   #! expect-next LINE      this line comes right after the one matched before it
   #! expect-not REGEX      no log line matches
-  #! args ARG..            extra command-line arguments
+  #! expect-count N REGEX  exactly N log lines match
+  #! args ARG..            extra command-line arguments ({here} is the script's folder)
   #! bundle-without NAME.. run on a copy of the bundle without these files (and their @2x twins)
   #! bundle-replace NAME TEXT  ... with NAME's content replaced by TEXT (\\r and \\n understood)
   #! exit N                expected exit status (default 0)
@@ -28,7 +29,7 @@ def twin(name):
 def main():
     exe, script, bundle, outdir = sys.argv[1:5]
     name = os.path.splitext(os.path.basename(script))[0]
-    expects, forbidden, without, replace = [], [], set(), {}
+    expects, forbidden, without, replace, counts = [], [], set(), {}, []
     exit_code, stderr_texts, extra = 0, [], []
     for raw in open(script, encoding="utf-8"):
         line = raw.rstrip("\n")
@@ -43,9 +44,13 @@ def main():
         elif kind == "expect-next":
             expects.append(("next", rest.strip()))
         elif kind == "args":
-            extra.extend(rest.split())
+            here = os.path.dirname(os.path.abspath(script))
+            extra.extend(a.replace("{here}", here) for a in rest.split())
         elif kind == "expect-not":
             forbidden.append(re.compile(rest.strip()))
+        elif kind == "expect-count":
+            n, _, pattern = rest.strip().partition(" ")
+            counts.append((int(n), re.compile(pattern)))
         elif kind == "bundle-without":
             for f in rest.split():
                 without.update({f, twin(f)})
@@ -105,6 +110,10 @@ def main():
                 failures.append(f"missing (in order): {want}")
                 break
         at += 1
+    for n, pattern in counts:
+        found = sum(1 for line in log if pattern.search(line))
+        if found != n:
+            failures.append(f"{found} lines match {pattern.pattern}, expected {n}")
     for pattern in forbidden:
         for line in log:
             if pattern.search(line):
