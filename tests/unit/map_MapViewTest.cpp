@@ -6,6 +6,7 @@
 #include "MapScene.h"
 #include "platform/map/Mercator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Window.h"
 
 using namespace zv;
 using zvtest::MapScene;
@@ -297,4 +298,19 @@ TEST(MapView, ChangesFromCodeOffScreenAreMadeAtOnce) {
     off->setRegion(r, true);
     EXPECT_EQ(off->centerCoordinate(), r.center) << "the centre comes back as given";
     EXPECT_NEAR(off->region().span.latitudeDelta, 0.09, 1e-6);
+}
+
+TEST(MapView, DrawsTheVisitorWhereTheLocationSaysOnceShown) {
+    TileSetFixture f = zvtest::levelsFixture(2, 3, {kGreen, kOrange});
+    MapScene scene(&f);
+    scene.map->setRegion(worldAtZoom(3), false);
+    scene.settle();
+    Coordinate visitor = scene.map->coordinateForPoint({100, 100});
+    scene.map->setUserLocation(UserLocation{visitor, 20});
+    EXPECT_EQ(scene.colourAt({100, 100}), kOrange) << "not shown yet";
+    scene.map->setShowsUserLocation(true);
+    unsigned dot = scene.colourAt({100, 100});
+    EXPECT_GT(dot & 0xFF, ((dot >> 16) & 0xFF) + 0x60) << std::hex << dot << ": a blue dot";
+    EXPECT_EQ(scene.colourAt({160, 240}), kOrange) << "only there";
+    EXPECT_NE(scene.map->describeContent().find("user="), std::string::npos);
 }

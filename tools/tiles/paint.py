@@ -100,7 +100,12 @@ def fields(frame, cell=260.0, seed=5):
     for i in range(i0, i1 + 1):
         for j in range(j0, j1 + 1):
             quad = [corners[i, j], corners[i + 1, j], corners[i + 1, j + 1], corners[i, j + 1]]
-            kind = int(noise._hash(np.array([i]), np.array([j]), seed + 7)[0] * 6) % 6
+            # Neighbouring fields often grow the same: half take the crop of their district.
+            own = noise._hash(np.array([i]), np.array([j]), seed + 7)[0]
+            if noise._hash(np.array([i]), np.array([j]), seed + 9)[0] < 0.5:
+                district = noise.value(np.array([i * cell]), np.array([j * cell]), 1100.0, seed + 11)[0]
+                own = min(0.999, max(0.0, (district - 0.25) * 2))
+            kind = int(own * 6) % 6
             out.append((np.array(quad), kind, i, j))
     return out
 
@@ -172,7 +177,7 @@ class Labels:
         return True
 
     def text(self, ctx, text, at, size, colour, halo, family=SANS, bold=False, italic=False, spacing=0.0,
-             halo_width=None, dy=0.0, lines=None):
+             halo_width=None, dy=0.0, lines=None, align="center"):
         lines = lines or [text]
         ctx.select_font_face(family, cairo.FONT_SLANT_ITALIC if italic else cairo.FONT_SLANT_NORMAL,
                              cairo.FONT_WEIGHT_BOLD if bold else cairo.FONT_WEIGHT_NORMAL)
@@ -181,6 +186,10 @@ class Labels:
         lh = size * 1.15
         height = lh * len(lines)
         x, y = at[0], at[1] + dy
+        if align == "right":
+            x -= max(widths) / 2
+        elif align == "left":
+            x += max(widths) / 2
         box = (x - max(widths) / 2 - 2, y - height / 2 - 2, x + max(widths) / 2 + 2, y + height / 2 + 2)
         if not self.free(box):
             return False
@@ -310,6 +319,11 @@ def place_labels(ctx, frame, labels, style):
         at = frame.px([pos])[0]
         if kind == "castle" and z >= 15:
             at = frame.px([(0, 155 if z < 17 else 140)])[0]
+        elif kind == "castle":
+            # West of the castle, clear of a pin standing on it.
+            at = frame.px([(0, 0)])[0]
+            labels.text(ctx, text, (at[0] - 9, at[1] + 2), align="right", **style(kind))
+            continue
         if kind == "hill":
             ctx.save()
             ctx.move_to(at[0], at[1] - 9)
