@@ -32,11 +32,7 @@ struct Screen {
         app->touchUp(0, p);
         wait(2);
     }
-    void wait(double seconds) {
-        app->clock().advanceTo(app->clock().now() + seconds);
-        app->runDueTimers();
-        app->present();
-    }
+    void wait(double seconds) { app->advanceTo(app->clock().now() + seconds); }
 };
 
 int countVisibleViews(const View& view) {

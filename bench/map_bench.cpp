@@ -55,10 +55,8 @@ struct SiteMap {
     }
     void settle() {
         for (int i = 0; i < 8; ++i) {
-            app->clock().advanceTo(app->clock().now() + 0.5);
-            app->runDueTimers();
             app->compositor().setNeedsDisplay();
-            app->present();
+            app->advanceTo(app->clock().now() + 0.5);
         }
     }
     static std::shared_ptr<MapView> findMap(View& v) {

@@ -1,12 +1,18 @@
 #include "platform/app/Application.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 #include "platform/app/Screen.h"
 #include "platform/core/LinkDetector.h"
 
 namespace zv {
+namespace {
+
+constexpr double kDisplayFrame = 1.0 / 60;
+
+}  // namespace
 
 Application::Application(PlatformServices services)
     : clock_(services.clock ? std::move(services.clock) : std::make_unique<VirtualClock>()),
@@ -184,14 +190,43 @@ void Application::pressKey(Key key) {
     commit();
 }
 
-bool Application::runDueTimers() {
+void Application::runDueTimers() {
+    // Timers scheduled by a callback for the current time run in this same pass, after it.
+    while (runLoop_.runOneDue(clock_->now())) commit();
+}
+
+void Application::advanceTo(double time, const std::function<void()>& frameShown) {
+    // Taken once, at the start: a headless run sees posts at the same step however threads are timed.
     runLoop_.takeForeignPosts();
-    bool ran = false;
-    while (runLoop_.runOneDue(clock_->now())) {
-        ran = true;
-        commit();
+    auto presentFrame = [&] {
+        if (present() && frameShown) frameShown();
+    };
+    std::optional<double> lastFrame;
+    for (;;) {
+        std::optional<double> next = runLoop_.nextDue();
+        // A change made before the step (input, a commit) is shown at once.
+        auto frame = compositor_.needsDisplay() ? std::optional(clock_->now()) : compositor_.nextFrameTime();
+        if (frame) {
+            // One frame an instant: a view asking again for a time already drawn waits a display frame.
+            double at = !lastFrame || *frame > *lastFrame ? *frame : *lastFrame + kDisplayFrame;
+            next = next ? std::min(*next, at) : at;
+        }
+        if (!next || *next > time) break;
+        clock_->advanceTo(*next);
+        runDueTimers();
+        presentFrame();
+        lastFrame = clock_->now();
     }
-    return ran;
+    clock_->advanceTo(time);
+    runDueTimers();
+    presentFrame();
+    // A loop that settles (the headless host's) counts work on other threads as taking no time:
+    // what the step's frames asked for (tiles) shows in this same step. A few rounds cover a chain
+    // (a tile set opening, then its tiles, then their ancestors).
+    for (int round = 0; round < 8 && runLoop_.takeWorkResults(); ++round) {
+        runDueTimers();
+        presentFrame();
+    }
 }
 
 void Application::commit() { compositor_.commit(*window_, blocks_.takeCommitted(), clock_->now(), log_); }

@@ -2,6 +2,7 @@
 // The platform object: every service the app reaches, and the one loop's bookkeeping.
 // A host builds it with the services it wants and drives it.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -74,11 +75,15 @@ public:
     // The view that takes the keyboard; nullptr for none.
     void setTextFocus(std::weak_ptr<TextInputClient> client) { focus_ = std::move(client); }
     std::shared_ptr<TextInputClient> textFocus() const { return focus_.lock(); }
-    // Runs the callbacks due by now, each followed by a commit; true when any ran.
-    bool runDueTimers();
+    // The one step of the loop that every host, test and benchmark takes. It takes what other threads
+    // posted (in post order, to run first), then lets the clock move on to `time`: each timer runs at its
+    // own due time, in order, followed by a commit, and a frame is presented after each change and at each
+    // frame time an animation asks for, as a display would; `frameShown` runs after each presented frame.
+    // A real clock sleeps until a `time` still to come, so a window host passes its clock's now.
+    void advanceTo(double time, const std::function<void()>& frameShown = {});
     // Ends an iteration: starts the transitions and animations it set up.
     void commit();
-    // Draws a frame if something changed or animates.
+    // Draws a frame if something changed or animates; true when it drew.
     bool present();
 
     // ViewHost
@@ -90,6 +95,9 @@ public:
     void openUrl(const std::string& url) override;
 
 private:
+    // Runs the callbacks due by now, each followed by a commit.
+    void runDueTimers();
+
     std::unique_ptr<Clock> clock_;
     EventLog log_;
     RunLoop runLoop_;

@@ -70,23 +70,7 @@ bool HeadlessHost::fail(int line, const std::string& message) {
     return false;
 }
 
-void HeadlessHost::advanceBy(double seconds) {
-    Clock& clock = app_.clock();
-    double target = clock.now() + seconds;
-    // Run what falls due on the way, each at its own time, and show each step as a display would.
-    while (auto due = app_.runLoop().nextDue()) {
-        if (*due > target) break;
-        clock.advanceTo(*due);
-        app_.runDueTimers();
-        app_.present();
-    }
-    clock.advanceTo(target);
-    app_.runDueTimers();
-    app_.present();
-    // Work the frame asked of other threads (tiles) takes no virtual time: its results show in
-    // this same step. A few rounds cover a chain (a tile set opening, then its tiles).
-    for (int round = 0; round < 8 && app_.runDueTimers(); ++round) app_.present();
-}
+void HeadlessHost::advanceBy(double seconds) { app_.advanceTo(app_.clock().now() + seconds); }
 
 void HeadlessHost::touchPath(const std::vector<std::pair<int, Point>>& from,
                              const std::vector<std::pair<int, Point>>& to, double seconds) {

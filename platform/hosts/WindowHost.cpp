@@ -9,7 +9,12 @@
 namespace zv {
 namespace {
 
-constexpr double kWheelLine = 40;  // points a wheel notch scrolls
+constexpr double kWheelLine = 40;      // points a wheel notch scrolls
+constexpr double kLongestWait = 3600;  // seconds; a timer further away is waited for in steps
+constexpr double kMarkerRadius = 9;    // points, of the rings that mark two fingers
+
+// The modifier that adds the mirrored finger.
+bool mirrorHeld() { return (SDL_GetModState() & (KMOD_ALT | KMOD_CTRL)) != 0; }
 
 std::optional<Key> keyFor(SDL_Keycode code) {
     switch (code) {
@@ -63,7 +68,9 @@ std::unique_ptr<WindowHost> WindowHost::open(std::optional<double> scale, std::s
 }
 
 WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, double scale)
-    : window_(window), renderer_(renderer), scale_(scale) {}
+    : window_(window), renderer_(renderer), scale_(scale), wakeEvent_(SDL_RegisterEvents(1)) {
+    if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = SDL_USEREVENT;
+}
 
 WindowHost::~WindowHost() {
     if (texture_) SDL_DestroyTexture(texture_);
@@ -72,7 +79,7 @@ WindowHost::~WindowHost() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-WindowHost::Point2 WindowHost::toPoints(int x, int y) const {
+Point WindowHost::toPoints(int x, int y) const {
     int w = 1, h = 1;
     SDL_GetWindowSize(window_, &w, &h);
     return {x * kScreenWidth / w, y * kScreenHeight / h};
@@ -86,34 +93,69 @@ void WindowHost::show(Application& app) {
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     }
     SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(fb), cairo_image_surface_get_stride(fb));
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    render();
     ++framesShown_;
+}
+
+void WindowHost::render() {
+    SDL_RenderClear(renderer_);
+    if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    auto fingers = fingers_.fingers();
+    if (fingers.size() == 2) {
+        // Two rings, light inside dark, so they show on any picture.
+        int w = 1, h = 1;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        float sx = static_cast<float>(w / kScreenWidth), sy = static_cast<float>(h / kScreenHeight);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        for (Point f : fingers) {
+            for (auto [radius, shade] : {std::pair{kMarkerRadius, 40}, std::pair{kMarkerRadius - 1.5, 240}}) {
+                SDL_FPoint ring[25];
+                for (int i = 0; i < 25; ++i) {
+                    double a = i * 2 * M_PI / 24;
+                    ring[i] = {static_cast<float>((f.x + radius * std::cos(a)) * sx),
+                               static_cast<float>((f.y + radius * std::sin(a)) * sy)};
+                }
+                SDL_SetRenderDrawColor(renderer_, shade, shade, shade, 200);
+                SDL_RenderDrawLinesF(renderer_, ring, 25);
+            }
+        }
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    }
+    SDL_RenderPresent(renderer_);
+    fingersMoved_ = false;
+}
+
+void WindowHost::apply(Application& app, const std::vector<FingerEvent>& events) {
+    for (const auto& e : events) {
+        switch (e.phase) {
+            case FingerEvent::Phase::Down: app.touchDown(e.id, e.location); break;
+            case FingerEvent::Phase::Move: app.touchMove(e.id, e.location); break;
+            case FingerEvent::Phase::Up: app.touchUp(e.id, e.location); break;
+        }
+    }
+    // The rings follow the fingers even when the app draws nothing new.
+    bool pinchChanged = std::any_of(events.begin(), events.end(),
+                                    [](const FingerEvent& e) { return e.id == MouseFingers::kMirrorFinger; });
+    if (pinchChanged) fingersMoved_ = true;
 }
 
 void WindowHost::handle(Application& app, const SDL_Event& e, bool& quit) {
     switch (e.type) {
         case SDL_QUIT: quit = true; break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
-                mouseDown_ = true;
-                auto p = toPoints(e.button.x, e.button.y);
-                app.touchDown(0, {p.x, p.y});
-            }
+            if (e.button.button == SDL_BUTTON_LEFT)
+                apply(app, fingers_.press(toPoints(e.button.x, e.button.y), mirrorHeld()));
             break;
         case SDL_MOUSEMOTION:
-            if (mouseDown_) {
-                auto p = toPoints(e.motion.x, e.motion.y);
-                app.touchMove(0, {p.x, p.y});
-            }
+            if (!fingers_.down()) break;
+            // A button let go where the window could not see it (another window took the grab).
+            if (!(e.motion.state & SDL_BUTTON_LMASK))
+                apply(app, fingers_.release(toPoints(e.motion.x, e.motion.y)));
+            else
+                apply(app, fingers_.move(toPoints(e.motion.x, e.motion.y), mirrorHeld()));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
-                mouseDown_ = false;
-                auto p = toPoints(e.button.x, e.button.y);
-                app.touchUp(0, {p.x, p.y});
-            }
+            if (e.button.button == SDL_BUTTON_LEFT) apply(app, fingers_.release(toPoints(e.button.x, e.button.y)));
             break;
         case SDL_MOUSEWHEEL: {
             int x = 0, y = 0;
@@ -137,9 +179,16 @@ void WindowHost::handle(Application& app, const SDL_Event& e, bool& quit) {
 
 int WindowHost::run(Application& app) {
     SDL_StartTextInput();
+    // Captures no host: a worker that posts while run() ends only pushes an event nobody reads.
+    app.runLoop().setWakeHook([type = wakeEvent_] {
+        SDL_Event wake{};
+        wake.type = type;
+        SDL_PushEvent(&wake);
+    });
+    auto shown = [&] { show(app); };
     bool quit = false;
-    if (app.present()) show(app);
     double started = app.clock().now();
+    app.advanceTo(started, shown);
     while (!quit) {
         double now = app.clock().now();
         std::optional<double> due = app.runLoop().nextDue();
@@ -152,18 +201,19 @@ int WindowHost::run(Application& app) {
         SDL_Event event;
         int got = 0;
         if (!due) {
-            got = SDL_WaitEvent(&event);  // idle: sleep until something happens
+            got = SDL_WaitEvent(&event);  // idle: sleep until something happens (a wake is an event)
         } else {
-            int ms = static_cast<int>(std::ceil(std::max(0.0, *due - now) * 1000));
-            got = SDL_WaitEventTimeout(&event, ms);
+            double wait = std::clamp(*due - now, 0.0, kLongestWait);
+            got = SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(wait * 1000)));
         }
         if (got) {
             handle(app, event, quit);
             while (!quit && SDL_PollEvent(&event)) handle(app, event, quit);
         }
-        app.runDueTimers();
-        if (app.present()) show(app);
+        app.advanceTo(app.clock().now(), shown);
+        if (fingersMoved_) render();
     }
+    app.runLoop().setWakeHook(nullptr);
     SDL_StopTextInput();
     return 0;
 }

@@ -1,10 +1,14 @@
 #pragma once
-// Runs the app in a real SDL window: the mouse is the finger, the clock is real,
-// and frames are drawn only when something changed or animates.
+// Runs the app in a real SDL window: the mouse is the finger (Alt or Ctrl adds a mirrored second
+// one for pinches), the clock is real, frames are drawn only when something changed or animates, and
+// a post from another thread wakes the window at once.
 #include <SDL.h>
 
 #include <memory>
 #include <optional>
+#include <string>
+
+#include "platform/hosts/MouseFingers.h"
 
 namespace zv {
 
@@ -30,17 +34,20 @@ public:
 private:
     WindowHost(SDL_Window* window, SDL_Renderer* renderer, double scale);
     void handle(Application& app, const SDL_Event& event, bool& quit);
+    void apply(Application& app, const std::vector<FingerEvent>& events);
+    // Copies the presented frame into the window, then shows it.
     void show(Application& app);
-    struct Point2 {
-        double x, y;
-    };
-    Point2 toPoints(int x, int y) const;
+    // Shows the last copied frame, with the two fingers marked while a pinch is held.
+    void render();
+    Point toPoints(int x, int y) const;
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
     double scale_;
-    bool mouseDown_ = false;
+    Uint32 wakeEvent_;
+    MouseFingers fingers_;
+    bool fingersMoved_ = false;
     unsigned framesShown_ = 0;
     double runLimit_ = -1;
 };

@@ -33,8 +33,8 @@ void TileWorker::run() {
             next = std::move(queue_.front());
             queue_.pop_front();
         }
-        if (RunLoop::Callback done = next.job()) loop_.postFromAnyThread(std::move(done));
-        // `next.work` ends here, after the post, so a settling loop sees the result.
+        if (RunLoop::Callback done = next.job()) next.work.finish(std::move(done));
+        // Otherwise `next.work` ends here with nothing to post.
     }
 }
 

@@ -23,8 +23,25 @@ std::shared_ptr<Image> Button::currentBackgroundImage() const {
     return found != backgrounds_.end() ? found->second : nullptr;
 }
 
+bool Button::dimmed() const { return !enabled() && !backgrounds_.contains(kStateDisabled); }
+
 void Button::drawContent(cairo_t* cr, DrawContext&) {
-    if (auto image = currentBackgroundImage()) image->draw(cr, bounds());
+    auto image = currentBackgroundImage();
+    if (!image) return;
+    if (!dimmed()) {
+        image->draw(cr, bounds());
+        return;
+    }
+    // The picture draws itself at full strength: fade it as a group, clipped to the button to stay small.
+    Rect b = bounds();
+    cairo_save(cr);
+    cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+    cairo_clip(cr);
+    cairo_push_group(cr);
+    image->draw(cr, b);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, kDisabledOpacity);
+    cairo_restore(cr);
 }
 
 std::string Button::describeContent() const {

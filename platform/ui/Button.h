@@ -19,12 +19,16 @@ public:
     // A state given no picture (a missing bundle image) stays blank; a state never set shows the normal one.
     void setBackgroundImage(std::shared_ptr<Image> image, std::uint32_t state);
     std::shared_ptr<Image> currentBackgroundImage() const;
+    // A disabled button never given a disabled picture draws its normal one at this opacity, as phones dim it.
+    static constexpr double kDisabledOpacity = 0.5;
 
     void drawContent(cairo_t* cr, DrawContext& context) override;
     std::string kind() const override { return "Button"; }
     std::string describeContent() const override;
 
 private:
+    bool dimmed() const;
+
     std::map<std::uint32_t, std::shared_ptr<Image>> backgrounds_;
 };
 

@@ -54,11 +54,7 @@ void TestPlatform::tap(zv::Point p) {
     app->present();
 }
 
-void TestPlatform::wait(double seconds) {
-    app->clock().advanceTo(app->clock().now() + seconds);
-    app->runDueTimers();
-    app->present();
-}
+void TestPlatform::wait(double seconds) { app->advanceTo(app->clock().now() + seconds); }
 
 unsigned pixelAt(cairo_surface_t* surface, int x, int y) {
     cairo_surface_flush(surface);

@@ -40,6 +40,7 @@ struct TestPlatform {
                           std::filesystem::path tilesFolder = {});
     std::string takeLog();
     void tap(zv::Point p);
+    // The app's own step on the virtual clock: timers at their due times, frames as a display shows them.
     void wait(double seconds);
 };
 
