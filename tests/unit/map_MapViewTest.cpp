@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "MapScene.h"
+#include "platform/map/MapArt.h"
 #include "platform/map/Mercator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
@@ -313,4 +314,51 @@ TEST(MapView, DrawsTheVisitorWhereTheLocationSaysOnceShown) {
     EXPECT_GT(dot & 0xFF, ((dot >> 16) & 0xFF) + 0x60) << std::hex << dot << ": a blue dot";
     EXPECT_EQ(scene.colourAt({160, 240}), kOrange) << "only there";
     EXPECT_NE(scene.map->describeContent().find("user="), std::string::npos);
+}
+
+TEST(MapView, ZoomAndScrollSwitches) {
+    struct Case {
+        const char* what;
+        bool zoom, scroll;
+        bool panned, pinched, wheeled;
+    } cases[] = {{"both on", true, true, true, true, true},
+                 {"no zoom", false, true, true, false, false},
+                 {"no scroll", true, false, false, true, true},
+                 {"neither", false, false, false, false, false}};
+    for (const auto& c : cases) {
+        TileSetFixture f = zvtest::levelsFixture(2, 5, {kGreen, kOrange, kBlue, kRed});
+        MapScene scene(&f);
+        scene.map->setRegion(worldAtZoom(3), false);
+        scene.map->setZoomEnabled(c.zoom);
+        scene.map->setScrollEnabled(c.scroll);
+        Coordinate centre = scene.map->centerCoordinate();
+        scene.drag({100, 100}, {200, 200}, 0.5, 0.2);
+        EXPECT_EQ(scene.map->centerCoordinate() != centre, c.panned) << c.what;
+        double zoom = scene.map->zoomLevel();
+        scene.app().touchDown(1, {140, 240});
+        scene.app().touchDown(2, {180, 240});
+        scene.platform->wait(1.0 / 60);
+        scene.app().touchMove(1, {100, 240});
+        scene.app().touchMove(2, {220, 240});
+        scene.app().touchUp(1, {100, 240});
+        scene.app().touchUp(2, {220, 240});
+        EXPECT_EQ(scene.map->zoomLevel() != zoom, c.pinched) << c.what;
+        zoom = scene.map->zoomLevel();
+        scene.app().scrollWheel({160, 240}, -40);
+        EXPECT_EQ(scene.map->zoomLevel() != zoom, c.wheeled) << c.what;
+    }
+}
+
+TEST(MapArt, CalloutShowsTheLinesThereAre) {
+    auto both = calloutPicture("Quorin Castle", "56.798119, -2.344650", 300, 2);
+    auto subtitleOnly = calloutPicture("", "56.798119, -2.344650", 300, 2);
+    auto titleOnly = calloutPicture("Quorin Castle", "", 300, 2);
+    ASSERT_TRUE(both && subtitleOnly && titleOnly);
+    EXPECT_GT(both->size.height, subtitleOnly->size.height);
+    EXPECT_GT(both->size.height, titleOnly->size.height);
+    EXPECT_FALSE(calloutPicture("", "", 300, 2)) << "nothing to say, no bubble";
+    auto longOne = calloutPicture(std::string(400, 'W'), "", 300, 2);
+    ASSERT_TRUE(longOne);
+    EXPECT_LE(longOne->size.width, 300) << "cut to the map's width";
+    EXPECT_EQ(cairo_image_surface_get_width(both->surface.get()), static_cast<int>(std::ceil(both->size.width * 2)));
 }
