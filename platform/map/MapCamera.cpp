@@ -15,6 +15,13 @@ Point MapCamera::viewPointOf(Point world) const {
     return {(world.x - center.x) * w + view.width / 2, (world.y - center.y) * w + view.height / 2};
 }
 
+std::optional<Point> MapCamera::viewPointOfPlace(Coordinate c) const {
+    if (!std::isfinite(c.latitude) || !std::isfinite(c.longitude)) return std::nullopt;
+    Point world = worldPoint(c);
+    world.x += std::round(center.x - world.x);
+    return viewPointOf(world);
+}
+
 void MapCamera::panBy(double dx, double dy) {
     double w = worldSize();
     center.x -= dx / w;

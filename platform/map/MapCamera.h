@@ -1,6 +1,8 @@
 #pragma once
 // Where a map looks: the world point at the centre of its view and the zoom, for a view of a
 // given size. View points are the view's own, from its top-left corner.
+#include <optional>
+
 #include "platform/core/Geometry.h"
 #include "platform/map/Coordinate.h"
 #include "platform/map/Mercator.h"
@@ -15,6 +17,9 @@ struct MapCamera {
     double worldSize() const { return worldSizeAt(zoom); }
     Point worldAt(Point viewPoint) const;
     Point viewPointOf(Point world) const;
+    // Where a place shows: on the copy of the world nearest the centre, as the world repeats east
+    // and west. Nothing for a place that is not a number.
+    std::optional<Point> viewPointOfPlace(Coordinate c) const;
     CoordinateRegion region() const { return regionShown(center, zoom, view); }
 
     // Moves the content with a finger that moved by (dx, dy) points.

@@ -163,24 +163,19 @@ void MapView::endChangeIfAtRest() {
 // Annotations and the visitor.
 
 void MapView::addAnnotation(std::shared_ptr<MapAnnotation> annotation) {
-    if (!annotation) return;
-    annotations_.push_back(std::move(annotation));
+    pins_.add(std::move(annotation));
     setNeedsDisplay();
 }
 
 void MapView::removeAnnotation(const std::shared_ptr<MapAnnotation>& annotation) {
-    if (annotation == selected_) deselectAnnotation();
-    std::erase(annotations_, annotation);
+    if (annotation && annotation == pins_.selected()) deselectAnnotation();
+    pins_.remove(annotation);
     setNeedsDisplay();
 }
 
 void MapView::selectAnnotation(const std::shared_ptr<MapAnnotation>& annotation) {
-    if (annotation == selected_) return;
     if (!annotation) return deselectAnnotation();
-    if (std::find(annotations_.begin(), annotations_.end(), annotation) == annotations_.end()) return;
-    selected_ = annotation;
-    callout_.reset();
-    calloutFor_.clear();
+    if (!pins_.select(annotation)) return;
     if (library_)
         library_->log().write(
             "callout", logName() + " " + lineOrNone(annotation->title()) + " " + lineOrNone(annotation->subtitle()));
@@ -188,10 +183,7 @@ void MapView::selectAnnotation(const std::shared_ptr<MapAnnotation>& annotation)
 }
 
 void MapView::deselectAnnotation() {
-    if (!selected_) return;
-    selected_.reset();
-    callout_.reset();
-    calloutFor_.clear();
+    if (!pins_.deselect()) return;
     if (library_) library_->log().write("callout", logName() + " closed");
     setNeedsDisplay();
 }
@@ -211,43 +203,9 @@ void MapView::setLayoutMargins(EdgeInsets margins) {
     setNeedsDisplay();
 }
 
-Point MapView::pointForCoordinate(Coordinate c) const {
-    MapCamera cam = camera();
-    Point world = worldPoint(c);
-    world.x += std::round(cam.center.x - world.x);  // the copy of the world nearest the centre
-    return cam.viewPointOf(world);
-}
+Point MapView::pointForCoordinate(Coordinate c) const { return camera().viewPointOfPlace(c).value_or(Point{}); }
 
 Coordinate MapView::coordinateForPoint(Point p) const { return coordinateAt(camera().worldAt(p)); }
-
-std::optional<Point> MapView::pinTip(const MapAnnotation& annotation, const MapCamera& cam) const {
-    Coordinate c = annotation.coordinate();
-    if (!std::isfinite(c.latitude) || !std::isfinite(c.longitude)) return std::nullopt;
-    Point world = worldPoint(c);
-    world.x += std::round(cam.center.x - world.x);
-    return cam.viewPointOf(world);
-}
-
-std::shared_ptr<MapAnnotation> MapView::pinAt(Point p, const MapCamera& cam) const {
-    for (auto it = annotations_.rbegin(); it != annotations_.rend(); ++it) {
-        auto tip = pinTip(**it, cam);
-        if (!tip) continue;
-        Rect area = pinHitArea();
-        if (Rect{tip->x + area.x, tip->y + area.y, area.width, area.height}.contains(p)) return *it;
-    }
-    return nullptr;
-}
-
-const MapPicture* MapView::callout(double scale) {
-    if (!selected_) return nullptr;
-    std::string title = selected_->title().value_or(""), subtitle = selected_->subtitle().value_or("");
-    std::string key = title + '\n' + subtitle + '\n' + decimal(scale, 3) + '\n' + decimal(bounds().width, 1);
-    if (key != calloutFor_) {
-        callout_ = calloutPicture(title, subtitle, bounds().width - 8, scale);
-        calloutFor_ = key;
-    }
-    return callout_ ? &*callout_ : nullptr;
-}
 
 // Touches.
 
@@ -408,19 +366,12 @@ void MapView::tapped(Point p) {
     }
     lastTapTime_ = t;
     lastTapPoint_ = p;
-    if (auto hit = pinAt(p, c)) {
+    if (auto hit = pins_.pinAt(p, c)) {
         selectAnnotation(hit);
         return;
     }
-    if (selected_) {
-        // A tap on the open callout keeps it.
-        if (auto tip = pinTip(*selected_, c); tip && callout_) {
-            Point at{tip->x, tip->y - kPinHeadTop};
-            Rect r{at.x - callout_->anchor.x, at.y - callout_->anchor.y, callout_->size.width, callout_->size.height};
-            if (r.contains(p)) return;
-        }
-    }
-    deselectAnnotation();
+    // A tap on the open callout keeps it; anywhere else closes it.
+    if (!pins_.calloutContains(p, c)) deselectAnnotation();
 }
 
 bool MapView::scrollWheel(double points) {
@@ -468,16 +419,12 @@ void MapView::drawContent(cairo_t* cr, DrawContext& context) {
 
 void MapView::drawOverlays(cairo_t* cr, const MapCamera& c, double scale) {
     if (showsUserLocation_ && userLocation_) {
-        Point world = worldPoint(userLocation_->coordinate);
-        world.x += std::round(c.center.x - world.x);
-        Point at = c.viewPointOf(world);
-        double mpp = metresPerPoint(userLocation_->coordinate.latitude, c.zoom);
-        paintUserLocation(cr, at, mpp > 0 ? userLocation_->accuracy / mpp : 0);
+        if (auto at = c.viewPointOfPlace(userLocation_->coordinate)) {
+            double mpp = metresPerPoint(userLocation_->coordinate.latitude, c.zoom);
+            paintUserLocation(cr, *at, mpp > 0 ? userLocation_->accuracy / mpp : 0);
+        }
     }
-    if (!annotations_.empty() && (!pin_.surface || pin_.scale != scale)) pin_ = pinPicture(scale);
-    for (const auto& annotation : annotations_) {
-        if (auto tip = pinTip(*annotation, c)) paintPicture(cr, pin_, *tip);
-    }
+    pins_.drawPins(cr, c, scale);
     std::string text = set_ && set_->state() == TileSet::State::Ready ? set_->info().attribution : std::string();
     if (!text.empty()) {
         std::string key = text + '\n' + decimal(scale, 3);
@@ -488,11 +435,7 @@ void MapView::drawOverlays(cairo_t* cr, const MapCamera& c, double scale) {
         paintPicture(cr, attribution_,
                      {margins_.left + 4, c.view.height - margins_.bottom - 4 - attribution_.size.height});
     }
-    if (selected_) {
-        if (const MapPicture* bubble = callout(scale)) {
-            if (auto tip = pinTip(*selected_, c)) paintPicture(cr, *bubble, {tip->x, tip->y - kPinHeadTop});
-        }
-    }
+    pins_.drawCallout(cr, c, scale, c.view.width - 8);
 }
 
 std::string MapView::describeContent() const {
@@ -512,8 +455,8 @@ std::string MapView::describeContent() const {
         }
     }
     out += " tiles=" + std::string(state);
-    out += " annotations=" + std::to_string(annotations_.size());
-    if (selected_) out += " callout=" + lineOrNone(selected_->title()) + "," + lineOrNone(selected_->subtitle());
+    out += " annotations=" + std::to_string(pins_.annotations().size());
+    if (const auto& s = pins_.selected()) out += " callout=" + lineOrNone(s->title()) + "," + lineOrNone(s->subtitle());
     if (showsUserLocation_)
         out += " user=" + (userLocation_ ? decimal(userLocation_->coordinate.latitude, 6) + "," +
                                                decimal(userLocation_->coordinate.longitude, 6)

@@ -15,6 +15,7 @@
 #include "platform/map/MapArt.h"
 #include "platform/map/MapCamera.h"
 #include "platform/map/MapType.h"
+#include "platform/map/PinLayer.h"
 #include "platform/ui/EdgeInsets.h"
 #include "platform/ui/VelocityTracker.h"
 #include "platform/ui/View.h"
@@ -70,9 +71,9 @@ public:
     // The map keeps its annotations and shows each with the default pin.
     void addAnnotation(std::shared_ptr<MapAnnotation> annotation);
     void removeAnnotation(const std::shared_ptr<MapAnnotation>& annotation);
-    const std::vector<std::shared_ptr<MapAnnotation>>& annotations() const { return annotations_; }
+    const std::vector<std::shared_ptr<MapAnnotation>>& annotations() const { return pins_.annotations(); }
     // The annotation whose callout is open, or nullptr.
-    const std::shared_ptr<MapAnnotation>& selectedAnnotation() const { return selected_; }
+    const std::shared_ptr<MapAnnotation>& selectedAnnotation() const { return pins_.selected(); }
     void selectAnnotation(const std::shared_ptr<MapAnnotation>& annotation);
     void deselectAnnotation();
 
@@ -135,9 +136,6 @@ private:
     void beginPinch();
     void beginPan(Point from);
     void tapped(Point p);
-    std::optional<Point> pinTip(const MapAnnotation& annotation, const MapCamera& camera) const;
-    std::shared_ptr<MapAnnotation> pinAt(Point p, const MapCamera& camera) const;
-    const MapPicture* callout(double scale);
 
     void drawOverlays(cairo_t* cr, const MapCamera& camera, double scale);
 
@@ -166,16 +164,12 @@ private:
     std::optional<double> lastTapTime_;
     Point lastTapPoint_;
 
-    std::vector<std::shared_ptr<MapAnnotation>> annotations_;
-    std::shared_ptr<MapAnnotation> selected_;
+    PinLayer pins_;
     bool showsUserLocation_ = false;
     std::optional<UserLocation> userLocation_;
     EdgeInsets margins_;
 
-    // Pictures made once per scale (and per text).
-    MapPicture pin_;
-    std::optional<MapPicture> callout_;
-    std::string calloutFor_;
+    // Made once per scale and text.
     MapPicture attribution_;
     std::string attributionFor_;
 };
