@@ -90,8 +90,8 @@ void MapView::setRegion(const CoordinateRegion& region, bool animated) {
     std::optional<Coordinate> exact;
     if (std::abs(c.latitude) <= kMaxLatitude && c.longitude >= -180 && c.longitude < 180) exact = c;
 
-    // Off screen there is nothing to watch move: the change is made at once.
-    if (animated && host()) {
+    // Off screen, or not shown yet, there is nothing to watch move: the change is made at once.
+    if (animated && host() && presentedFrame != 0) {
         stopMotion();
         beginChange(true);
         startMotion(CameraMotion::toward(camera(), target, now(), kAnimationDuration), exact);
@@ -266,13 +266,9 @@ void MapView::touchMoved(const Touch& touch) {
         MapCamera c = camera();
         double zoom =
             std::clamp(pinchZoom_ + std::log2(std::max(1.0, distance(a, b)) / pinchDistance_), minZoom(), maxZoom());
-        if (scrollEnabled_) {
-            // The place first under the fingers stays under them, whatever the zoom allows.
-            c.zoom = zoom;
-            c.place(pinchWorld_, mid);
-        } else {
-            c.zoom = zoom;
-        }
+        c.zoom = zoom;
+        // The place first under the fingers stays under them, whatever the zoom allows.
+        if (scrollEnabled_) c.place(pinchWorld_, mid);
         if (c == camera()) return;
         beginChange(false);
         setCamera(c);
@@ -289,6 +285,13 @@ void MapView::touchMoved(const Touch& touch) {
     setCamera(c);
 }
 
+void MapView::handPanToRemainingFinger(double time) {
+    panFinger_ = fingers_.begin()->first;
+    panLast_ = fingers_.begin()->second.last;
+    velocity_.reset();
+    velocity_.add(time, panLast_);
+}
+
 void MapView::touchEnded(const Touch& touch) {
     auto found = fingers_.find(touch.id);
     if (found == fingers_.end()) return;
@@ -298,54 +301,34 @@ void MapView::touchEnded(const Touch& touch) {
     fingers_.erase(found);
     if (touch.id == panFinger_) velocity_.add(touch.time, p);
 
-    switch (gesture_) {
-        case Gesture::Pinch:
-            if (fingers_.size() == 1) {
-                // The finger left goes on panning from where it is.
-                panFinger_ = fingers_.begin()->first;
-                panLast_ = fingers_.begin()->second.last;
-                velocity_.reset();
-                velocity_.add(touch.time, panLast_);
-                gesture_ = scrollEnabled_ ? Gesture::Pan : Gesture::None;
-            } else {
-                gesture_ = Gesture::None;
-                endChangeIfAtRest();
-            }
-            return;
-        case Gesture::Pan: {
-            if (touch.id != panFinger_ || !fingers_.empty()) return;
-            gesture_ = Gesture::None;
-            Point v = velocity_.velocity();
-            if (std::hypot(v.x, v.y) > CameraMotion::kStopSpeed && host()) {
-                startMotion(CameraMotion::glide(camera(), v, now()), std::nullopt);
-            } else {
-                endChangeIfAtRest();
-            }
+    if (!fingers_.empty()) {
+        // One finger of two lifted: the other goes on panning from where it is.
+        if (gesture_ == Gesture::Pinch) gesture_ = scrollEnabled_ ? Gesture::Pan : Gesture::None;
+        if (touch.id == panFinger_ || gesture_ == Gesture::Pan) handPanToRemainingFinger(touch.time);
+        return;
+    }
+    Gesture ended = gesture_;
+    gesture_ = Gesture::None;
+    bool wasCaught = std::exchange(caught_, false);
+    if (ended == Gesture::Pan) {
+        Point v = velocity_.velocity();
+        if (std::hypot(v.x, v.y) > CameraMotion::kStopSpeed && host()) {
+            startMotion(CameraMotion::glide(camera(), v, now()), std::nullopt);
             return;
         }
-        case Gesture::Possible:
-            if (!fingers_.empty()) {
-                if (touch.id == panFinger_) {
-                    panFinger_ = fingers_.begin()->first;
-                    panLast_ = fingers_.begin()->second.last;
-                }
-                return;
-            }
-            gesture_ = Gesture::None;
-            // Only a tap on the map itself, and not one that caught it moving, is the map's.
-            if (!multiTouch_ && own && !caught_) tapped(p);
-            caught_ = false;
-            endChangeIfAtRest();
-            return;
-        case Gesture::None:
-            if (fingers_.empty()) endChangeIfAtRest();
-            return;
     }
+    // Only a tap on the map itself, and not one that caught it moving, is the map's.
+    if (ended == Gesture::Possible && !multiTouch_ && own && !wasCaught) tapped(p);
+    endChangeIfAtRest();
 }
 
 void MapView::touchCancelled(const Touch& touch) {
     if (!fingers_.erase(touch.id)) return;
-    if (!fingers_.empty()) return;
+    if (!fingers_.empty()) {
+        if (gesture_ == Gesture::Pinch) gesture_ = scrollEnabled_ ? Gesture::Pan : Gesture::None;
+        if (touch.id == panFinger_ || gesture_ == Gesture::Pan) handPanToRemainingFinger(touch.time);
+        return;
+    }
     gesture_ = Gesture::None;
     caught_ = false;
     endChangeIfAtRest();

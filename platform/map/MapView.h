@@ -135,6 +135,7 @@ private:
     void beginTouch(const Touch& touch, bool own);
     void beginPinch();
     void beginPan(Point from);
+    void handPanToRemainingFinger(double time);
     void tapped(Point p);
 
     void drawOverlays(cairo_t* cr, const MapCamera& camera, double scale);

@@ -204,6 +204,20 @@ TEST(MapView, RegionDidChangeOnceAtRest) {
              s.drag({160, 240}, {60, 140}, 0.5, 0.3);
          },
          false},
+        {"two fingers on a map that does not zoom, the first lifted first",
+         [](MapScene& s) {
+             s.map->setZoomEnabled(false);
+             s.app().touchDown(1, {140, 240});
+             s.platform->wait(1.0 / 60);
+             s.app().touchMove(1, {100, 200});
+             s.app().touchDown(2, {200, 300});
+             s.platform->wait(1.0 / 60);
+             s.app().touchUp(1, {100, 200});
+             s.app().touchMove(2, {220, 320});
+             s.platform->wait(0.2);
+             s.app().touchUp(2, {220, 320});
+         },
+         false},
         {"a pinch",
          [](MapScene& s) {
              s.app().touchDown(1, {140, 240});
