@@ -1,5 +1,10 @@
 #include "MainViewController.h"
 
+#include <cmath>
+
+#include "AlbumViewController.h"
+#include "GuideViewController.h"
+#include "OverViewController.h"
 #include "QuorinMapAnnotation.h"
 #include "platform/app/Application.h"
 #include "platform/core/FloatValue.h"
@@ -23,6 +28,7 @@ void MainViewController::viewDidLoad() {
 
     galaryButton = menuButton({0, 58, 320, 220}, nullptr, nullptr);
     galaryButton->setName("galaryButton");
+    galaryButton->addTarget(this, &MainViewController::gallaryAction, kTouchUpInside);
     imageIndex = 0;
 
     desButton = menuButton({0, 290, 160, 58}, "History_btn1.png", "History_btn2.png");
@@ -31,6 +37,7 @@ void MainViewController::viewDidLoad() {
 
     layOutButton = menuButton({160, 290, 160, 58}, "Layout_btn1.png", "Layout_btn2.png");
     layOutButton->setName("layOutButton");
+    layOutButton->addTarget(this, &MainViewController::layoutAction, kTouchUpInside);
 
     mapButton = menuButton({160, 348, 160, 58}, "Location_btn1.png", "Location_btn2.png");
     mapButton->setName("mapButton");
@@ -43,9 +50,11 @@ void MainViewController::viewDidLoad() {
 
     albumButton = menuButton({0, 406, 160, 58}, "Favourites_btn1.png", "Favourites_btn2.png");
     albumButton->setName("albumButton");
+    albumButton->addTarget(this, &MainViewController::albumAction, kTouchUpInside);
 
     guideButton = menuButton({160, 406, 160, 58}, "Guide_btn1.png", "Guide_btn2.png");
     guideButton->setName("guideButton");
+    guideButton->addTarget(this, &MainViewController::guideAction, kTouchUpInside);
 
     backgroundView = std::make_shared<ImageView>(bundle.imageNamed("background_screen.png"));
     backgroundView->setFrame({0, 0, 320, 480});
@@ -83,7 +92,7 @@ void MainViewController::desAction(Control&) {
     desView->addSubview(text);
 
     if (auto path = app().bundle().pathForResource("Description", "txt")) {
-        if (auto content = readWholeText(*path)) {
+        if (auto content = readWholeText(*path, app().log())) {
             textFromFile = *content;
             text->setText(textFromFile);
         }
@@ -125,13 +134,142 @@ void MainViewController::backAction(Control&) {
     view()->layer().addAnimation(transition, "animation");
 }
 
+void MainViewController::readGalleryList() {
+    listitems.clear();
+    actCount = 0;
+    auto path = app().bundle().pathForResource("images", "txt");
+    if (!path) return;
+    auto content = readWholeText(*path, app().log());
+    if (!content) return;  // unreadable: as if missing
+    textFromFile = *content;
+    app().log().log(textFromFile);
+    listitems = splitBy(textFromFile, "\r\n");
+    actCount = static_cast<int>(listitems.size());
+}
+
+void MainViewController::showPhotograph() {
+    std::shared_ptr<Image> picture;
+    if (imageIndex >= 0 && imageIndex < actCount) picture = app().bundle().imageNamed(listitems[imageIndex]);
+    photoView->setBackgroundColor(picture ? Color::patternImage(std::move(picture)) : Color::clear());
+}
+
+void MainViewController::gallaryAction(Control&) {
+    tempView = std::make_shared<View>(Rect{0, 0, 320, 480});
+    tempView->setName("tempView");
+    tempView->setBackgroundColor(Color::black());
+    view()->addSubview(tempView);
+
+    readGalleryList();
+    photoView = std::make_shared<View>(Rect{0, 0, 480, 320});
+    photoView->setName("photoView");
+    showPhotograph();
+    tempView->addSubview(photoView);
+
+    // The landscape photograph turns a quarter clockwise as its centre moves to the screen's centre;
+    // there its 480 x 320 covers the portrait screen, its top-left corner at the screen's top right.
+    AnimationBlocks& animations = app().animations();
+    animations.begin("View Flip");
+    animations.setDuration(0.5);
+    animations.setCurve(AnimationCurve::EaseInOut);
+    photoView->setTransform(Transform::identity());
+    photoView->setTransform(Transform::rotation(M_PI / 2));
+    photoView->setBounds({0, 0, 480, 320});
+    photoView->setCenter({160, 240});
+    animations.commit();
+
+    Bundle& bundle = app().bundle();
+    backgroundView = std::make_shared<ImageView>(bundle.imageNamed("background_gallery.png"));
+    backgroundView->setFrame({0, 0, 480, 320});
+    backgroundView->setUserInteractionEnabled(false);
+    backgroundView->setName("backgroundView");
+    photoView->addSubview(backgroundView);
+
+    auto back =
+        Button::custom({5, 10, 77, 45}, bundle.imageNamed("gal_back_btn1.png"), bundle.imageNamed("gal_back_btn2.png"));
+    back->setName("galleryBackButton");
+    back->addTarget(this, &MainViewController::backAction, kTouchUpInside);
+    back->addTarget(this, &MainViewController::playSound1, kTouchDown);
+    photoView->addSubview(back);
+
+    auto previous = Button::custom({3, 60, 120, 200}, bundle.imageNamed("gal_backward_btn1.png"),
+                                   bundle.imageNamed("gal_backward_btn2.png"));
+    previous->setName("previousButton");
+    previous->addTarget(this, &MainViewController::bckAction, kTouchUpInside);
+    previous->addTarget(this, &MainViewController::playSound2, kTouchDown);
+    photoView->addSubview(previous);
+
+    auto next = Button::custom({357, 60, 120, 200}, bundle.imageNamed("gal_forward_btn1.png"),
+                               bundle.imageNamed("gal_forward_btn2.png"));
+    next->setName("nextButton");
+    next->addTarget(this, &MainViewController::fwdAction, kTouchUpInside);
+    next->addTarget(this, &MainViewController::playSound2, kTouchDown);
+    photoView->addSubview(next);
+
+    i = 2;
+    app().sleepFor(0.38);
+    playSound();
+}
+
+void MainViewController::stepGallery(int delta, TransitionSubtype subtype) {
+    readGalleryList();
+    imageIndex += delta;
+    // The list is read afresh each step, so an index left from a longer list wraps as well.
+    if (actCount == 0)
+        imageIndex = 0;
+    else if (imageIndex < 0)
+        imageIndex = actCount - 1;
+    else if (imageIndex >= actCount)
+        imageIndex = delta < 0 ? actCount - 1 : 0;
+    Transition transition{TransitionType::Fade, subtype, 0.5};
+    showPhotograph();
+    photoView->layer().addAnimation(transition, "animation");
+}
+
+void MainViewController::bckAction(Control&) { stepGallery(-1, TransitionSubtype::FromTop); }
+
+void MainViewController::fwdAction(Control&) { stepGallery(+1, TransitionSubtype::FromBottom); }
+
+void MainViewController::layoutAction(Control&) {
+    NavigationController* navigation = navigationController();
+    if (!navigation) return;
+    navigation->pushViewController(ViewController::create<OverViewController>(app()), false);
+    app().sleepFor(0.38);
+    playSound();
+    navigation->view()->layer().addAnimation({TransitionType::Reveal, TransitionSubtype::FromRight, 1.0}, "animation");
+}
+
+void MainViewController::albumAction(Control&) {
+    NavigationController* navigation = navigationController();
+    if (!navigation) return;
+    navigation->pushViewController(ViewController::create<AlbumViewController>(app()), false);
+    app().sleepFor(0.38);
+    playSound();
+    navigation->view()->layer().addAnimation({TransitionType::Reveal, TransitionSubtype::FromRight, 1.0}, "animation");
+}
+
+void MainViewController::guideAction(Control&) {
+    NavigationController* navigation = navigationController();
+    if (!navigation) return;
+    navigation->pushViewController(ViewController::create<GuideViewController>(app()), false);
+    app().sleepFor(0.38);
+    playSound();
+    navigation->view()->layer().addAnimation({TransitionType::Reveal, TransitionSubtype::FromRight, 1.0}, "animation");
+}
+
+std::shared_ptr<MainViewController> MainViewController::pushFresh(NavigationController& navigation) {
+    auto fresh = ViewController::create<MainViewController>(navigation.app());
+    navigation.pushViewController(fresh, false);
+    navigation.setViewControllers({fresh});
+    return fresh;
+}
+
 // COORD.txt: the latitude on the first line and the longitude on the second, each read as a
 // single-precision number. A file that is missing or has fewer than two CR LF lines leaves the
 // map at 0, 0, and the log says why.
 Coordinate MainViewController::siteCoordinate() {
     auto path = app().bundle().pathForResource("COORD", "txt");
     std::optional<std::string> content;
-    if (path) content = readWholeText(*path);
+    if (path) content = readWholeText(*path, app().log());
     if (!content) {
         app().log().log("COORD.txt missing: the site map is centred on 0, 0");
         return {};
@@ -166,7 +304,7 @@ void MainViewController::mapAction(Control&) {
     mapView->setName("mapView");
     mapView->setBackgroundColor(Color::patternImage(app().bundle().imageNamed("background_description.png")));
 
-    myMapView = std::make_shared<MapView>(Rect{3, 35, 312, 450}, app().mapTiles());
+    myMapView = std::make_shared<MapView>(Rect{3, 35, 312, 450}, app().maps());
     myMapView->setName("myMapView");
     myMapView->setDelegate(std::dynamic_pointer_cast<MapViewDelegate>(shared_from_this()));
     myMapView->setZoomEnabled(true);
@@ -217,13 +355,6 @@ void MainViewController::googlebutton2Action(Control&) {
     myMapView->setMapType(MapType::Hybrid);
     googlebutton1->setBackgroundImage(app().bundle().imageNamed("googlebtn1.png"), kStateNormal);
     googlebutton2->setBackgroundImage(app().bundle().imageNamed("satillitebtn2.png"), kStateNormal);
-}
-
-std::shared_ptr<MainViewController> MainViewController::pushFresh(NavigationController& navigation) {
-    auto fresh = ViewController::create<MainViewController>(navigation.app());
-    navigation.pushViewController(fresh, false);
-    navigation.setViewControllers({fresh});
-    return fresh;
 }
 
 void MainViewController::playSound() { app().playSound(app().bundle().resourcePath() + "/2.wav"); }

@@ -24,13 +24,25 @@ public:
     void mapAction(zv::Control& sender);
     void googlebutton1Action(zv::Control& sender);
     void googlebutton2Action(zv::Control& sender);
+    // The gallery: opens on the photograph `imageIndex`, steps either way, wrapping at the ends.
+    void gallaryAction(zv::Control& sender);
+    void bckAction(zv::Control& sender);
+    void fwdAction(zv::Control& sender);
+    // Opens the layout screen: a plain push, the pause, the sound, a reveal from the right.
+    void layoutAction(zv::Control& sender);
+    // Opens the favourites album: a plain push, the pause, the sound, a reveal from the right.
+    void albumAction(zv::Control& sender);
+    // Opens the guide pages: a plain push, the pause, the sound, a transition.
+    void guideAction(zv::Control& sender);
 
     void playSound();
     void playSound1();
     void playSound2();
 
     // Every return to the main screen: a fresh one pushed over the returning screen.
-    // The screens below it are never shown again, so they are dropped to keep the stack bounded.
+    // The screens below it are never shown again, so they are dropped to keep the stack bounded;
+    // the stack lets go of them once the returning action has returned, so that action can still
+    // reach navigationController() for its pause, sound and transition.
     static std::shared_ptr<MainViewController> pushFresh(zv::NavigationController& navigation);
 
     // Fields shared with the panels.
@@ -50,4 +62,10 @@ private:
     std::shared_ptr<zv::Button> mapTypeButton(zv::Rect frame, const char* image,
                                               void (MainViewController::*action)(zv::Control&));
     zv::Coordinate siteCoordinate();
+    // images.txt into textFromFile, listitems and actCount; an empty list when it is missing.
+    void readGalleryList();
+    // The photograph `imageIndex` as photoView's background; none when the entry names no picture.
+    void showPhotograph();
+    // Wraps to the other end after a step of `delta`; an empty list stays at 0.
+    void stepGallery(int delta, zv::TransitionSubtype subtype);
 };

@@ -1,7 +1,8 @@
 // The program's entry: the platform runs the loop and makes the delegate.
 #include "ZarvelloAppDelegate.h"
-#include "platform/app/ApplicationMain.h"
+#include "platform/hosts/ApplicationMain.h"
 
 int main(int argc, char** argv) {
-    return zv::applicationMain(argc, argv, [] { return std::make_shared<ZarvelloAppDelegate>(); });
+    const zv::AppIdentity identity{"zarvello", "Zarvello", ZV_DEFAULT_BUNDLE, ZV_DEFAULT_TILES};
+    return zv::applicationMain(argc, argv, identity, [] { return std::make_shared<ZarvelloAppDelegate>(); });
 }

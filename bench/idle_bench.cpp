@@ -53,7 +53,7 @@ void BM_IdleMainMenuInWindow(benchmark::State& state) {
     // Without any X server SDL draws into memory (and polls, which shows as CPU time).
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::string error;
-    auto host = WindowHost::open(1.0, error);
+    auto host = WindowHost::open("idle", {320, 480}, 1.0, error);
     if (!host) {
         state.SkipWithError(error.c_str());
         return;

@@ -36,7 +36,7 @@ struct SiteMap {
         services.tiles = ZV_DEFAULT_TILES;
         services.scale = kScale;
         app = std::make_unique<Application>(std::move(services));
-        app->runLoop().setSettlesForeignWork(true);
+        app->runLoop().setWaitsForWork(true);
         app->launch(std::make_shared<ZarvelloAppDelegate>());
         tap({150, 328});  // agree
         tap({240, 377});  // Location

@@ -41,10 +41,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         previousLine = command.line;
         require(command.numbers.size() == numberCount(command.kind));
         for (double number : command.numbers) require(std::isfinite(number));
+        const auto& n = command.numbers;
+        const auto withinBounds = [&](size_t count) {
+            for (size_t i = 0; i < count; ++i) require(std::abs(n[i]) <= zv::kScriptMaxCoordinate);
+        };
         switch (command.kind) {
-            case Kind::Drag: require(command.numbers[4] >= 0); break;
-            case Kind::Pinch: require(command.numbers[2] > 0 && command.numbers[3] >= 0); break;
-            case Kind::Wait: require(command.numbers[0] >= 0); break;
+            case Kind::Tap:
+            case Kind::Down:
+            case Kind::Move:
+            case Kind::Up: withinBounds(2); break;
+            case Kind::Drag:
+                withinBounds(4);
+                require(n[4] >= 0 && n[4] <= zv::kScriptMaxGestureSeconds);
+                break;
+            case Kind::Pinch:
+                withinBounds(2);
+                require(n[2] > 0 && n[2] <= zv::kScriptMaxScale);
+                require(n[3] >= 0 && n[3] <= zv::kScriptMaxGestureSeconds);
+                break;
+            case Kind::Wait: require(n[0] >= 0 && n[0] <= zv::kScriptMaxWaitSeconds); break;
             case Kind::Location:
                 require(std::abs(command.numbers[0]) <= 90 && std::abs(command.numbers[1]) <= 180);
                 break;

@@ -3,6 +3,8 @@
 // rather than byte ranges), which also checks isValidUtf8 itself.
 #include "platform/core/TextFile.h"
 
+#include "platform/core/Printable.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -55,5 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (referenceValidUtf8(bytes) && repaired != bytes) std::abort();
 
     if (!referenceValidUtf8(zv::decodeText(bytes))) std::abort();
+
+    // Printable text: valid UTF-8, no control byte, no C1 control, and a fixed point.
+    const std::string shown = zv::printable(bytes);
+    if (!referenceValidUtf8(shown)) std::abort();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const auto c = static_cast<unsigned char>(shown[i]);
+        if (c < 0x20 || c == 0x7F) std::abort();
+        if (c == 0xC2 && i + 1 < shown.size() && static_cast<unsigned char>(shown[i + 1]) < 0xA0) std::abort();
+    }
+    if (zv::printable(shown) != shown) std::abort();
     return 0;
 }

@@ -1,162 +1,555 @@
-"""Checks a generated bundle against what the app names and expects: every file present (exact
-case), every image at the size of the frame it fills and its @2x twice that, the text files'
-separators, the sounds' format, the favourites template's table and the guide pages' links.
+"""Checks a site bundle against what the app does with it, and says for each finding what the
+visitor will see.
 
-Usage: /usr/bin/python3 check_bundle.py [BUNDLE_DIR]   (exit status 1 and a list when anything is off)
+A bundle passes when the visitor sees every screen as its author meant: any photographs, any
+history text, any coordinates the app reads, pictures at any resolution that fits their frames.
+Two kinds of finding:
+  problem  the visitor sees something missing or wrong: a blank button, a silent click, a
+           stretched or repeated picture, an empty gallery step, a guide link that leads nowhere,
+           a map with no place to show. Exit status 1.
+  note     the app copes and the visitor sees what was meant, with a difference worth knowing:
+           a picture drawn from its 1x file on a sharp screen, a favourites album that starts
+           with entries. Printed with --notes; they do not fail the check.
+
+The app's own bounds are checked as the app applies them: text files past 4 MiB are cut
+(platform/core/TextFile.h), sounds past 10 s or 192 kHz are silent (platform/sound/WavFile.h).
+What one bundle is expected to hold beyond this (the demo's photographs, contact lines, exact
+sizes) belongs to that bundle's own test (tests/bundle/demo_bundle_test.py for Resources/).
+
+Usage: /usr/bin/python3 check_bundle.py [--notes] [BUNDLE_DIR]
 """
 
+import html.parser
 import os
+import posixpath
 import re
 import sqlite3
+import struct
 import sys
-import wave
+import urllib.parse
 
 from PIL import Image
 
-# image -> size in points (the frame it is drawn in)
+TEXT_LIMIT = 4 << 20  # bytes: platform/core/TextFile.h kTextFileLimit
+SOUND_SECONDS = 10  # platform/sound/WavFile.h kMaxSoundSeconds
+SOUND_RATE = 192000  # platform/sound/WavFile.h kMaxSampleRate
+
+# Where each named picture shows, and the frame it fills in points.
+INTRO, MENU, HISTORY, MAP = "the intro screen", "the main menu", "the history panel", "the site map panel"
+GALLERY, CAPTURE, ALBUM = "the gallery", "the capture screen", "the favourites album"
+GUIDE, LAYOUT = "the guide screen", "the layout screen"
+
 IMAGES = {
-    "screen.jpg": (320, 480), "Agreebtn1.png": (100, 40), "Agreebtn2.png": (100, 40),
-    "background_screen.png": (320, 480), "gallery_btn.png": (180, 25),
-    "background_description.png": (320, 480), "background_description_cut.png": (320, 480),
-    "back_btn1.png": (74, 50), "back_btn2.png": (74, 50),
-    "googlebtn1.png": (70, 28), "googlebtn2.png": (70, 28), "satillitebtn1.png": (70, 28), "satillitebtn2.png": (70, 28),
-    "background_gallery.png": (480, 320), "gal_back_btn1.png": (77, 45), "gal_back_btn2.png": (77, 45),
-    "gal_backward_btn1.png": (120, 200), "gal_backward_btn2.png": (120, 200),
-    "gal_forward_btn1.png": (120, 200), "gal_forward_btn2.png": (120, 200),
-    "camera1_btn1.png": (55, 35), "camera1_btn2.png": (55, 35), "map1_btn1.png": (55, 35), "map1_btn2.png": (55, 35),
-    "overly_btn1.png": (73, 35), "overly_btn2.png": (73, 35), "addalbum_btn1.png": (115, 35),
-    "addalbum_btn2.png": (115, 35), "cancel_btn1.png": (92, 52), "cancel_btn2.png": (92, 52),
-    "row_image.png": (320, 7), "backgropund_camera.png": (320, 427), "background_map.png": (320, 480),
-    "background_imageinfo.png": (320, 480), "save_btn1.png": (101, 51), "save_btn2.png": (101, 51),
-    "background_fav.png": (320, 480), "fav_table_img.png": (305, 60), "background_favimg.png": (320, 480),
-    "backward_btn1.png": (47, 32), "backward_btn2.png": (47, 32), "forward_btn1.png": (47, 32),
-    "forward_btn2.png": (47, 32),
+    "screen.jpg": ((320, 480), [INTRO]), "Agreebtn1.png": ((100, 40), [INTRO]),
+    "Agreebtn2.png": ((100, 40), [INTRO]), "background_screen.png": ((320, 480), [MENU]),
+    "gallery_btn.png": ((180, 25), [MENU]), "background_description.png": ((320, 480), [HISTORY, MAP]),
+    "background_description_cut.png": ((320, 480), [HISTORY, MAP, LAYOUT]),
+    "back_btn1.png": ((74, 50), [HISTORY, MAP, LAYOUT]), "back_btn2.png": ((74, 50), [HISTORY, MAP, LAYOUT]),
+    "googlebtn1.png": ((70, 28), [MAP]), "googlebtn2.png": ((70, 28), [MAP]),
+    "satillitebtn1.png": ((70, 28), [MAP]), "satillitebtn2.png": ((70, 28), [MAP]),
+    "background_gallery.png": ((480, 320), [GALLERY]), "gal_back_btn1.png": ((77, 45), [GALLERY]),
+    "gal_back_btn2.png": ((77, 45), [GALLERY]), "gal_backward_btn1.png": ((120, 200), [GALLERY]),
+    "gal_backward_btn2.png": ((120, 200), [GALLERY]), "gal_forward_btn1.png": ((120, 200), [GALLERY]),
+    "gal_forward_btn2.png": ((120, 200), [GALLERY]),
+    "camera1_btn1.png": ((55, 35), [CAPTURE]), "camera1_btn2.png": ((55, 35), [CAPTURE]),
+    "map1_btn1.png": ((55, 35), [CAPTURE]), "map1_btn2.png": ((55, 35), [CAPTURE]),
+    "overly_btn1.png": ((73, 35), [CAPTURE]), "overly_btn2.png": ((73, 35), [CAPTURE]),
+    "addalbum_btn1.png": ((115, 35), [CAPTURE]), "addalbum_btn2.png": ((115, 35), [CAPTURE]),
+    "cancel_btn1.png": ((92, 52), [CAPTURE, ALBUM, GUIDE]), "cancel_btn2.png": ((92, 52), [CAPTURE, ALBUM, GUIDE]),
+    "row_image.png": ((320, 7), [CAPTURE]), "backgropund_camera.png": ((320, 427), [CAPTURE]),
+    "background_map.png": ((320, 480), [CAPTURE, GUIDE]),
+    "background_imageinfo.png": ((320, 480), [CAPTURE, ALBUM]),
+    "save_btn1.png": ((101, 51), [CAPTURE]), "save_btn2.png": ((101, 51), [CAPTURE]),
+    "background_fav.png": ((320, 480), [ALBUM]), "background_fav_cut.png": (None, [ALBUM]),
+    "fav_table_img.png": ((305, 60), [ALBUM]), "background_favimg.png": ((320, 480), [ALBUM]),
+    "backward_btn1.png": ((47, 32), [GUIDE]), "backward_btn2.png": ((47, 32), [GUIDE]),
+    "forward_btn1.png": ((47, 32), [GUIDE]), "forward_btn2.png": ((47, 32), [GUIDE]),
+    "layout.png": (None, [LAYOUT]),
 }
-for stem in ("History", "Layout", "Location", "camera", "snapshot", "Favourites", "Guide"):
-    for k in ("1", "2"):
-        IMAGES["%s_btn%s.png" % (stem, k)] = (160, 58)
-for n in range(1, 51):
-    IMAGES["gl_%d.png" % n] = (130, 130)
+for _stem in ("History", "Layout", "Location", "camera", "snapshot", "Favourites", "Guide"):
+    for _k in ("1", "2"):
+        IMAGES["%s_btn%s.png" % (_stem, _k)] = ((160, 58), [MENU])
+EMBLEM = ["gl_%d.png" % n for n in range(1, 51)]
+for _name in EMBLEM:
+    IMAGES[_name] = ((130, 130), [INTRO])
 
-OTHER = ["Description.txt", "images.txt", "COORD.txt", "index.html", "layout.png", "favourites.sqlite",
-         "2.wav", "click_off.wav", "button-47.wav", "page-flip-7.wav", "background_fav_cut.png"]
+# Pictures laid as pattern backgrounds: repeated from the top left, not scaled. The rest fill their
+# frame (scaled to it) or, with no frame (None above), show at their own size.
+PATTERNS = {"screen.jpg", "background_description.png", "background_fav.png"}
 
-# (x, y, w, h) windows that must be fully transparent in a frame image (the windows' cores: their
-# edges carry a gilt line and a soft shadow), and areas that must be opaque
+# Frame images laid over content, with the content's window (x, y, w, h) and what lies beneath.
 WINDOWS = {
-    "background_screen.png": ([(0, 290, 320, 174)], [(0, 0, 320, 290), (0, 464, 320, 16)]),
-    "background_description_cut.png": ([(12, 56, 296, 412)], [(0, 0, 320, 46)]),
-    "background_map.png": ([(10, 50, 300, 420)], [(0, 0, 320, 42)]),
-    "backgropund_camera.png": ([(45, 85, 100, 120), (175, 245, 100, 120)], [(0, 0, 320, 42)]),
-    "background_imageinfo.png": ([(22, 92, 280, 27), (16, 156, 288, 90), (16, 266, 148, 214)], [(0, 0, 320, 48)]),
-    "background_gallery.png": ([(16, 16, 448, 280)], []),
-    "background_favimg.png": ([(12, 12, 296, 420)], []),
+    "background_description_cut.png": ([(12, 56, 296, 412)], "the history text, the site map and the site plan"),
+    "background_map.png": ([(10, 50, 300, 420)], "the capture screen's map and the guide pages"),
+    "backgropund_camera.png": ([(45, 85, 100, 120), (175, 245, 100, 120)], "the camera picture"),
+    "background_imageinfo.png": ([(22, 92, 280, 27), (16, 156, 288, 90), (16, 266, 148, 214)],
+                                 "the name, the description and the picture"),
+    "background_gallery.png": ([(16, 16, 448, 280)], "the photograph"),
+    "background_favimg.png": ([(12, 12, 296, 420)], "the enlarged picture"),
 }
 
+SOUNDS = {
+    "click_off.wav": "a button is touched",
+    "2.wav": "a screen or panel opens",
+    "button-47.wav": "the gallery's arrows are touched",
+    "page-flip-7.wav": "the visitor returns to the main menu or leaves the intro",
+}
 
-def variant(name):
+FAVOURITE_COLUMNS = ["NameEntry", "Description", "Lat_text", "Long_text", "Dates", "ZIMAGE"]
+
+
+def twin(name):
     stem, ext = os.path.splitext(name)
     return stem + "@2x" + ext
 
 
-def main():
-    bundle = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources")
-    present = set(os.listdir(bundle))
-    problems = []
+def places(names):
+    return names[0] if len(names) == 1 else ", ".join(names[:-1]) + " and " + names[-1]
 
-    def need(name):
-        if name not in present:
-            problems.append("missing %s" % name)
-            return False
-        return True
 
-    photos = open(os.path.join(bundle, "images.txt"), "rb").read().decode("ascii").split("\r\n") \
-        if "images.txt" in present else []
-    if len(photos) < 5 or "" in photos:
-        problems.append("images.txt: want five or more entries and no empty one, got %r" % photos)
-    sizes = dict(IMAGES)
-    for p in photos:
-        sizes[p] = (480, 320)
-    for name, (w, h) in sorted(sizes.items()):
-        if not need(name):
-            continue
-        im = Image.open(os.path.join(bundle, name))
-        if im.size != (w, h):
-            problems.append("%s is %dx%d, frame is %dx%d" % (name, im.size[0], im.size[1], w, h))
-        if name.endswith(".jpg") and im.format != "JPEG":
-            problems.append("%s is not a JPEG" % name)
-        if name.endswith(".png") and im.format != "PNG":
-            problems.append("%s is not a PNG" % name)
-        if need(variant(name)):
-            im2 = Image.open(os.path.join(bundle, variant(name)))
-            if im2.size != (2 * w, 2 * h):
-                problems.append("%s is %dx%d, want %dx%d" % (variant(name), im2.size[0], im2.size[1], 2 * w, 2 * h))
-    for name in OTHER:
-        need(name)
-    for name, (clear, solid) in WINDOWS.items():
-        if name not in present:
-            continue
-        im = Image.open(os.path.join(bundle, name)).convert("RGBA")
-        a = im.getchannel("A")
-        for x, y, w, h in clear:
-            if a.crop((x, y, x + w, y + h)).getextrema()[1] != 0:
-                problems.append("%s: window %r not transparent" % (name, (x, y, w, h)))
-        for x, y, w, h in solid:
-            if a.crop((x, y, x + w, y + h)).getextrema()[0] != 255:
-                problems.append("%s: area %r not opaque" % (name, (x, y, w, h)))
-    if "layout.png" in present:
-        w, h = Image.open(os.path.join(bundle, "layout.png")).size
-        if w <= 310 or h <= 430:
-            problems.append("layout.png %dx%d is not larger than its 310x430 window" % (w, h))
-    if "COORD.txt" in present:
-        lines = open(os.path.join(bundle, "COORD.txt"), "rb").read().decode("ascii").split("\r\n")
-        if len(lines) != 2 or not all(re.match(r"^-?\d+\.\d+$", v) for v in lines):
-            problems.append("COORD.txt: want latitude CR LF longitude, got %r" % lines)
-    if "Description.txt" in present:
-        text = open(os.path.join(bundle, "Description.txt"), "rb").read().decode("ascii")
-        for pat in (r"https://[\w.-]+\.example\.org/", r"\+44 1632 960 \d{3}", r"[\w.]+@[\w.-]+\.example\.org"):
-            if not re.search(pat, text):
-                problems.append("Description.txt: nothing like %s" % pat)
-    for name in ("2.wav", "click_off.wav", "button-47.wav", "page-flip-7.wav"):
-        if name not in present:
-            continue
-        with wave.open(os.path.join(bundle, name)) as wv:
-            fmt = (wv.getnchannels(), wv.getsampwidth(), wv.getframerate())
-            secs = wv.getnframes() / float(wv.getframerate())
-        if fmt != (1, 2, 44100) or secs >= 0.6:
-            problems.append("%s: %r, %.3f s" % (name, fmt, secs))
-    if "favourites.sqlite" in present:
-        db = sqlite3.connect("file:%s?mode=ro" % os.path.join(bundle, "favourites.sqlite"), uri=True)
-        cols = [(r[1], r[2], r[5]) for r in db.execute("pragma table_info(zv_ft_table)")]
-        rows = db.execute("select count(*) from zv_ft_table").fetchone()[0] if cols else None
-        db.close()
-        want = [("id", "INTEGER", 1), ("NameEntry", "TEXT", 0), ("Description", "TEXT", 0), ("Lat_text", "TEXT", 0),
-                ("Long_text", "TEXT", 0), ("Dates", "TEXT", 0), ("ZIMAGE", "BLOB", 0)]
-        if cols != want or rows != 0:
-            problems.append("favourites.sqlite: columns %r, rows %r" % (cols, rows))
-    # guide pages: every page reachable from index.html, every link and picture in the bundle
+def printable(text):
+    """Control characters from the bundle's names and texts shown as \\xNN, never sent to the terminal."""
+    return re.sub(r"[\x00-\x1f\x7f-\x9f]", lambda m: "\\x%02X" % ord(m.group(0)), text)
+
+
+class Report:
+    def __init__(self):
+        self.problems, self.notes = [], []
+
+    def problem(self, subject, fault, seen):
+        self.problems.append(printable("%s: %s; %s." % (subject, fault, seen)))
+
+    def note(self, subject, fault, seen):
+        self.notes.append(printable("%s: %s; %s." % (subject, fault, seen)))
+
+
+class Bundle:
+    def __init__(self, folder):
+        self.folder = folder
+        self.files = set(os.listdir(folder))
+        self.lower = {f.lower(): f for f in self.files}
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def has(self, name):
+        return name in self.files and os.path.isfile(self.path(name))
+
+    def missing(self, name):
+        """Why `name` is not found, or None when it is there."""
+        if self.has(name):
+            return None
+        other = self.lower.get(name.lower())
+        if other and other != name:
+            return "is missing (there is %s, but names must match in letter case)" % other
+        return "is missing"
+
+    def read_text(self, name):
+        """The bytes the app reads (at most TEXT_LIMIT) and whether the file was longer."""
+        with open(self.path(name), "rb") as f:
+            data = f.read(TEXT_LIMIT + 1)
+        return data[:TEXT_LIMIT], len(data) > TEXT_LIMIT
+
+
+def decode_text(data):
+    """The text as the app decodes it (platform/core/TextFile.cpp)."""
+    if data.startswith(b"\xef\xbb\xbf"):
+        return data[3:].decode("utf-8", "replace"), None
+    if data.startswith(b"\xff\xfe"):
+        return data[2:].decode("utf-16-le", "replace"), None
+    if data.startswith(b"\xfe\xff"):
+        return data[2:].decode("utf-16-be", "replace"), None
+    try:
+        return data.decode("utf-8"), None
+    except UnicodeDecodeError:
+        return data.decode("latin-1"), "it is not UTF-8 and has no byte-order mark, so it is read as Latin-1"
+
+
+def read_text_file(bundle, report, name, where):
+    """The decoded text of a bundle text file, or None when it is missing; reports a cut or Latin-1."""
+    why = bundle.missing(name)
+    if why:
+        return None
+    data, cut = bundle.read_text(name)
+    if cut:
+        report.problem(name, "is longer than %d bytes" % TEXT_LIMIT, "the rest of it is left out of %s" % where)
+    text, fallback = decode_text(data)
+    if fallback and any(b >= 0x80 for b in data):
+        report.note(name, fallback, "letters outside ASCII in %s show as Latin-1 reads them" % where)
+    return text
+
+
+# --- pictures ---------------------------------------------------------------------------------
+
+class Picture:
+    def __init__(self, path, size):
+        self.path, self.size = path, size
+
+    def alpha(self):
+        with Image.open(self.path) as im:
+            return im.convert("RGBA").getchannel("A")
+
+
+def open_picture(path):
+    """The size of a PNG or JPEG that the app can decode, from its header, or a reason why not."""
+    with open(path, "rb") as f:
+        head = f.read(4)
+    if not (head.startswith(b"\x89PNG") or head.startswith(b"\xff\xd8\xff")):
+        return "is neither a PNG nor a JPEG"
+    try:
+        with Image.open(path) as im:
+            return Picture(path, im.size)
+    except Exception as e:  # PIL raises many kinds for damaged files
+        return "cannot be decoded (%s)" % e
+
+
+def aspect_differs(size, frame):
+    (w, h), (fw, fh) = size, frame
+    return abs((w / h) / (fw / fh) - 1) > 0.02
+
+
+def check_picture_size(report, label, size, frame, pattern, where, density):
+    """Findings for one picture drawn `density` pixels a point into `frame` points."""
+    pw, ph = size[0] / density, size[1] / density
+    fw, fh = frame
+    shown = "%gx%g points" % (pw, ph)
+    if pattern:
+        if (pw, ph) == (fw, fh):
+            return
+        parts = []
+        if pw < fw or ph < fh:
+            parts.append("repeats to fill its %dx%d view" % (fw, fh))
+        if pw > fw or ph > fh:
+            parts.append("is cut at the right and bottom edges")
+        report.problem(label, "is %s, not %dx%d" % (shown, fw, fh), "%s, it %s" % (where, " and ".join(parts)))
+        return
+    if aspect_differs((pw, ph), frame):
+        report.problem(label, "is %s, its frame %dx%d" % (shown, fw, fh), "%s, it shows stretched to the frame" % where)
+    elif pw < fw * 0.98:
+        report.note(label, "is %s, smaller than its %dx%d frame" % (shown, fw, fh),
+                    "%s, it shows enlarged and soft" % where)
+
+
+def check_windows(report, label, picture, frame, windows, beneath):
+    """Findings for a frame image laid over content: its windows, in frame points, must let it show."""
+    alpha = picture.alpha()
+    sx, sy = picture.size[0] / frame[0], picture.size[1] / frame[1]
+    for x, y, w, h in windows:
+        # Only the middle half of each window must be clear: frames may reach into its edges.
+        box = [round(x + w / 4) * sx, round(y + h / 4) * sy, round(x + 3 * w / 4) * sx, round(y + 3 * h / 4) * sy]
+        region = alpha.crop([round(v) for v in box])
+        mean = sum(region.getdata()) / max(1, region.width * region.height)
+        if mean > 127:
+            report.problem(label, "is mostly opaque over the middle of its window %r" % ((x, y, w, h),),
+                           "%s cannot be seen there" % beneath)
+
+
+def check_image(bundle, report, name, frame, where, pattern=False, what=None):
+    what = what or "nothing shows in its place"
+    why = bundle.missing(name)
+    if why:
+        if name.endswith("2.png") and "_btn" in name:
+            report.problem(name, why, "%s, the button shows nothing while the finger is on it" % where)
+        else:
+            report.problem(name, why, "%s, %s" % (where, what))
+        return
+    im = open_picture(bundle.path(name))
+    if isinstance(im, str):
+        report.problem(name, im, "%s, %s" % (where, what))
+        return
+    if frame:
+        check_picture_size(report, name, im.size, frame, pattern, where, 1)
+    if name in WINDOWS:
+        check_windows(report, name, im, frame, *WINDOWS[name])
+    hi = twin(name)
+    if not bundle.has(hi):
+        report.note(name, "has no %s" % hi, "on a scale-2 screen it is drawn from the 1x picture, less sharp")
+        return
+    im2 = open_picture(bundle.path(hi))
+    if isinstance(im2, str):
+        report.note(hi, im2, "on a scale-2 screen %s is drawn from the 1x picture, less sharp" % name)
+        return
+    if frame:
+        check_picture_size(report, hi, im2.size, frame, pattern, where + " on a scale-2 screen", 2)
+    else:
+        w, h = im.size
+        if im2.size != (2 * w, 2 * h):
+            report.problem(hi, "is %dx%d, not twice %s's %dx%d" % (im2.size + (name, w, h)),
+                           "%s, on a scale-2 screen, it shows at another size than on others" % where)
+    if name in WINDOWS:
+        check_windows(report, hi, im2, frame, *WINDOWS[name])
+
+
+# --- text files -------------------------------------------------------------------------------
+
+def check_gallery(bundle, report):
+    text = read_text_file(bundle, report, "images.txt", GALLERY)
+    if text is None:
+        report.problem("images.txt", bundle.missing("images.txt"), "the gallery shows no photographs")
+        return []
+    entries = text.split("\r\n")
+    if len(entries) == 1 and "\n" in text:
+        report.problem("images.txt", "its lines end with a bare line feed, not CR LF",
+                       "the whole file reads as one entry and the gallery shows no photograph")
+        return []
+    for i, entry in enumerate(entries):
+        step = "at gallery step %d of %d" % (i + 1, len(entries))
+        if entry == "":
+            last = " (the file ends with CR LF)" if i == len(entries) - 1 else ""
+            report.problem("images.txt", "entry %d is empty%s" % (i + 1, last), "%s, no photograph shows" % step)
+        elif "/" in entry or entry in (".", "..") or "\0" in entry:
+            report.problem("images.txt", "entry %d, %r, is not a plain file name" % (i + 1, entry),
+                           "%s, no photograph shows" % step)
+        else:
+            check_image(bundle, report, entry, (480, 320), step, pattern=True, what="no photograph shows")
+    return entries
+
+
+NUMBER = re.compile(r"[ \t\n\r\f\v]*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?")
+
+
+def float_value(text):
+    """The number at the start of `text` as the app reads it (single precision), or None."""
+    m = NUMBER.match(text)
+    if not m:
+        return None
+    return struct.unpack("f", struct.pack("f", float(m.group(0))))[0]
+
+
+def check_coordinates(bundle, report):
+    where = "the site map panel and the capture screen's map"
+    text = read_text_file(bundle, report, "COORD.txt", where)
+    if text is None:
+        report.problem("COORD.txt", bundle.missing("COORD.txt"), "%s have no site position to show" % where)
+        return
+    entries = text.split("\r\n")
+    if len(entries) < 2:
+        bare = " (its lines end with a bare line feed, not CR LF)" if "\n" in text else ""
+        report.problem("COORD.txt", "holds one entry, not a latitude and a longitude%s" % bare,
+                       "%s have no site position to show" % where)
+        return
+    for entry, what, bound in ((entries[0], "latitude", 90), (entries[1], "longitude", 180)):
+        value = float_value(entry)
+        if value is None:
+            report.problem("COORD.txt", "the %s %r does not begin with a number" % (what, entry),
+                           "it reads as 0, and %s show a place at %s 0" % (where, what))
+        elif abs(value) > bound:
+            report.problem("COORD.txt", "the %s %s is beyond %d" % (what, entry.strip(), bound),
+                           "%s cannot show the site" % where)
+
+
+def check_history(bundle, report):
+    text = read_text_file(bundle, report, "Description.txt", HISTORY)
+    if text is None:
+        report.problem("Description.txt", bundle.missing("Description.txt"), "the history panel shows no text")
+    elif not text.strip():
+        report.problem("Description.txt", "holds no text", "the history panel is empty")
+
+
+# --- sounds -----------------------------------------------------------------------------------
+
+def wav_fault(path):
+    """Why the app would not play this WAV file (platform/sound/WavFile.cpp), or None."""
+    size = os.path.getsize(path)
+    with open(path, "rb") as f:
+        head = f.read(12)
+        if len(head) < 12 or head[:4] != b"RIFF" or head[8:12] != b"WAVE":
+            return "is not a RIFF WAVE file"
+        fmt, pos = None, 12
+        while size - pos >= 8:
+            f.seek(pos)
+            cid, csize = struct.unpack("<4sI", f.read(8))
+            body, remaining = pos + 8, size - pos - 8
+            if cid == b"fmt ":
+                if fmt or csize > remaining or csize < 16:
+                    return "has a damaged fmt chunk"
+                raw = f.read(min(csize, 40))
+                tag, channels, rate, _, align, bits = struct.unpack("<HHIIHH", raw[:16])
+                if tag == 0xFFFE and len(raw) >= 26:
+                    tag = struct.unpack("<H", raw[24:26])[0]
+                if not (tag == 1 and bits in (8, 16, 24, 32)) and not (tag == 3 and bits == 32):
+                    return "is encoded as format %d with %d-bit samples, which the app does not play" % (tag, bits)
+                if not 1 <= channels <= 8:
+                    return "has %d channels (the app plays 1 to 8)" % channels
+                if not 1 <= rate <= SOUND_RATE:
+                    return "has a sample rate of %d Hz (the app plays up to %d)" % (rate, SOUND_RATE)
+                if align != channels * bits // 8:
+                    return "has a block size that does not match its channels and samples"
+                fmt = (channels * bits // 8, rate)
+            elif cid == b"data":
+                if not fmt:
+                    return "has its data before its format"
+                seconds = min(csize, remaining) // fmt[0] / fmt[1]
+                if seconds > SOUND_SECONDS:
+                    return "lasts %.1f s, longer than the %d s a sound may last" % (seconds, SOUND_SECONDS)
+                return None
+            step = csize + (csize & 1)
+            if step >= remaining:
+                break
+            pos = body + step
+    return "has no sound data"
+
+
+def check_sounds(bundle, report):
+    for name, when in SOUNDS.items():
+        why = bundle.missing(name) or wav_fault(bundle.path(name))
+        if why:
+            report.problem(name, why, "no sound plays when %s" % when)
+
+
+# --- favourites template ----------------------------------------------------------------------
+
+def check_template(bundle, report):
+    name = "favourites.sqlite"
+    fails = "saving a favourite fails with \"Error in adding to favourites!!\" and the album stays empty"
+    why = bundle.missing(name)
+    if why:
+        report.problem(name, why, fails)
+        return
+    try:
+        db = sqlite3.connect("file:%s?mode=ro" % urllib.parse.quote(bundle.path(name)), uri=True)
+        try:
+            cols = [(r[1], r[2].upper(), r[5]) for r in db.execute("pragma table_info(zv_ft_table)")]
+            rows = db.execute("select count(*) from zv_ft_table").fetchone()[0] if cols else 0
+        finally:
+            db.close()
+    except sqlite3.Error as e:
+        report.problem(name, "is not a readable SQLite database (%s)" % e, fails)
+        return
+    if not cols:
+        report.problem(name, "has no table zv_ft_table", fails)
+        return
+    names = [c[0].lower() for c in cols[1:]]
+    if len(cols) != 7 or names != [c.lower() for c in FAVOURITE_COLUMNS]:
+        report.problem(name, "zv_ft_table has the columns %s, not a key and then %s" %
+                       ([c[0] for c in cols], ", ".join(FAVOURITE_COLUMNS)),
+                       "saving fails or the album shows its texts in the wrong places")
+    elif not (cols[0][1] == "INTEGER" and cols[0][2] == 1):
+        report.problem(name, "the first column of zv_ft_table is not an INTEGER PRIMARY KEY",
+                       "a saved favourite gets no key of its own and saving may fail")
+    if rows:
+        report.note(name, "holds %d favourite%s" % (rows, "" if rows == 1 else "s"),
+                    "the visitor finds them in the album before saving any")
+
+
+# --- guide pages ------------------------------------------------------------------------------
+
+class References(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.refs = []  # (kind, reference)
+
+    def handle_starttag(self, tag, attrs):
+        for key, value in attrs:
+            if value is None:
+                continue
+            if key == "href" and tag in ("a", "area"):
+                self.refs.append(("link", value))
+            elif key == "href" and tag == "link":
+                self.refs.append(("style sheet", value))
+            elif key == "src":
+                self.refs.append(("picture" if tag == "img" else tag, value))
+            elif key == "style":
+                self.refs.extend(("picture", u) for u in css_urls(value))
+
+
+def css_urls(text):
+    return re.findall(r"url\(\s*['\"]?([^'\")]+)['\"]?\s*\)", text)
+
+
+def resolve(bundle, page, ref):
+    """The bundle file a relative reference names, None for one that leaves the bundle's pages
+    (another scheme, or only a fragment), or False for one that points outside the bundle."""
+    parts = urllib.parse.urlsplit(ref)
+    if parts.scheme or parts.netloc:
+        return None
+    if not parts.path:
+        return None
+    if parts.path.startswith("/"):
+        return False
+    target = posixpath.normpath(posixpath.join(posixpath.dirname(page), urllib.parse.unquote(parts.path)))
+    if target.startswith("../") or target == "..":
+        return False
+    return target
+
+
+def check_guide(bundle, report):
+    why = bundle.missing("index.html")
+    if why:
+        report.problem("index.html", why, "the guide screen shows an empty page")
+        return set()
     seen, pending = set(), ["index.html"]
     while pending:
         page = pending.pop()
-        if page in seen or not need(page):
+        if page in seen:
             continue
         seen.add(page)
-        src = open(os.path.join(bundle, page), encoding="utf-8").read()
-        for ref in re.findall(r'(?:href|src)="([^"]+)"', src):
-            if "/" in ref or ":" in ref:
-                problems.append("%s: reference %s is not a bare bundle file" % (page, ref))
-            elif ref.endswith(".html"):
-                pending.append(ref)
-            else:
-                need(ref)
-    if len(seen) < 4:
-        problems.append("guide: only %d pages reachable from index.html" % len(seen))
-    total = sum(os.path.getsize(os.path.join(bundle, f)) for f in present)
+        with open(bundle.path(page), "rb") as f:
+            source = f.read().decode("utf-8", "replace")
+        refs = []
+        if page.endswith(".css"):
+            refs = [("picture", u) for u in css_urls(source)]
+        else:
+            parser = References()
+            parser.feed(source)
+            refs = parser.refs
+        for kind, ref in refs:
+            target = resolve(bundle, page, ref)
+            if target is None:
+                continue
+            if target is False or not os.path.isfile(bundle.path(target)):
+                seen_as = {"link": "tapping it leads nowhere", "style sheet": "the page shows without its styles",
+                           "picture": "an empty box shows in the picture's place"}.get(kind, "it does not load")
+                where = "outside the bundle" if target is False else "to no file in the bundle"
+                report.problem(page, "its %s %r points %s" % (kind, ref, where), "in the guide, %s" % seen_as)
+            elif target.endswith((".html", ".htm", ".css")):
+                pending.append(target)
+    return seen
+
+
+# --- everything -------------------------------------------------------------------------------
+
+def check(folder):
+    """(problems, notes, summary) for the bundle in `folder`."""
+    bundle, report = Bundle(folder), Report()
+    missing_frames = [n for n in EMBLEM if bundle.missing(n)]
+    for name, (frame, where) in sorted(IMAGES.items()):
+        if name in EMBLEM and name in missing_frames:
+            continue
+        check_image(bundle, report, name, frame, "on " + places(where), pattern=name in PATTERNS)
+    if missing_frames:
+        left = len(EMBLEM) - len(missing_frames)
+        shown = "the emblem's animation runs with %d frames instead of %d" % (left, len(EMBLEM)) if left else \
+            "no emblem shows"
+        report.problem(", ".join(missing_frames), "missing", "on the intro screen %s" % shown)
+    check_history(bundle, report)
+    photos = check_gallery(bundle, report)
+    check_coordinates(bundle, report)
+    check_sounds(bundle, report)
+    check_template(bundle, report)
+    pages = check_guide(bundle, report)
+    summary = "%d files, %d photographs, %d guide pages and style sheets" % (len(bundle.files), len(photos), len(pages))
+    return report.problems, report.notes, summary
+
+
+def main(argv):
+    args = [a for a in argv if a != "--notes"]
+    folder = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources")
+    if not os.path.isdir(folder):
+        print("no bundle folder at %s" % folder)
+        return 2
+    problems, notes, summary = check(folder)
+    for line in problems:
+        print("problem: " + line)
+    if "--notes" in argv:
+        for line in notes:
+            print("note: " + line)
     if problems:
-        print("\n".join(problems))
-        sys.exit(1)
-    print("bundle ok: %d files, %.1f MB, %d photographs, %d guide pages" % (len(present), total / 1e6, len(photos), len(seen)))
+        print("%d problem%s in %s (%s)" % (len(problems), "" if len(problems) == 1 else "s", folder, summary))
+        return 1
+    print("bundle ok: %s%s" % (summary, ", %d notes" % len(notes) if notes else ""))
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv[1:]))

@@ -3,34 +3,34 @@
 #include <algorithm>
 #include <optional>
 #include <system_error>
+#include <utility>
 
-#include "platform/app/Screen.h"
 #include "platform/core/LinkDetector.h"
 
 namespace zv {
-namespace {
-
-constexpr double kDisplayFrame = 1.0 / 60;
-
-}  // namespace
+namespace {}  // namespace
 
 Application::Application(PlatformServices services)
     : clock_(services.clock ? std::move(services.clock) : std::make_unique<VirtualClock>()),
       log_(*clock_, services.logStream),
       bundle_(services.bundle, services.scale),
       documents_(services.documents),
-      compositor_({kScreenWidth, kScreenHeight}, services.scale),
+      compositor_(services.screen, services.scale),
       sound_(services.sound ? std::move(services.sound) : std::make_unique<SilentSoundOutput>()),
       opener_(std::move(services.opener)),
+      clipboard_(services.clipboard ? std::move(services.clipboard) : std::make_unique<MemoryClipboard>()),
+      camera_(services.camera ? services.camera(runLoop_, log_) : nullptr),
+      location_(std::make_unique<LocationService>(
+          services.locationSource ? services.locationSource(runLoop_, *clock_, log_) : nullptr, *clock_, log_)),
       tiles_(std::make_shared<TileLibrary>(services.tiles, runLoop_, log_)),
-      cameraAvailable_(services.cameraAvailable),
-      window_(std::make_shared<Window>(Rect{0, 0, kScreenWidth, kScreenHeight})) {
+      window_(std::make_shared<Window>(Rect{0, 0, services.screen.width, services.screen.height})) {
     window_->setName("window");
     window_->setViewHost(this);
 }
 
 Application::~Application() {
     delegate_.reset();
+    committed_.clear();
     window_->setViewHost(nullptr);
     // The worker's thread ends while the loop it posts to still exists.
     tiles_->stop();
@@ -54,7 +54,7 @@ void Application::sleepFor(double seconds) {
 }
 
 bool Application::isSourceTypeAvailable(ImageSource source) const {
-    return source == ImageSource::PhotoLibrary || cameraAvailable_;
+    return source == ImageSource::PhotoLibrary || camera_ != nullptr;
 }
 
 void Application::launch(std::shared_ptr<ApplicationDelegate> delegate) {
@@ -181,13 +181,29 @@ void Application::scrollWheel(Point location, double points) {
 }
 
 void Application::typeText(std::string_view text) {
-    if (auto client = focus_.lock()) client->insertText(text);
+    if (TextInputClient* client = window_->keyboardTarget()) client->insertText(text);
     commit();
 }
 
 void Application::pressKey(Key key) {
-    if (auto client = focus_.lock()) client->pressKey(key);
+    if (TextInputClient* client = window_->keyboardTarget()) {
+        if (key != Key::Paste)
+            client->pressKey(key);
+        else if (auto text = clipboard_->text(); text && !text->empty())
+            client->insertText(*text);
+    }
     commit();
+}
+
+void Application::setMarkedText(std::string_view text, int cursor) {
+    if (TextInputClient* client = window_->keyboardTarget()) client->setMarkedText(text, cursor);
+    commit();
+}
+
+std::optional<Rect> Application::textInputRect() const {
+    if (!window_->keyboardTarget()) return std::nullopt;
+    View* focused = window_->firstResponder();
+    return focused->convertToWindow(focused->bounds());
 }
 
 void Application::runDueTimers() {
@@ -201,35 +217,33 @@ void Application::advanceTo(double time, const std::function<void()>& frameShown
     auto presentFrame = [&] {
         if (present() && frameShown) frameShown();
     };
-    std::optional<double> lastFrame;
-    for (;;) {
-        std::optional<double> next = runLoop_.nextDue();
-        // A change made before the step (input, a commit) is shown at once.
-        auto frame = compositor_.needsDisplay() ? std::optional(clock_->now()) : compositor_.nextFrameTime();
-        if (frame) {
-            // One frame an instant: a view asking again for a time already drawn waits a display frame.
-            double at = !lastFrame || *frame > *lastFrame ? *frame : *lastFrame + kDisplayFrame;
-            next = next ? std::min(*next, at) : at;
-        }
-        if (!next || *next > time) break;
-        clock_->advanceTo(*next);
-        runDueTimers();
+    // Each timer runs at its own time, after a frame of the look at that time: a transition it adds
+    // starts from what was on screen then. Frames in between that only animate are not drawn here;
+    // a display host asks for them itself, at its own frame rate, so a long wait costs nothing.
+    while (auto due = runLoop_.nextDue()) {
+        if (*due > time) break;
+        clock_->advanceTo(*due);
         presentFrame();
-        lastFrame = clock_->now();
+        runDueTimers();
     }
     clock_->advanceTo(time);
     runDueTimers();
     presentFrame();
-    // A loop that settles (the headless host's) counts work on other threads as taking no time:
-    // what the step's frames asked for (tiles) shows in this same step. A few rounds cover a chain
-    // (a tile set opening, then its tiles, then their ancestors).
+    // A loop that waits for work (the headless host's) counts work on other threads as taking no
+    // time: what the step's frames asked for (tiles) shows in this same step. A few rounds cover a
+    // chain (a tile set opening, then its tiles, then their ancestors).
     for (int round = 0; round < 8 && runLoop_.takeWorkResults(); ++round) {
         runDueTimers();
         presentFrame();
     }
 }
 
-void Application::commit() { compositor_.commit(*window_, blocks_.takeCommitted(), clock_->now(), log_); }
+void Application::commit() {
+    compositor_.commit(*window_, blocks_.takeCommitted(), clock_->now(), log_);
+    // A callback may wait for the next commit in turn; that one runs next time.
+    auto waiting = std::exchange(committed_, {});
+    for (auto& callback : waiting) callback();
+}
 
 bool Application::present() { return compositor_.present(*window_, clock_->now()); }
 

@@ -9,7 +9,6 @@ namespace zv {
 
 namespace {
 
-constexpr std::string_view programName = "zarvello";
 
 std::optional<double> parseDecimal(std::string_view text) {
     double value = 0;
@@ -137,7 +136,7 @@ const OptionInfo* findOption(std::string_view name) {
     return nullptr;
 }
 
-std::string failure(std::string_view text) { return std::string(programName) + ": " + std::string(text); }
+std::string failure(std::string_view text) { return std::string(text); }
 
 }  // namespace
 
@@ -189,8 +188,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
     return result;
 }
 
-std::string optionsUsage() {
-    return "Usage: zarvello [OPTION]...\n"
+std::string optionsUsage(std::string_view program) {
+    return "Usage: " + std::string(program) + " [OPTION]...\n"
            "\n"
            "  --bundle DIR        the site's content files (default: the built-in bundle)\n"
            "  --documents DIR     where the favourites and saved pictures are kept\n"

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zv {
@@ -36,7 +37,7 @@ struct Options {
 
 struct OptionsResult {
     Options options;
-    std::optional<std::string> error;  // one line, "zarvello: ..."
+    std::optional<std::string> error;  // one line, without the program's name
 };
 
 // Parses the arguments after argv[0]. Every option with a value takes it as
@@ -44,7 +45,7 @@ struct OptionsResult {
 // repeated option wins.
 OptionsResult parseOptions(const std::vector<std::string>& args);
 
-// The --help text.
-std::string optionsUsage();
+// The --help text for the program called `program`.
+std::string optionsUsage(std::string_view program);
 
 }  // namespace zv

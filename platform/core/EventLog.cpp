@@ -1,8 +1,11 @@
 #include "platform/core/EventLog.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/core/Clock.h"
+#include "platform/core/Printable.h"
 
 namespace zv {
 
@@ -13,43 +16,33 @@ std::string EventLog::seconds(double value) {
 }
 
 void EventLog::write(std::string_view event, std::string_view fields) {
-    if (!out_) return;
+    if (!out_ || failed_) return;
     std::string line = seconds(clock_.now());
     line += ' ';
-    line += event;
+    line += printable(event);
     if (!fields.empty()) {
         line += ' ';
-        line += fields;
+        line += printable(fields);
     }
     line += '\n';
+    errno = 0;
     *out_ << line << std::flush;
+    if (*out_) return;
+    // The stream keeps no reason; errno still holds the one of the failed write.
+    failed_ = true;
+    failure_ = errno != 0 ? std::strerror(errno) : "the write did not complete";
+    if (onFailure_) onFailure_(failure_);
 }
 
-void EventLog::log(std::string_view text) {
-    std::string escaped;
-    for (char c : text) {
-        if (c == '\n')
-            escaped += "\\n";
-        else if (c == '\r')
-            escaped += "\\r";
-        else
-            escaped += c;
-    }
-    write("log", escaped);
-}
+void EventLog::log(std::string_view text) { write("log", text); }
 
 std::string EventLog::quoted(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
         if (c == '"' || c == '\\') out += '\\';
-        if (c == '\n') {
-            out += "\\n";
-            continue;
-        }
         out += c;
     }
-    out += '"';
-    return out;
+    return printable(out) + '"';
 }
 
 }  // namespace zv

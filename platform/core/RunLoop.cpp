@@ -1,9 +1,8 @@
 #include "platform/core/RunLoop.h"
 
 #include <algorithm>
-#include <iterator>
-
 #include <cmath>
+#include <iterator>
 
 namespace zv {
 
@@ -36,12 +35,12 @@ void RunLoop::cancel(TimerId id) {
 
 void RunLoop::postFromAnyThread(Callback callback) { enqueue(std::move(callback), false); }
 
-void RunLoop::enqueue(Callback callback, bool fromWork) {
+void RunLoop::enqueue(Callback callback, bool result) {
     bool wasEmpty;
     {
         std::lock_guard lock(foreignMutex_);
         wasEmpty = foreign_.empty();
-        foreign_.push_back({std::move(callback), fromWork});
+        foreign_.push_back({std::move(callback), result});
     }
     // A queue that was not empty has a wake on its way already and is taken whole.
     if (!wasEmpty) return;
@@ -61,33 +60,44 @@ void RunLoop::setWakeHook(std::function<void()> wake) {
     if (waiting && wake_) wake_();
 }
 
-RunLoop::ForeignWork RunLoop::beginForeignWork() {
-    std::lock_guard lock(foreignMutex_);
-    ++foreignWork_;
-    return ForeignWork(this);
-}
-
-void RunLoop::ForeignWork::finish(Callback result) {
-    if (!loop_) return;
-    loop_->enqueue(std::move(result), true);
-    end();
-}
-
-void RunLoop::ForeignWork::end() {
-    if (!loop_) return;
-    {
-        std::lock_guard lock(loop_->foreignMutex_);
-        --loop_->foreignWork_;
+RunLoop::WorkToken& RunLoop::WorkToken::operator=(WorkToken&& other) noexcept {
+    if (this != &other) {
+        release();
+        loop_ = std::exchange(other.loop_, nullptr);
     }
-    loop_->foreignWorkDone_.notify_all();
-    loop_ = nullptr;
+    return *this;
+}
+
+void RunLoop::WorkToken::postResult(Callback result) {
+    if (loop_) loop_->enqueue(std::move(result), true);
+}
+
+void RunLoop::WorkToken::release() {
+    RunLoop* loop = std::exchange(loop_, nullptr);
+    if (!loop) return;
+    {
+        std::lock_guard lock(loop->foreignMutex_);
+        --loop->outstandingWork_;
+    }
+    loop->workDone_.notify_all();
+}
+
+RunLoop::WorkToken RunLoop::beginWork() {
+    std::lock_guard lock(foreignMutex_);
+    ++outstandingWork_;
+    return WorkToken(this);
+}
+
+void RunLoop::waitForWork(std::unique_lock<std::mutex>& lock) {
+    // Bounded, so work that hangs (a stuck device) slows a run down but never stops it.
+    workDone_.wait_for(lock, std::chrono::seconds(5), [&] { return outstandingWork_ == 0; });
 }
 
 bool RunLoop::takeForeignPosts() {
     std::vector<Foreign> taken;
     {
         std::unique_lock lock(foreignMutex_);
-        if (settles_) foreignWorkDone_.wait(lock, [this] { return foreignWork_ == 0; });
+        if (waitsForWork_) waitForWork(lock);
         taken.swap(foreign_);
     }
     for (auto& f : taken) post(std::move(f.callback));
@@ -95,15 +105,15 @@ bool RunLoop::takeForeignPosts() {
 }
 
 bool RunLoop::takeWorkResults() {
-    if (!settles_) return false;
+    if (!waitsForWork_) return false;
     std::vector<Foreign> taken;
     {
         std::unique_lock lock(foreignMutex_);
-        foreignWorkDone_.wait(lock, [this] { return foreignWork_ == 0; });
-        auto others =
-            std::stable_partition(foreign_.begin(), foreign_.end(), [](const Foreign& f) { return !f.fromWork; });
-        taken.assign(std::make_move_iterator(others), std::make_move_iterator(foreign_.end()));
-        foreign_.erase(others, foreign_.end());
+        waitForWork(lock);
+        auto results =
+            std::stable_partition(foreign_.begin(), foreign_.end(), [](const Foreign& f) { return !f.result; });
+        taken.assign(std::make_move_iterator(results), std::make_move_iterator(foreign_.end()));
+        foreign_.erase(results, foreign_.end());
     }
     for (auto& f : taken) post(std::move(f.callback));
     return !taken.empty();

@@ -1,7 +1,7 @@
 #pragma once
 // Timers and posted callbacks of the one main-thread loop. Hosts drive it (Application::advanceTo is
-// the step they share); times are seconds on the platform clock. Everything but postFromAnyThread(),
-// setWakeHook() and beginForeignWork() is called on the main thread only.
+// the step they share); times are seconds on the platform clock. Everything but postFromAnyThread()
+// and setWakeHook() is called on the main thread only.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -46,36 +46,33 @@ public:
     // host clears it before it goes away. The hook must not call back into this loop.
     void setWakeHook(std::function<void()> wake);
 
-    // Work running off the loop that posts back (a tile to decode): the ticket lives while the work
-    // does; finish() posts its result and ends it, dropping it ends it with nothing to post. A loop
-    // that settles (the headless host's) waits for every ticket before it takes posts, so its runs
-    // repeat exactly, and counts the work as taking no time: takeWorkResults() hands over, at the
-    // end of a step, the results of work that the step itself started.
-    class ForeignWork {
+    // Work on another thread whose posts a repeatable run must not overtake (a file being read,
+    // tiles being decoded). The token is released once the work has posted all it will post.
+    class WorkToken {
     public:
-        ForeignWork() = default;
-        explicit ForeignWork(RunLoop* loop) : loop_(loop) {}
-        ForeignWork(ForeignWork&& other) noexcept : loop_(std::exchange(other.loop_, nullptr)) {}
-        ForeignWork& operator=(ForeignWork&& other) noexcept {
-            if (this != &other) {
-                end();
-                loop_ = std::exchange(other.loop_, nullptr);
-            }
-            return *this;
-        }
-        ~ForeignWork() { end(); }
-        // From the working thread: posts the result, then ends the work.
-        void finish(Callback result);
-        void end();
+        WorkToken() = default;
+        WorkToken(WorkToken&& other) noexcept : loop_(std::exchange(other.loop_, nullptr)) {}
+        WorkToken& operator=(WorkToken&& other) noexcept;
+        ~WorkToken() { release(); }
+        // From the working thread: posts one of the work's results. A loop that waits for work may
+        // take these at the end of the step that started the work (takeWorkResults()).
+        void postResult(Callback result);
+        void release();
 
     private:
+        friend class RunLoop;
+        explicit WorkToken(RunLoop* loop) : loop_(loop) {}
         RunLoop* loop_ = nullptr;
     };
-    ForeignWork beginForeignWork();
-    void setSettlesForeignWork(bool settles) { settles_ = settles; }
-    bool settlesForeignWork() const { return settles_; }
-    // A settling loop only (false otherwise): waits for every ticket, then moves the results of
-    // finished work into the loop, in their order; other posts stay for takeForeignPosts().
+    // From any thread.
+    WorkToken beginWork();
+    // When on, takeForeignPosts() first waits (up to a few seconds) for every work token to be
+    // released, so a virtual-clock host sees the same posts at the same step on every run.
+    void setWaitsForWork(bool on) { waitsForWork_ = on; }
+    // For a loop that waits for work (false and nothing done otherwise): waits as takeForeignPosts()
+    // does, then moves only the results posted through work tokens into the loop, in their order;
+    // other posts stay for the next takeForeignPosts(). So work counts as taking no time: what a
+    // step's frames asked of another thread (tiles) shows in that same step.
     bool takeWorkResults();
 
     std::optional<double> nextDue() const;
@@ -95,19 +92,22 @@ private:
     TimerId nextId_ = 1;
     std::shared_ptr<void> alive_ = std::make_shared<char>();
 
-    std::mutex foreignMutex_;
     struct Foreign {
         Callback callback;
-        bool fromWork;
+        bool result;  // posted through a work token
     };
-    void enqueue(Callback callback, bool fromWork);
+    void enqueue(Callback callback, bool result);
+    // Waits (bounded) until no work is outstanding; foreignMutex_ held.
+    void waitForWork(std::unique_lock<std::mutex>& lock);
+
+    std::mutex foreignMutex_;
     std::vector<Foreign> foreign_;
     // Held while the hook runs, so setWakeHook() waits for a wake in flight.
     std::mutex wakeMutex_;
     std::function<void()> wake_;
-    int foreignWork_ = 0;
-    std::condition_variable foreignWorkDone_;
-    bool settles_ = false;
+    std::condition_variable workDone_;
+    int outstandingWork_ = 0;
+    bool waitsForWork_ = false;
 };
 
 }  // namespace zv

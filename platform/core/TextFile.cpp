@@ -1,6 +1,9 @@
 #include "platform/core/TextFile.h"
 
+#include <algorithm>
 #include <fstream>
+
+#include "platform/core/EventLog.h"
 
 namespace zv {
 
@@ -121,7 +124,43 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 
 bool startsWith(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
 
+bool isUtf16(std::string_view bytes) { return startsWith(bytes, "\xFF\xFE") || startsWith(bytes, "\xFE\xFF"); }
+
+// How much of a file cut at an arbitrary byte to keep, so that the cut falls
+// between characters: otherwise a UTF-8 text would lose its validity (and be
+// read as Latin-1 throughout) and a UTF-16 one would end in a half unit.
+size_t characterBoundary(std::string_view bytes) {
+    if (isUtf16(bytes)) {
+        size_t end = 2 + (bytes.size() - 2) / 2 * 2;
+        if (end >= 4) {
+            const bool bigEndian = bytes[0] == '\xFE';
+            const auto high = static_cast<unsigned char>(bytes[bigEndian ? end - 2 : end - 1]);
+            if (high >= 0xD8 && high <= 0xDB) end -= 2;  // the first half of a surrogate pair
+        }
+        return end;
+    }
+    // A UTF-8 sequence left unfinished by the cut: a lead byte at most three bytes
+    // back whose sequence runs out at the end. Anything else is kept as it is.
+    for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const size_t at = bytes.size() - back;
+        const auto c = static_cast<unsigned char>(bytes[at]);
+        if ((c & 0xC0) == 0x80) continue;
+        if (c >= 0xC0) {
+            const Utf8Step step = utf8Step(bytes, at);
+            if (!step.valid && at + step.length == bytes.size()) return at;
+        }
+        break;
+    }
+    return bytes.size();
+}
+
 }  // namespace
+
+size_t utf8SequenceLength(std::string_view bytes, size_t at) {
+    if (at >= bytes.size()) return 0;
+    const Utf8Step step = utf8Step(bytes, at);
+    return step.valid ? step.length : 0;
+}
 
 bool isValidUtf8(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
@@ -143,16 +182,37 @@ std::string decodeText(std::string_view bytes) {
     return toValidUtf8(bytes);
 }
 
-std::optional<std::string> readWholeText(const std::filesystem::path& path) {
+std::optional<TextFileContent> readTextFile(const std::filesystem::path& path, size_t limit) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string bytes;
     char buffer[16384];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<size_t>(in.gcount()));
+    // One byte past the limit tells a file of exactly `limit` bytes from a longer one.
+    while (bytes.size() <= limit) {
+        const auto want = static_cast<std::streamsize>(std::min(sizeof buffer, limit + 1 - bytes.size()));
+        if (!in.read(buffer, want) && in.gcount() == 0) break;
+        bytes.append(buffer, static_cast<size_t>(in.gcount()));
+    }
     if (in.bad()) return std::nullopt;
-    return decodeText(bytes);
+    TextFileContent content;
+    if (bytes.size() > limit) {
+        bytes.resize(limit);
+        bytes.resize(characterBoundary(bytes));
+        content.cut = true;
+    }
+    content.text = decodeText(bytes);
+    return content;
+}
+
+std::optional<std::string> readWholeText(const std::filesystem::path& path, EventLog& log) {
+    auto content = readTextFile(path);
+    if (!content) return std::nullopt;
+    if (content->cut)
+        log.log(path.filename().string() + " is longer than " + std::to_string(kTextFileLimit) +
+                " bytes; the rest of it is left out");
+    return std::move(content->text);
 }
 
 }  // namespace zv

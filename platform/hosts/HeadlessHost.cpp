@@ -2,11 +2,16 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "platform/app/Application.h"
+#include "platform/core/Printable.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/TextInput.h"
 
 namespace zv {
@@ -16,6 +21,8 @@ constexpr double kStep = 1.0 / 60;
 constexpr double kPinchHalfSpan = 50;
 
 std::string number(double v) {
+    // A quarter turn's cosine is not quite 0: no "-2.8e-14" for a view at the screen's edge.
+    if (std::abs(v) < 1e-9) v = 0;
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", v);
     return buf;
@@ -30,12 +37,17 @@ void dumpView(const View& view, int depth, std::ostream& out) {
     line += " alpha=" + number(view.alpha());
     line += view.userInteractionEnabled() ? " touch=on" : " touch=off";
     if (view.hidden()) line += " hidden";
-    if (!view.transform().isIdentity()) {
-        line += " rotation=" + number(std::atan2(view.transform().b, view.transform().a) * 180 / M_PI);
+    if (const Transform& t = view.transform(); !t.isIdentity()) {
+        double degrees = std::atan2(t.b, t.a) * 180 / M_PI;
+        double scale = std::hypot(t.a, t.b);
+        if (std::abs(degrees) > 1e-9) line += " rotation=" + number(degrees);
+        if (std::abs(scale - 1) > 1e-9) line += " scale=" + number(scale);
     }
     std::string content = view.describeContent();
     if (!content.empty()) line += " " + content;
-    out << line << '\n';
+    if (const auto& pattern = view.backgroundColor().pattern)
+        line += " background=" + (pattern->name().empty() ? std::string("picture") : pattern->name());
+    out << printable(line) << '\n';
     for (const auto& child : view.subviews()) dumpView(*child, depth + 1, out);
 }
 
@@ -46,31 +58,54 @@ void dumpViewTree(const View& root, std::ostream& out) {
     out.flush();
 }
 
-HeadlessHost::HeadlessHost(Application& app, std::filesystem::path shots, std::ostream& out, std::ostream& err)
-    : app_(app), shots_(std::move(shots)), out_(out), err_(err) {
-    // Work off the loop (tile decoding) finishes before each step takes its posts.
-    app_.runLoop().setSettlesForeignWork(true);
+HeadlessHost::HeadlessHost(Application& app, std::filesystem::path shots, std::ostream& out, std::ostream& err,
+                           std::string program)
+    : app_(app), shots_(std::move(shots)), out_(out), err_(err), program_(std::move(program)) {
+    // Runs repeat exactly: each step sees every post of finite background work.
+    app_.runLoop().setWaitsForWork(true);
 }
 
 int HeadlessHost::run(const ParsedScript& script) {
     app_.present();
+    if (outputFailed()) return status_;
     for (const auto& command : script.commands) {
-        if (!runCommand(command)) return 2;
+        if (!runCommand(command)) return status_;
         app_.present();
+        if (outputFailed()) return status_;
     }
     if (script.error) {
         fail(script.error->line, script.error->message);
-        return 2;
+        return status_;
     }
     return 0;
 }
 
-bool HeadlessHost::fail(int line, const std::string& message) {
-    err_ << "zarvello: script line " << line << ": " << message << std::endl;
+std::string HeadlessHost::noKeyboardTarget() {
+    if (app_.window().firstResponder() && app_.window().alertShowing()) return "an alert holds the keyboard";
+    return "no text field has the keyboard focus";
+}
+
+bool HeadlessHost::fail(int line, const std::string& message, int status) {
+    err_ << program_ << ": script line " << line << ": " << printable(message) << std::endl;
+    status_ = status;
     return false;
 }
 
-void HeadlessHost::advanceBy(double seconds) { app_.advanceTo(app_.clock().now() + seconds); }
+// A run whose log is lost is not a run that passed: a test reading the log would judge a part of it.
+bool HeadlessHost::outputFailed() {
+    std::string what;
+    if (app_.log().failed())
+        what = "cannot write the event log: " + app_.log().failure();
+    else if (!out_)
+        what = "cannot write the view dump to the output";
+    else
+        return false;
+    err_ << program_ << ": " << printable(what) << std::endl;
+    status_ = kWriteFailed;
+    return true;
+}
+
+void HeadlessHost::advanceBy(double seconds) { app_.advanceTo(std::min(app_.clock().now() + seconds, kClockEnd)); }
 
 void HeadlessHost::touchPath(const std::vector<std::pair<int, Point>>& from,
                              const std::vector<std::pair<int, Point>>& to, double seconds) {
@@ -92,6 +127,11 @@ void HeadlessHost::touchPath(const std::vector<std::pair<int, Point>>& from,
 bool HeadlessHost::runCommand(const ScriptCommand& c) {
     using K = ScriptCommand::Kind;
     const auto& n = c.numbers;
+    // Each line is bounded; this bounds the run: the clock stops at its end, and a line that would
+    // need time beyond it cannot do what it says.
+    const double needs = c.kind == K::Wait ? n[0] : c.kind == K::Drag ? n[4] : c.kind == K::Pinch ? n[3] : 0;
+    if (needs > 0 && app_.clock().now() + needs > kClockEnd)
+        return fail(c.line, "the clock would run past its end at " + EventLog::seconds(kClockEnd) + " seconds");
     switch (c.kind) {
         case K::Tap:
             app_.touchDown(0, {n[0], n[1]});
@@ -108,27 +148,35 @@ bool HeadlessHost::runCommand(const ScriptCommand& c) {
             return true;
         }
         case K::Type:
-            if (!app_.textFocus()) return fail(c.line, "no text field has the keyboard focus");
+            if (!app_.hasKeyboardTarget()) return fail(c.line, noKeyboardTarget());
             app_.typeText(c.text);
             return true;
         case K::Key: {
             Key key;
             if (!keyNamed(c.text, key)) return fail(c.line, "unknown key '" + c.text + "'");
-            if (!app_.textFocus()) return fail(c.line, "no text field has the keyboard focus");
+            if (!app_.hasKeyboardTarget()) return fail(c.line, noKeyboardTarget());
             app_.pressKey(key);
             return true;
         }
         case K::Wait: advanceBy(n[0]); return true;
-        case K::Location: return fail(c.line, "no location service is running");
+        case K::Location: app_.location().inject({n[0], n[1]}); return true;
         case K::Pick:
         case K::CancelPicker: return fail(c.line, "no image picker is showing");
         case K::Shot: {
             app_.present();
             std::error_code ec;
             std::filesystem::create_directories(shots_, ec);
+            if (ec)
+                return fail(c.line, "cannot make the shots folder " + shots_.string() + ": " + ec.message(),
+                            kWriteFailed);
             auto path = shots_ / c.text;
-            if (cairo_surface_write_to_png(app_.compositor().framebuffer(), path.c_str()) != CAIRO_STATUS_SUCCESS)
-                return fail(c.line, "cannot write " + path.string());
+            // Cairo's status names the kind of failure only; errno, set by the failed call, says why.
+            errno = 0;
+            if (cairo_status_t status = cairo_surface_write_to_png(app_.compositor().framebuffer(), path.c_str());
+                status != CAIRO_STATUS_SUCCESS) {
+                const std::string why = errno != 0 ? std::strerror(errno) : cairo_status_to_string(status);
+                return fail(c.line, "cannot write the screenshot " + path.string() + ": " + why, kWriteFailed);
+            }
             app_.log().write("shot", path.string());
             return true;
         }

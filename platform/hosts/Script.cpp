@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
@@ -68,23 +69,43 @@ constexpr std::array numericCommands{
     NumericCommand{"location", Kind::Location, "LAT LON", 2, std::nullopt},
 };
 
-constexpr std::array<std::string_view, 11> keyNames{"Return", "Backspace", "Tab",    "Escape", "Left", "Right",
-                                                    "Up",     "Down",      "Delete", "Home",   "End"};
+constexpr std::array<std::string_view, 12> keyNames{"Return", "Backspace", "Tab",    "Escape", "Left", "Right",
+                                                    "Up",     "Down",      "Delete", "Home",   "End",  "Paste"};
+
+std::string bound(double value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", value);
+    return buf;
+}
+
+std::string checkSeconds(const std::string& name, double seconds, double most) {
+    if (seconds < 0) return name + " SECONDS must not be negative";
+    if (seconds > most) return name + " SECONDS must be at most " + bound(most);
+    return {};
+}
 
 // Range checks of the numbers, by kind; empty when they are fine.
 std::string checkRanges(const NumericCommand& command, const std::vector<double>& n) {
     const std::string name(command.name);
+    // Touch positions: every command but wait and location starts with X Y pairs.
+    if (command.kind != Kind::Wait && command.kind != Kind::Location) {
+        const size_t coordinates = command.kind == Kind::Drag ? 4 : 2;
+        for (size_t i = 0; i < coordinates; ++i) {
+            if (std::abs(n[i]) > kScriptMaxCoordinate) {
+                static constexpr std::array<std::string_view, 4> names{"X1", "Y1", "X2", "Y2"};
+                const std::string_view what = command.kind == Kind::Drag ? names[i] : (i == 0 ? "X" : "Y");
+                return name + " " + std::string(what) + " must be between " + bound(-kScriptMaxCoordinate) + " and " +
+                       bound(kScriptMaxCoordinate);
+            }
+        }
+    }
     switch (command.kind) {
-        case Kind::Drag:
-            if (n[4] < 0) return name + " SECONDS must not be negative";
-            break;
+        case Kind::Drag: return checkSeconds(name, n[4], kScriptMaxGestureSeconds);
         case Kind::Pinch:
             if (n[2] <= 0) return name + " SCALE must be greater than 0";
-            if (n[3] < 0) return name + " SECONDS must not be negative";
-            break;
-        case Kind::Wait:
-            if (n[0] < 0) return name + " SECONDS must not be negative";
-            break;
+            if (n[2] > kScriptMaxScale) return name + " SCALE must be at most " + bound(kScriptMaxScale);
+            return checkSeconds(name, n[3], kScriptMaxGestureSeconds);
+        case Kind::Wait: return checkSeconds(name, n[0], kScriptMaxWaitSeconds);
         case Kind::Location:
             if (n[0] < -90 || n[0] > 90) return "latitude must be between -90 and 90";
             if (n[1] < -180 || n[1] > 180) return "longitude must be between -180 and 180";

@@ -16,9 +16,16 @@
 //   location LAT LON   pick FILE         cancel-picker
 //   shot NAME.png      dump
 //
-// Numbers are decimal and finite; SECONDS >= 0, SCALE > 0, LAT within
-// [-90, 90], LON within [-180, 180]. Key names: Return, Backspace, Tab,
-// Escape, Left, Right, Up, Down, Delete, Home, End. FILE is the rest of the
+// Numbers are decimal and finite. Every number is bounded, so that no line can
+// hold the run for long or carry a value that the app's arithmetic cannot take:
+// X and Y within [-100000, 100000] points (the screen is 320 x 480); drag and
+// pinch SECONDS within [0, 60] (each 1/60 s is one step of the gesture); wait
+// SECONDS within [0, 1000000] (the clock itself ends at kClockEnd, Clock.h);
+// SCALE within (0, 1000]; LAT within [-90, 90], LON within [-180, 180]. A value
+// outside its bounds is a bad line. Key names: Return, Backspace, Tab,
+// Escape, Left, Right, Up, Down, Delete, Home, End, Paste (the headless
+// clipboard holds a fixed two-line text). `type` and `key` need a view with
+// the keyboard focus (a tapped text field) and no alert up. FILE is the rest of the
 // line, trimmed. A shot name ends in ".png" and uses only letters, digits,
 // '.', '-' and '_', never "..", since it names a file in the shots folder.
 
@@ -28,6 +35,11 @@
 #include <vector>
 
 namespace zv {
+
+inline constexpr double kScriptMaxCoordinate = 100000;
+inline constexpr double kScriptMaxGestureSeconds = 60;
+inline constexpr double kScriptMaxWaitSeconds = 1e6;
+inline constexpr double kScriptMaxScale = 1000;
 
 struct ScriptCommand {
     enum class Kind { Tap, Down, Move, Up, Drag, Pinch, Type, Key, Wait, Location, Pick, CancelPicker, Shot, Dump };

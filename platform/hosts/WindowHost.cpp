@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/app/Application.h"
-#include "platform/app/Screen.h"
 
 namespace zv {
 namespace {
@@ -34,20 +33,39 @@ std::optional<Key> keyFor(SDL_Keycode code) {
     }
 }
 
+bool isPaste(const SDL_Keysym& key) {
+    bool command = (key.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+    return (command && key.sym == SDLK_v) || ((key.mod & KMOD_SHIFT) && key.sym == SDLK_INSERT) ||
+           key.sym == SDLK_PASTE;
+}
+
+// SDL counts an input method's cursor in characters; the text views count bytes.
+int byteOffset(const char* utf8, int characters) {
+    int bytes = 0;
+    for (int seen = 0; utf8[bytes] && seen < characters; ++seen) {
+        ++bytes;
+        while ((static_cast<unsigned char>(utf8[bytes]) & 0xC0) == 0x80) ++bytes;
+    }
+    return bytes;
+}
+
 }  // namespace
 
-std::unique_ptr<WindowHost> WindowHost::open(std::optional<double> scale, std::string& error) {
+std::unique_ptr<WindowHost> WindowHost::open(const std::string& title, Size screen, std::optional<double> scale,
+                                             std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Long compositions arrive whole (SDL_TEXTEDITING_EXT) instead of cut at 32 bytes.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
     // Without a given scale the window is phone-sized in the display's own points.
     double windowScale = scale ? *scale : 1;
-    int w = static_cast<int>(std::lround(kScreenWidth * windowScale));
-    int h = static_cast<int>(std::lround(kScreenHeight * windowScale));
+    int w = static_cast<int>(std::lround(screen.width * windowScale));
+    int h = static_cast<int>(std::lround(screen.height * windowScale));
     SDL_Window* window =
-        SDL_CreateWindow("Zarvello", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_ALLOW_HIGHDPI);
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -64,12 +82,15 @@ std::unique_ptr<WindowHost> WindowHost::open(std::optional<double> scale, std::s
     int pw = w, ph = h;
     SDL_GetRendererOutputSize(renderer, &pw, &ph);
     double drawScale = scale ? *scale * (static_cast<double>(pw) / w) : static_cast<double>(pw) / w;
-    return std::unique_ptr<WindowHost>(new WindowHost(window, renderer, std::max(1.0, drawScale)));
+    return std::unique_ptr<WindowHost>(new WindowHost(window, renderer, screen, std::max(1.0, drawScale)));
 }
 
-WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, double scale)
-    : window_(window), renderer_(renderer), scale_(scale), wakeEvent_(SDL_RegisterEvents(1)) {
+WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, Size screen, double scale)
+    : window_(window), renderer_(renderer), screen_(screen), scale_(scale), wakeEvent_(SDL_RegisterEvents(1)) {
     if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = SDL_USEREVENT;
+    // SDL starts with text input on; the system's keyboard and input method run only while a view
+    // takes the keyboard (syncTextInput).
+    SDL_StopTextInput();
 }
 
 WindowHost::~WindowHost() {
@@ -82,7 +103,7 @@ WindowHost::~WindowHost() {
 Point WindowHost::toPoints(int x, int y) const {
     int w = 1, h = 1;
     SDL_GetWindowSize(window_, &w, &h);
-    return {x * kScreenWidth / w, y * kScreenHeight / h};
+    return {x * screen_.width / w, y * screen_.height / h};
 }
 
 void WindowHost::show(Application& app) {
@@ -105,7 +126,7 @@ void WindowHost::render() {
         // Two rings, light inside dark, so they show on any picture.
         int w = 1, h = 1;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
-        float sx = static_cast<float>(w / kScreenWidth), sy = static_cast<float>(h / kScreenHeight);
+        float sx = static_cast<float>(w / screen_.width), sy = static_cast<float>(h / screen_.height);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         for (Point f : fingers) {
             for (auto [radius, shade] : {std::pair{kMarkerRadius, 40}, std::pair{kMarkerRadius - 1.5, 240}}) {
@@ -167,8 +188,18 @@ void WindowHost::handle(Application& app, const SDL_Event& e, bool& quit) {
             break;
         }
         case SDL_TEXTINPUT: app.typeText(e.text.text); break;
+        case SDL_TEXTEDITING: app.setMarkedText(e.edit.text, byteOffset(e.edit.text, e.edit.start)); break;
+        case SDL_TEXTEDITING_EXT:
+            if (e.editExt.text) {
+                app.setMarkedText(e.editExt.text, byteOffset(e.editExt.text, e.editExt.start));
+                SDL_free(e.editExt.text);
+            }
+            break;
         case SDL_KEYDOWN:
-            if (auto key = keyFor(e.key.keysym.sym)) app.pressKey(*key);
+            if (isPaste(e.key.keysym))
+                app.pressKey(Key::Paste);
+            else if (auto key = keyFor(e.key.keysym.sym))
+                app.pressKey(*key);
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) show(app);
@@ -177,8 +208,28 @@ void WindowHost::handle(Application& app, const SDL_Event& e, bool& quit) {
     }
 }
 
+void WindowHost::syncTextInput(Application& app) {
+    std::optional<Rect> field = app.textInputRect();
+    if (!field) {
+        if (textInput_) SDL_StopTextInput();
+        textInput_.reset();
+        return;
+    }
+    // The input method's window goes by the field, in window coordinates.
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    double sx = w / screen_.width, sy = h / screen_.height;
+    SDL_Rect r{static_cast<int>(std::floor(field->x * sx)), static_cast<int>(std::floor(field->y * sy)),
+               static_cast<int>(std::ceil(field->width * sx)), static_cast<int>(std::ceil(field->height * sy))};
+    bool moved =
+        !textInput_ || r.x != textInput_->x || r.y != textInput_->y || r.w != textInput_->w || r.h != textInput_->h;
+    if (moved) SDL_SetTextInputRect(&r);
+    if (!textInput_) SDL_StartTextInput();
+    textInput_ = r;
+}
+
 int WindowHost::run(Application& app) {
-    SDL_StartTextInput();
+    syncTextInput(app);
     // Captures no host: a worker that posts while run() ends only pushes an event nobody reads.
     app.runLoop().setWakeHook([type = wakeEvent_] {
         SDL_Event wake{};
@@ -211,10 +262,10 @@ int WindowHost::run(Application& app) {
             while (!quit && SDL_PollEvent(&event)) handle(app, event, quit);
         }
         app.advanceTo(app.clock().now(), shown);
+        syncTextInput(app);
         if (fingersMoved_) render();
     }
     app.runLoop().setWakeHook(nullptr);
-    SDL_StopTextInput();
     return 0;
 }
 

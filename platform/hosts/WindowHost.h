@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Geometry.h"
 #include "platform/hosts/MouseFingers.h"
 
 namespace zv {
@@ -16,8 +17,11 @@ class Application;
 
 class WindowHost {
 public:
-    // Opens the window; `scale` is the drawing scale, or nothing for the display's own.
-    static std::unique_ptr<WindowHost> open(std::optional<double> scale, std::string& error);
+    // Opens a window titled `title` showing a phone screen of `screen` points; `scale` is the
+    // drawing scale, or nothing for the display's own.
+    static std::unique_ptr<WindowHost> open(const std::string& title, Size screen, std::optional<double> scale,
+                                            std::string& error);
+    Size screen() const { return screen_; }
     ~WindowHost();
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
@@ -32,7 +36,7 @@ public:
     void setRunLimit(double seconds) { runLimit_ = seconds; }
 
 private:
-    WindowHost(SDL_Window* window, SDL_Renderer* renderer, double scale);
+    WindowHost(SDL_Window* window, SDL_Renderer* renderer, Size screen, double scale);
     void handle(Application& app, const SDL_Event& event, bool& quit);
     void apply(Application& app, const std::vector<FingerEvent>& events);
     // Copies the presented frame into the window, then shows it.
@@ -40,16 +44,20 @@ private:
     // Shows the last copied frame, with the two fingers marked while a pinch is held.
     void render();
     Point toPoints(int x, int y) const;
+    // Runs SDL's text input (and input method) only while a view takes the keyboard, placed at it.
+    void syncTextInput(Application& app);
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
+    Size screen_;
     double scale_;
     Uint32 wakeEvent_;
     MouseFingers fingers_;
     bool fingersMoved_ = false;
     unsigned framesShown_ = 0;
     double runLimit_ = -1;
+    std::optional<SDL_Rect> textInput_;  // the text input rectangle while text input runs
 };
 
 }  // namespace zv

@@ -1,11 +1,8 @@
 #pragma once
-// Places on the earth in decimal degrees (north and east positive), and map regions.
-namespace zv {
+// Map regions: a centre on the earth and the extent around it, in decimal degrees.
+#include "platform/core/Coordinate.h"
 
-struct Coordinate {
-    double latitude = 0, longitude = 0;
-    friend bool operator==(const Coordinate&, const Coordinate&) = default;
-};
+namespace zv {
 
 struct CoordinateSpan {
     double latitudeDelta = 0, longitudeDelta = 0;

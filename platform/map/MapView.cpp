@@ -29,12 +29,23 @@ std::string decimal(double v, int digits) {
 
 }  // namespace
 
-MapView::MapView(Rect frame, std::shared_ptr<TileLibrary> tiles) : View(frame), library_(std::move(tiles)) {
+struct MapView::Follower : LocationManagerDelegate {
+    MapView* map;
+    explicit Follower(MapView* m) : map(m) {}
+    void locationManagerDidUpdateToLocation(LocationManager&, const LocationFix& fix, const LocationFix*) override {
+        if (map) map->setUserLocation(UserLocation{fix.coordinate, std::max(0.0, fix.horizontalAccuracy)});
+    }
+};
+
+MapView::MapView(Rect frame, MapServices services)
+    : View(frame), library_(std::move(services.tiles)), positioning_(services.location) {
     setClipsToBounds(false);
     if (library_) set_ = library_->set(type_);
 }
 
-MapView::~MapView() = default;
+MapView::~MapView() {
+    if (follower_) follower_->map = nullptr;
+}
 
 double MapView::now() const {
     ViewHost* h = const_cast<MapView*>(this)->host();
@@ -189,7 +200,18 @@ void MapView::deselectAnnotation() {
 }
 
 void MapView::setShowsUserLocation(bool shows) {
+    if (shows == showsUserLocation_) return;
     showsUserLocation_ = shows;
+    if (shows && positioning_) {
+        follower_ = std::make_shared<Follower>(this);
+        locationManager_ = std::make_unique<LocationManager>(*positioning_);
+        locationManager_->setDelegate(follower_);
+        locationManager_->startUpdatingLocation();
+    } else if (!shows) {
+        locationManager_.reset();  // stops its updates
+        if (follower_) follower_->map = nullptr;
+        follower_.reset();
+    }
     setNeedsDisplay();
 }
 

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "platform/core/Timer.h"
+#include "platform/location/LocationManager.h"
 #include "platform/map/CameraMotion.h"
 #include "platform/map/Coordinate.h"
 #include "platform/map/MapAnnotation.h"
 #include "platform/map/MapArt.h"
 #include "platform/map/MapCamera.h"
+#include "platform/map/MapServices.h"
 #include "platform/map/MapType.h"
 #include "platform/map/PinLayer.h"
 #include "platform/ui/EdgeInsets.h"
@@ -42,7 +44,7 @@ struct UserLocation {
 
 class MapView : public View {
 public:
-    MapView(Rect frame, std::shared_ptr<TileLibrary> tiles);
+    MapView(Rect frame, MapServices services);
     ~MapView() override;
 
     MapType mapType() const { return type_; }
@@ -77,7 +79,8 @@ public:
     void selectAnnotation(const std::shared_ptr<MapAnnotation>& annotation);
     void deselectAnnotation();
 
-    // The visitor's position, drawn by the map while shown.
+    // The visitor's position, drawn by the map while shown. Shown, the map follows the platform's
+    // positioning by itself (updates run while it is shown); setUserLocation() places the dot too.
     bool showsUserLocation() const { return showsUserLocation_; }
     void setShowsUserLocation(bool shows);
     const std::optional<UserLocation>& userLocation() const { return userLocation_; }
@@ -141,6 +144,10 @@ private:
     void drawOverlays(cairo_t* cr, const MapCamera& camera, double scale);
 
     std::shared_ptr<TileLibrary> library_;
+    LocationService* positioning_;
+    struct Follower;  // hands the location manager's fixes to the map
+    std::shared_ptr<Follower> follower_;
+    std::unique_ptr<LocationManager> locationManager_;
     MapType type_ = MapType::Standard;
     std::shared_ptr<TileSet> set_;
     MapCamera camera_;

@@ -6,7 +6,7 @@ void TileWorker::submit(Job job) {
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
-        queue_.push_back({std::move(job), loop_.beginForeignWork()});
+        queue_.push_back({std::move(job), loop_.beginWork()});
         if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     }
     wake_.notify_one();
@@ -33,8 +33,8 @@ void TileWorker::run() {
             next = std::move(queue_.front());
             queue_.pop_front();
         }
-        if (RunLoop::Callback done = next.job()) next.work.finish(std::move(done));
-        // Otherwise `next.work` ends here with nothing to post.
+        if (RunLoop::Callback done = next.job()) next.work.postResult(std::move(done));
+        // `next.work` is released here, after its post.
     }
 }
 

@@ -28,7 +28,7 @@ public:
 private:
     struct Queued {
         Job job;
-        RunLoop::ForeignWork work;
+        RunLoop::WorkToken work;
     };
     void run();
 

@@ -1,8 +1,15 @@
 #pragma once
 // The one stack of screens: the last one shows and fills the navigation view.
+//
+// Appearance callbacks follow each change of the top: the old top's viewWillDisappear and the new
+// one's viewWillAppear before the views change, viewDidDisappear and viewDidAppear once the push
+// slide has ended (at once when not animated). A controller taken off the stack keeps its
+// navigationController() until the action that took it off has returned (the iteration's commit),
+// so a screen that replaces itself can still reach the stack's view to add its transition.
 #include <memory>
 #include <vector>
 
+#include "platform/nav/AfterTransition.h"
 #include "platform/nav/NavigationBar.h"
 #include "platform/nav/ViewController.h"
 
@@ -29,11 +36,17 @@ public:
 private:
     void showTop(bool animated, bool forward);
     void layoutTop();
+    // Keeps controllers that left the stack attached until the iteration's commit.
+    void retire(std::vector<std::shared_ptr<ViewController>> leaving);
+    void releaseRetired();
 
     std::vector<std::shared_ptr<ViewController>> stack_;
+    std::vector<std::shared_ptr<ViewController>> retired_;
     std::shared_ptr<View> shown_;
+    std::weak_ptr<ViewController> shownController_;
     std::shared_ptr<NavigationBar> bar_;
     bool barHidden_ = false;
+    AfterTransition slide_;
 };
 
 }  // namespace zv

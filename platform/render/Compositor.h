@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/animation/AnimationBlocks.h"
+#include "platform/ui/AnimationBlocks.h"
 #include "platform/core/Geometry.h"
 
 namespace zv {

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kFallbackRate = 48000;
 constexpr Uint16 kBufferFrames = 512;  // about 11 ms at 48 kHz: clicks must follow the touch closely
-constexpr int kMaxSoundSeconds = 30;   // clicks are short; this bounds memory for a stray long file
 constexpr auto kRecheck = std::chrono::milliseconds(20);
 
 }  // namespace
@@ -132,9 +131,8 @@ const std::vector<float>& SdlSoundOutput::decoded(const std::filesystem::path& f
     if (!inserted) return entry->second;
     WavResult result = loadWavFile(file);
     if (const auto* sound = std::get_if<PcmSound>(&result)) {
-        if (sound->frameCount() > 0 &&
-            sound->frameCount() / static_cast<std::size_t>(sound->sampleRate) < kMaxSoundSeconds)
-            entry->second = convertPcm(*sound, rate_, 2).samples;
+        // The decoder refuses sounds past its length limit, so what is converted here is short.
+        if (sound->frameCount() > 0) entry->second = convertPcm(*sound, rate_, 2).samples;
     }
     return entry->second;
 }

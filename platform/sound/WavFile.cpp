@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -58,8 +58,9 @@ std::variant<Format, WavError> parseFmt(Bytes body) {
     }
     if (channels == 0) return WavError{"zero channels"};
     if (channels > kMaxChannels) return WavError{"too many channels: " + std::to_string(channels)};
-    if (rate == 0 || rate > static_cast<std::uint32_t>(INT_MAX))
-        return WavError{"bad sample rate: " + std::to_string(rate)};
+    if (rate == 0 || rate > static_cast<std::uint32_t>(kMaxSampleRate))
+        return WavError{"bad sample rate: " + std::to_string(rate) + " (at most " + std::to_string(kMaxSampleRate) +
+                        ")"};
 
     if (tag == kFormatPcm) {
         if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
@@ -167,50 +168,123 @@ std::vector<float> resample(const std::vector<float>& in, int channels, int from
     return out;
 }
 
-}  // namespace
+// Where the chunks come from: bytes in memory, or a file read a piece at a time, so that a long
+// file costs only the pieces that the decoder asks for.
+class ChunkSource {
+public:
+    virtual ~ChunkSource() = default;
+    virtual std::uint64_t size() const = 0;
+    // `length` bytes at `offset`, both within size(); empty on a read error. Valid until the next read.
+    virtual std::optional<Bytes> read(std::uint64_t offset, std::size_t length) = 0;
+};
 
-WavResult parseWav(Bytes bytes) {
-    if (bytes.size() < 12) return WavError{"too short for a RIFF header"};
-    if (!hasId(bytes, 0, "RIFF")) return WavError{"not a RIFF file"};
-    if (!hasId(bytes, 8, "WAVE")) return WavError{"not a WAVE file"};
+class MemorySource final : public ChunkSource {
+public:
+    explicit MemorySource(Bytes bytes) : bytes_(bytes) {}
+    std::uint64_t size() const override { return bytes_.size(); }
+    std::optional<Bytes> read(std::uint64_t offset, std::size_t length) override {
+        return bytes_.subspan(static_cast<std::size_t>(offset), length);
+    }
+
+private:
+    Bytes bytes_;
+};
+
+class FileSource final : public ChunkSource {
+public:
+    FileSource(std::ifstream& in, std::uint64_t size) : in_(in), size_(size) {}
+    std::uint64_t size() const override { return size_; }
+    std::optional<Bytes> read(std::uint64_t offset, std::size_t length) override {
+        buffer_.resize(length);
+        // istream::read turns read errors into badbit; stream iterators would throw them.
+        in_.seekg(static_cast<std::streamoff>(offset));
+        if (length > 0) in_.read(reinterpret_cast<char*>(buffer_.data()), static_cast<std::streamsize>(length));
+        if (!in_ || static_cast<std::size_t>(in_.gcount()) != length) {
+            failed_ = true;  // the file shrank or could not be read
+            return std::nullopt;
+        }
+        return Bytes(buffer_);
+    }
+    bool failed() const { return failed_; }
+
+private:
+    std::ifstream& in_;
+    std::uint64_t size_;
+    std::vector<std::uint8_t> buffer_;
+    bool failed_ = false;
+};
+
+// parseFmt looks at no more than this of a fmt chunk (the extensible layout's length).
+constexpr std::size_t kFmtBytesUsed = 40;
+
+WavResult parseChunks(ChunkSource& source) {
+    const std::uint64_t total = source.size();
+    if (total < 12) return WavError{"too short for a RIFF header"};
+    const auto header = source.read(0, 12);
+    if (!header) return WavError{"cannot read the RIFF header"};
+    if (!hasId(*header, 0, "RIFF")) return WavError{"not a RIFF file"};
+    if (!hasId(*header, 8, "WAVE")) return WavError{"not a WAVE file"};
 
     // The RIFF size field is often wrong in the wild, so chunks are walked up to the end of the bytes.
     std::optional<Format> format;
-    std::size_t pos = 12;
-    while (bytes.size() - pos >= 8) {
-        const std::uint32_t size = le32(bytes, pos + 4);
-        const std::size_t bodyStart = pos + 8;
-        const std::size_t remaining = bytes.size() - bodyStart;
+    std::uint64_t pos = 12;
+    while (total - pos >= 8) {
+        const auto chunkHeader = source.read(pos, 8);
+        if (!chunkHeader) return WavError{"cannot read a chunk header"};
+        const std::uint32_t size = le32(*chunkHeader, 4);
+        const std::uint64_t bodyStart = pos + 8;
+        const std::uint64_t remaining = total - bodyStart;
 
-        if (hasId(bytes, pos, "fmt ")) {
+        if (hasId(*chunkHeader, 0, "fmt ")) {
             if (format) return WavError{"more than one fmt chunk"};
             if (size > remaining) return WavError{"fmt chunk truncated"};
-            auto parsed = parseFmt(bytes.subspan(bodyStart, size));
+            const auto body = source.read(bodyStart, std::min<std::size_t>(size, kFmtBytesUsed));
+            if (!body) return WavError{"cannot read the fmt chunk"};
+            auto parsed = parseFmt(*body);
             if (auto* error = std::get_if<WavError>(&parsed)) return std::move(*error);
             format = std::get<Format>(parsed);
-        } else if (hasId(bytes, pos, "data")) {
+        } else if (hasId(*chunkHeader, 0, "data")) {
             if (!format) return WavError{"data chunk before fmt chunk"};
-            return decodeData(bytes.subspan(bodyStart, std::min<std::size_t>(size, remaining)), *format);
+            // The length is judged before a sample is read: a partial last frame is dropped anyway.
+            const std::uint64_t blockAlign = static_cast<std::uint64_t>(format->channels) * format->bytesPerSample;
+            const std::uint64_t frames = std::min<std::uint64_t>(size, remaining) / blockAlign;
+            const auto mostFrames = static_cast<std::uint64_t>(kMaxSoundSeconds * format->sampleRate);
+            if (frames > mostFrames) {
+                char seconds[32];
+                std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(frames) / format->sampleRate);
+                return WavError{std::string("sound lasts ") + seconds + " s, longer than the " +
+                                std::to_string(static_cast<int>(kMaxSoundSeconds)) + " s that a sound may last"};
+            }
+            const auto data = source.read(bodyStart, static_cast<std::size_t>(frames * blockAlign));
+            if (!data) return WavError{"cannot read the data chunk"};
+            return decodeData(*data, *format);
         }
         // Chunks are padded to an even size.
         const std::uint64_t step = static_cast<std::uint64_t>(size) + (size & 1u);
         if (step >= remaining) break;
-        pos = bodyStart + static_cast<std::size_t>(step);
+        pos = bodyStart + step;
     }
     return WavError{format ? "no data chunk" : "no fmt chunk"};
+}
+
+}  // namespace
+
+WavResult parseWav(Bytes bytes) {
+    MemorySource source(bytes);
+    return parseChunks(source);
 }
 
 WavResult loadWavFile(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return WavError{"no such file: " + file.string()};
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) return WavError{"cannot read " + file.string()};
     std::ifstream in(file, std::ios::binary);
     if (!in) return WavError{"cannot open " + file.string()};
-    // istream::read turns read errors into badbit; stream iterators would throw them.
-    std::vector<std::uint8_t> bytes;
-    char buffer[8192];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-    if (in.bad()) return WavError{"cannot read " + file.string()};
-    return parseWav(bytes);
+    FileSource source(in, size);
+    WavResult result = parseChunks(source);
+    if (source.failed()) return WavError{"cannot read " + file.string()};
+    return result;
 }
 
 PcmSound convertPcm(const PcmSound& sound, int targetRate, int targetChannels) {

@@ -6,6 +6,17 @@
 
 namespace zv {
 
+namespace {
+
+// Whole frames shown since the start. Kept as a double: after a long run the count passes what any
+// integer holds. Never negative, never infinite.
+double framesShown(double elapsed, double perFrame) {
+    const double frames = std::floor(elapsed / perFrame + 1e-9);
+    return std::isfinite(frames) && frames > 0 ? frames : 0;
+}
+
+}  // namespace
+
 ImageView::ImageView(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
 
 ImageView::ImageView(std::shared_ptr<Image> image) : ImageView(Rect{}) {
@@ -55,8 +66,7 @@ int ImageView::frameIndexAt(double now) {
         return -1;
     }
     double perFrame = pass / frames_.size();
-    auto index = static_cast<long long>(std::floor(elapsed / perFrame + 1e-9));
-    return static_cast<int>(index % static_cast<long long>(frames_.size()));
+    return static_cast<int>(std::fmod(framesShown(elapsed, perFrame), static_cast<double>(frames_.size())));
 }
 
 Rect ImageView::placement(const Image& image) const {
@@ -86,7 +96,10 @@ void ImageView::drawContent(cairo_t* cr, DrawContext& context) {
         double pass = duration_ > 0 ? duration_ : frames_.size() / 30.0;
         double perFrame = pass / frames_.size();
         double elapsed = context.now - *started_;
-        context.redrawAt(*started_ + (std::floor(elapsed / perFrame + 1e-9) + 1) * perFrame);
+        double next = *started_ + (framesShown(elapsed, perFrame) + 1) * perFrame;
+        // Far into a run the next frame's time can round to now; the redraw must still lie ahead.
+        if (!(next > context.now)) next = std::nextafter(context.now, INFINITY);
+        if (std::isfinite(next)) context.redrawAt(next);
     }
     if (!shown) return;
     if (mode_ == ContentMode::AspectFill || mode_ == ContentMode::Center) {
@@ -103,7 +116,12 @@ void ImageView::drawContent(cairo_t* cr, DrawContext& context) {
 
 std::string ImageView::describeContent() const {
     std::string out;
-    if (image_) out = "image=" + image_->name();
+    if (image_) {
+        // A picture decoded from bytes has no bundle name: its size tells it apart.
+        out = "image=" + (image_->name().empty() ? "(" + std::to_string(image_->pixelWidth()) + "x" +
+                                                       std::to_string(image_->pixelHeight()) + ")"
+                                                 : image_->name());
+    }
     if (!frames_.empty()) {
         if (!out.empty()) out += ' ';
         out += "frames=" + std::to_string(frames_.size());

@@ -6,7 +6,7 @@
 namespace zv {
 
 bool keyNamed(std::string_view name, Key& key) {
-    static constexpr std::array<std::pair<std::string_view, Key>, 11> kNames{{
+    static constexpr std::array<std::pair<std::string_view, Key>, 12> kNames{{
         {"Return", Key::Return},
         {"Backspace", Key::Backspace},
         {"Tab", Key::Tab},
@@ -18,6 +18,7 @@ bool keyNamed(std::string_view name, Key& key) {
         {"Delete", Key::Delete},
         {"Home", Key::Home},
         {"End", Key::End},
+        {"Paste", Key::Paste},
     }};
     for (const auto& [n, k] : kNames) {
         if (n == name) {

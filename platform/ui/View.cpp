@@ -81,18 +81,23 @@ void View::setClipsToBounds(bool clips) {
 
 std::string View::logName() const { return name_.empty() ? kind() : name_; }
 
-void View::addSubview(std::shared_ptr<View> child) {
-    if (!child || child.get() == this) return;
+void View::addSubview(std::shared_ptr<View> child) { insertSubview(std::move(child), children_.size()); }
+
+void View::insertSubview(std::shared_ptr<View> child, size_t index) {
+    if (!child || child.get() == this || isDescendantOf(*child)) return;
     auto keep = child;  // it may be moving from another parent
     child->removeFromSuperview();
     child->superview_ = this;
-    children_.push_back(std::move(child));
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())), child);
     setNeedsDisplay();
+    if (window()) child->movedToWindow();
 }
 
 void View::removeFromSuperview() {
     View* parent = superview_;
     if (!parent) return;
+    if (Window* w = window()) w->subtreeWillLeave({}, *this);
+    bool wasInWindow = window() != nullptr;
     parent->setNeedsDisplay();
     superview_ = nullptr;
     pending_.clear();
@@ -101,7 +106,21 @@ void View::removeFromSuperview() {
     if (it != siblings.end()) {
         auto keep = *it;  // this view may be owned by its parent alone
         siblings.erase(it);
+        if (wasInWindow) movedToWindow();
     }
+}
+
+bool View::isDescendantOf(const View& ancestor) const {
+    for (const View* v = this; v; v = v->superview_) {
+        if (v == &ancestor) return true;
+    }
+    return false;
+}
+
+void View::movedToWindow() {
+    didMoveToWindow();
+    auto children = children_;  // a hook may change the tree
+    for (auto& child : children) child->movedToWindow();
 }
 
 Window* View::window() { return superview_ ? superview_->window() : nullptr; }
@@ -128,6 +147,19 @@ bool View::animatingInBlock(double now) const {
     return running_ && running_->transition().fromAnimationBlock && !running_->finishedAt(now);
 }
 
+Rect View::convertToWindow(const Rect& r) const {
+    Rect out = r;
+    for (const View* v = this; v->superview_; v = v->superview_) {
+        // Bounds to the superview: about the bounds centre, through the transform, to the centre.
+        Rect local{out.x - v->bounds_.x - v->bounds_.width / 2, out.y - v->bounds_.y - v->bounds_.height / 2, out.width,
+                   out.height};
+        out = v->transform_.applyToRect(local);
+        out.x += v->center_.x;
+        out.y += v->center_.y;
+    }
+    return out;
+}
+
 View* View::hitTest(Point p) {
     if (hidden_ || !interaction_ || alpha_ < 0.01) return nullptr;
     // As on the phones, views stop taking touches while a block animates them.
@@ -140,6 +172,36 @@ View* View::hitTest(Point p) {
         if (View* hit = (*it)->hitTest(local)) return hit;
     }
     return this;
+}
+
+bool View::becomeFirstResponder() {
+    Window* w = window();
+    if (!w) return false;
+    if (firstResponder_) return true;
+    if (!canBecomeFirstResponder()) return false;
+    if (View* current = w->firstResponder(); current && !current->resignFirstResponder()) return false;
+    // The resigning view's callback may have moved this one out of the window.
+    if (window() != w || w->firstResponder()) return false;
+    firstResponder_ = true;
+    w->focusChanged({}, this);
+    didBecomeFirstResponder();
+    return true;
+}
+
+bool View::resignFirstResponder() {
+    if (!firstResponder_) return true;
+    if (!canResignFirstResponder()) return false;
+    if (Window* w = window()) w->focusChanged({}, nullptr);
+    clearFocus();
+    return true;
+}
+
+void View::loseFocus(Badge<Window>) { clearFocus(); }
+
+void View::clearFocus() {
+    if (!firstResponder_) return;
+    firstResponder_ = false;
+    didResignFirstResponder();
 }
 
 void View::setNeedsDisplay() {

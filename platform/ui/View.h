@@ -10,8 +10,10 @@
 
 #include "platform/animation/Transition.h"
 #include "platform/animation/ViewAnimation.h"
+#include "platform/core/Badge.h"
 #include "platform/core/Geometry.h"
 #include "platform/graphics/Color.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Touch.h"
 
 namespace zv {
@@ -76,19 +78,26 @@ public:
     void setName(std::string name) { name_ = std::move(name); }
     std::string logName() const;
 
-    // The tree.
-    void addSubview(std::shared_ptr<View> child);
+    // The tree. A view that leaves the window gives up the keyboard focus first (its own or a subview's).
+    virtual void addSubview(std::shared_ptr<View> child);
+    // At `index` among the subviews (clamped), so it draws over those before it.
+    void insertSubview(std::shared_ptr<View> child, size_t index);
     void removeFromSuperview();
+    bool isDescendantOf(const View& ancestor) const;
     View* superview() const { return superview_; }
     const std::vector<std::shared_ptr<View>>& subviews() const { return children_; }
     virtual Window* window();
     ViewHost* host();
+    // After the view, or a view above it, joined or left a window; window() tells which.
+    virtual void didMoveToWindow() {}
 
     Layer& layer() { return layer_; }
 
     // Touches: coordinates map through every transform on the way down.
     Point convertFromSuperview(Point p) const;
     Point convertFromWindow(Point p) const;
+    // A rectangle of this view's bounds as the window sees it (the box around it when turned).
+    Rect convertToWindow(const Rect& r) const;
     virtual bool pointInside(Point local) const { return bounds_.contains(local); }
     // `p` in the superview's coordinates; the deepest view that takes the touch, or nullptr.
     // A view that an animation block is animating takes none, nor do its subviews.
@@ -116,6 +125,21 @@ public:
     // A mouse wheel over the view, in points (positive scrolls the content up); false passes it on.
     virtual bool scrollWheel(double) { return false; }
 
+    // Keyboard focus, as the phone's first responder: at most one view of a window has it.
+    // becomeFirstResponder() asks canBecomeFirstResponder() once, then the current holder's
+    // canResignFirstResponder(); either may refuse (false). The did-callbacks follow a change:
+    // the old holder's resign first, then the new one's become. A view that leaves the window
+    // resigns without being asked.
+    bool becomeFirstResponder();
+    bool resignFirstResponder();
+    bool isFirstResponder() const { return firstResponder_; }
+    virtual bool canBecomeFirstResponder() { return false; }
+    virtual bool canResignFirstResponder() { return true; }
+    // Where the keyboard types while this view has the focus; nullptr when it takes no text.
+    virtual TextInputClient* textInputClient() { return nullptr; }
+    // The window takes the focus from a view that leaves it: the flag clears, didResign runs.
+    void loseFocus(Badge<Window>);
+
     // Drawing, in bounds coordinates: content below the children, the overlay over them
     // (a scroll view's indicators).
     virtual void drawContent(cairo_t* cr, DrawContext& context) {}
@@ -136,9 +160,15 @@ public:
     cairo_matrix_t presentedMatrix{};
     unsigned presentedFrame = 0;
 
+protected:
+    virtual void didBecomeFirstResponder() {}
+    virtual void didResignFirstResponder() {}
+
 private:
     friend class Layer;
     void willChangeAnimatable(std::uint8_t property);
+    void clearFocus();
+    void movedToWindow();
 
     Rect bounds_;
     Point center_;
@@ -147,6 +177,7 @@ private:
     bool hidden_ = false;
     bool clips_ = false;
     bool interaction_ = true;
+    bool firstResponder_ = false;
     Color background_;
     std::string name_;
     View* superview_ = nullptr;

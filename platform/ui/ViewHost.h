@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "platform/core/EventLog.h"
 #include "platform/core/RunLoop.h"
 
 namespace zv {
 
+class EventLog;
 class View;
 
 class ViewHost {
@@ -21,8 +23,12 @@ public:
     virtual double now() const = 0;
     // The main loop, for views that animate or wait by themselves (scrolling, a blinking caret).
     virtual RunLoop& runLoop() = 0;
+    // The event log, for views whose events a test must see (alerts, focus).
+    virtual EventLog& log() = 0;
     // Hands a link to the system's opener (checked there).
     virtual void openUrl(const std::string& url) = 0;
+    // The event log, for views whose own events a test must see (a web view's loads).
+    virtual EventLog& eventLog() = 0;
 };
 
 }  // namespace zv

@@ -9,13 +9,28 @@ Directives live in the script's comments:
   #! expect-count N REGEX  exactly N log lines match
   #! args ARG..            extra command-line arguments ({here} is the script's folder)
   #! bundle-without NAME.. run on a copy of the bundle without these files (and their @2x twins)
-  #! bundle-replace NAME TEXT  ... with NAME's content replaced by TEXT (\\r and \\n understood)
+  #! bundle-replace NAME TEXT  ... with NAME's content replaced by TEXT (\\r, \\n and \\xNN understood)
   #! exit N                expected exit status (default 0)
   #! stderr TEXT           standard error contains TEXT
+  #! favourite NAME | DESCRIPTION | LAT | LONG | DATE | PICTURE
+                           a row of documents/favourites.sqlite, in order; PICTURE is a bundle
+                           file whose bytes are stored, "bytes:TEXT" for those bytes, empty for none
+  #! favourites-many N PICTURE  N rows "Favourite 1".. with dates a day apart
+  #! favourites-sql SQL    run on the favourites file after its rows (made if there are none)
+  #! documents-file NAME TEXT  a file of the documents folder (\\r and \\n understood)
+  #! documents-unchanged   the documents folder holds the same files, byte for byte, after the run
+  #! stdout FILE           standard output goes to FILE (such as /dev/full); the log is not checked
+
+Whatever the script, standard output and standard error must hold no control byte but the line
+feed: content that carries one is shown escaped.
+
+In expected lines, $BUNDLE stands for the absolute path of the bundle the run used.
 """
+import datetime
 import os
 import re
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -26,11 +41,61 @@ def twin(name):
     return f"{stem}@2x.{ext}" if dot else name + "@2x"
 
 
+def unescape(text):
+    return re.sub(r"\\(r|n|x[0-9A-Fa-f]{2})",
+                  lambda m: {"r": "\r", "n": "\n"}.get(m.group(1)) or chr(int(m.group(1)[1:], 16)), text)
+
+
+CONTROL = re.compile(r"[\x00-\x09\x0b-\x1f\x7f]")
+
+
+FAVOURITES_TABLE = ("create table zv_ft_table (id integer primary key, NameEntry text, Description text, "
+                    "Lat_text text, Long_text text, Dates text, ZIMAGE blob)")
+
+
+def picture_bytes(bundle, picture):
+    if not picture:
+        return b""
+    if picture.startswith("bytes:"):
+        return picture[len("bytes:"):].encode("utf-8")
+    with open(os.path.join(bundle, picture), "rb") as f:
+        return f.read()
+
+
+def make_favourites(path, bundle, rows, many, sql):
+    db = sqlite3.connect(path)
+    db.execute(FAVOURITES_TABLE)
+    insert = ("insert into zv_ft_table(NameEntry,Description,Lat_text,Long_text,Dates,ZIMAGE) "
+              "values(?,?,?,?,?,?)")
+    for fields in rows:
+        db.execute(insert, fields[:5] + [picture_bytes(bundle, fields[5])])
+    if many:
+        count, picture = many
+        data = picture_bytes(bundle, picture)
+        start = datetime.datetime(2010, 7, 4, 15, 5)
+        for k in range(1, count + 1):
+            when = (start + datetime.timedelta(days=k - 1)).strftime("%m/%d/%Y %I:%M%p")
+            db.execute(insert, [f"Favourite {k}", f"Description {k}", "12.3456", "-45.6789", when, data])
+    for statement in sql:
+        db.execute(statement)
+    db.commit()
+    db.close()
+
+
+def snapshot(folder):
+    out = {}
+    for f in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        p = os.path.join(folder, f)
+        out[f] = open(p, "rb").read() if os.path.isfile(p) else None
+    return out
+
+
 def main():
     exe, script, bundle, outdir = sys.argv[1:5]
     name = os.path.splitext(os.path.basename(script))[0]
     expects, forbidden, without, replace, counts = [], [], set(), {}, []
-    exit_code, stderr_texts, extra = 0, [], []
+    exit_code, stderr_texts, extra, stdout_file = 0, [], [], None
+    favourites, many, fav_sql, doc_files, unchanged = [], None, [], {}, False
     for raw in open(script, encoding="utf-8"):
         line = raw.rstrip("\n")
         m = re.match(r"\s*#!\s*(\S+)\s?(.*)$", line)
@@ -56,12 +121,29 @@ def main():
                 without.update({f, twin(f)})
         elif kind == "bundle-replace":
             f, _, text = rest.partition(" ")
-            replace[f] = text.replace("\\r", "\r").replace("\\n", "\n").encode("utf-8")
+            replace[f] = unescape(text).encode("utf-8")
             without.update({f, twin(f)})
         elif kind == "exit":
             exit_code = int(rest)
         elif kind == "stderr":
             stderr_texts.append(rest.strip())
+        elif kind == "stdout":
+            stdout_file = rest.strip()
+        elif kind == "favourite":
+            fields = [f.strip() for f in rest.split("|")]
+            if len(fields) != 6:
+                sys.exit(f"{script}: a favourite has six fields: {rest}")
+            favourites.append(fields)
+        elif kind == "favourites-many":
+            count, _, picture = rest.strip().partition(" ")
+            many = (int(count), picture.strip())
+        elif kind == "favourites-sql":
+            fav_sql.append(rest.strip())
+        elif kind == "documents-file":
+            f, _, text = rest.partition(" ")
+            doc_files[f] = text.replace("\\r", "\r").replace("\\n", "\n").encode("utf-8")
+        elif kind == "documents-unchanged":
+            unchanged = True
         else:
             sys.exit(f"{script}: unknown directive '{kind}'")
 
@@ -77,17 +159,34 @@ def main():
             for f, data in replace.items():
                 with open(os.path.join(use_bundle, f), "wb") as out:
                     out.write(data)
+        documents = os.path.join(work, "documents")
+        os.mkdir(documents)
+        for f, data in doc_files.items():
+            with open(os.path.join(documents, f), "wb") as out:
+                out.write(data)
+        if favourites or many or fav_sql:
+            make_favourites(os.path.join(documents, "favourites.sqlite"), use_bundle, favourites, many, fav_sql)
+        documents_before = snapshot(documents)
         shots = os.path.join(outdir, name)
         os.makedirs(shots, exist_ok=True)
-        run = subprocess.run(
-            [exe, "--headless", "--script", script, "--bundle", use_bundle,
-             "--documents", os.path.join(work, "documents"), "--shots", shots] + extra,
-            capture_output=True, text=True, timeout=120)
+        command = [exe, "--headless", "--script", script, "--bundle", use_bundle,
+                   "--documents", documents, "--shots", shots] + extra
+        if stdout_file:
+            with open(stdout_file, "w") as out:
+                run = subprocess.run(command, stdout=out, stderr=subprocess.PIPE, text=True, timeout=120)
+            run.stdout = ""
+        else:
+            run = subprocess.run(command, capture_output=True, text=True, timeout=120)
+        documents_after = snapshot(documents)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
     log = run.stdout.splitlines()
+    here = os.path.abspath(use_bundle)
+    expects = [(how, want.replace("$BUNDLE", here)) for how, want in expects]
     failures = []
+    if unchanged and documents_after != documents_before:
+        failures.append(f"the documents folder changed: {sorted(documents_before)} became {sorted(documents_after)}")
     if run.returncode != exit_code:
         failures.append(f"exit status {run.returncode}, expected {exit_code}")
     for text in stderr_texts:
@@ -114,6 +213,10 @@ def main():
         found = sum(1 for line in log if pattern.search(line))
         if found != n:
             failures.append(f"{found} lines match {pattern.pattern}, expected {n}")
+    for stream, text in (("standard output", run.stdout), ("standard error", run.stderr)):
+        for line in text.split("\n"):
+            if CONTROL.search(line):
+                failures.append(f"{stream} carries a control byte: {line!r}")
     for pattern in forbidden:
         for line in log:
             if pattern.search(line):

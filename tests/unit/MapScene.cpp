@@ -7,7 +7,7 @@ namespace zvtest {
 MapScene::MapScene(const TileSetFixture* standard, zv::Rect frame, double scale) {
     if (standard) standard->write(tiles.path / "standard.mbtiles");
     platform = std::make_unique<TestPlatform>(scale, std::filesystem::path(), tiles.path);
-    map = std::make_shared<zv::MapView>(frame, app().mapTiles());
+    map = std::make_shared<zv::MapView>(frame, app().maps());
     map->setName("map");
     app().window().addSubview(map);
     app().window().makeKeyAndVisible();

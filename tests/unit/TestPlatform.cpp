@@ -38,7 +38,8 @@ TestPlatform::TestPlatform(double scale, std::filesystem::path bundleFolder, std
     services.scale = scale;
     services.tiles = std::move(tilesFolder);
     app = std::make_unique<zv::Application>(std::move(services));
-    app->runLoop().setSettlesForeignWork(true);
+    // As on the headless host: each step sees every post of finite background work.
+    app->runLoop().setWaitsForWork(true);
 }
 
 std::string TestPlatform::takeLog() {

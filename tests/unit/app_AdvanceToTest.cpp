@@ -108,14 +108,15 @@ TEST(AdvanceTo, PostsArrivingDuringAStepWaitForTheNextOne) {
     EXPECT_EQ(s.ran, (Ran{{"posted mid-step", 1}}));
 }
 
-TEST(AdvanceTo, PresentsFramesAsADisplayWould) {
+TEST(AdvanceTo, PresentsOnlyWhatAStepChanges) {
     struct Case {
         const char* what;
         bool fade;
         unsigned minFrames, maxFrames;
     } cases[] = {
         {"idle: nothing drawn", false, 0, 0},
-        {"a one-second fade: one frame a sixtieth", true, 59, 62},
+        // A frame for the state at the end; frames in between are the display host's to ask for.
+        {"a one-second fade: the end only", true, 1, 1},
     };
     for (const auto& c : cases) {
         BoxOnScreen s;

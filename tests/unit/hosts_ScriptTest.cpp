@@ -1,4 +1,5 @@
 #include "platform/hosts/Script.h"
+#include "platform/ui/TextInput.h"
 
 #include <gtest/gtest.h>
 
@@ -69,12 +70,21 @@ TEST(HostScript, ParsesEveryCommand) {
 
 TEST(HostScript, AcceptsEveryKeyName) {
     for (const char* key :
-         {"Return", "Backspace", "Tab", "Escape", "Left", "Right", "Up", "Down", "Delete", "Home", "End"}) {
+         {"Return", "Backspace", "Tab", "Escape", "Left", "Right", "Up", "Down", "Delete", "Home", "End", "Paste"}) {
         const zv::ParsedScript parsed = zv::parseScript(std::string("key ") + key);
         ASSERT_FALSE(parsed.error) << key;
         ASSERT_EQ(parsed.commands.size(), 1u);
         EXPECT_EQ(parsed.commands[0].text, key);
+        zv::Key named;
+        EXPECT_TRUE(zv::keyNamed(key, named)) << key << " parses but reaches no key";
     }
+}
+
+TEST(HostScript, AcceptsValuesAtTheirBounds) {
+    const zv::ParsedScript parsed =
+        zv::parseScript("tap -100000 100000\ndrag 0 0 100000 -100000 60\npinch 160 240 1000 60\nwait 1000000\nwait 0");
+    ASSERT_FALSE(parsed.error) << parsed.error->line << ": " << parsed.error->message;
+    EXPECT_EQ(parsed.commands.size(), 5u);
 }
 
 TEST(HostScript, EmptyAndCommentOnlyScriptsHaveNoCommands) {
@@ -122,14 +132,25 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"pinch 1 2 -2 1", 1, "pinch SCALE must be greater than 0"},
         ErrorCase{"pinch 1 2 2 -0.1", 1, "pinch SECONDS must not be negative"},
         ErrorCase{"wait -1", 1, "wait SECONDS must not be negative"}, ErrorCase{"wait", 1, "wait needs SECONDS"},
+        // Bounds: each line stays short and its numbers stay where the app's arithmetic is exact.
+        ErrorCase{"drag 0 0 10 10 100000", 1, "drag SECONDS must be at most 60"},
+        ErrorCase{"drag 0 0 10 10 1e300", 1, "drag SECONDS must be at most 60"},
+        ErrorCase{"pinch 160 240 2 60.5", 1, "pinch SECONDS must be at most 60"},
+        ErrorCase{"pinch 160 240 1001", 1, "pinch SCALE must be at most 1000"},
+        ErrorCase{"wait 4e17", 1, "wait SECONDS must be at most 1000000"},
+        ErrorCase{"wait 1e308\nwait 1e308", 1, "wait SECONDS must be at most 1000000"},
+        ErrorCase{"tap 100001 0", 1, "tap X must be between -100000 and 100000"},
+        ErrorCase{"up 0 -1e300", 1, "up Y must be between -100000 and 100000"},
+        ErrorCase{"drag 0 0 -1e308 0", 1, "drag X2 must be between -100000 and 100000"},
+        ErrorCase{"pinch 0 1e6 2", 1, "pinch Y must be between -100000 and 100000"},
         ErrorCase{"location 91 0", 1, "latitude must be between -90 and 90"},
         ErrorCase{"location -90.5 0", 1, "latitude must be between -90 and 90"},
         ErrorCase{"location 0 180.01", 1, "longitude must be between -180 and 180"},
         ErrorCase{"type", 1, "type needs TEXT"}, ErrorCase{"type \r\n", 1, "type needs TEXT"},
         ErrorCase{"key", 1, "key needs NAME"}, ErrorCase{"key Return Tab", 1, "key needs NAME"},
-        ErrorCase{
-            "key return", 1,
-            "unknown key 'return' (known: Return, Backspace, Tab, Escape, Left, Right, Up, Down, Delete, Home, End)"},
+        ErrorCase{"key return", 1,
+                  "unknown key 'return' (known: Return, Backspace, Tab, Escape, Left, Right, Up, Down, Delete, Home, "
+                  "End, Paste)"},
         ErrorCase{"pick", 1, "pick needs FILE"}, ErrorCase{"pick # none", 1, "pick needs FILE"},
         ErrorCase{"cancel-picker now", 1, "cancel-picker takes no values"},
         ErrorCase{"dump 1", 1, "dump takes no values"}, ErrorCase{"shot", 1, "shot needs NAME.png"},

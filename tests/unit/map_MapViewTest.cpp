@@ -93,7 +93,7 @@ TEST(MapView, BrokenTileSetShowsTheGridAndSaysSoOnce) {
         zvtest::TempFolder tiles;
         std::ofstream(tiles.path / "standard.mbtiles", std::ios::binary) << c.bytes;
         zvtest::TestPlatform platform(1, {}, tiles.path);
-        auto map = std::make_shared<MapView>(Rect{0, 0, 320, 480}, platform.app->mapTiles());
+        auto map = std::make_shared<MapView>(Rect{0, 0, 320, 480}, platform.app->maps());
         platform.app->window().addSubview(map);
         platform.app->window().makeKeyAndVisible();
         for (int i = 0; i < 4; ++i) platform.wait(0);
@@ -308,7 +308,7 @@ TEST(MapView, ChangesFromCodeOffScreenAreMadeAtOnce) {
     TileSetFixture f = zvtest::levelsFixture(2, 3, {kGreen, kOrange});
     f.metadata["maxzoom"] = "18";
     MapScene scene(&f);
-    auto off = std::make_shared<MapView>(Rect{0, 0, 312, 450}, scene.app().mapTiles());
+    auto off = std::make_shared<MapView>(Rect{0, 0, 312, 450}, scene.app().maps());
     CoordinateRegion r{{56.79812f, -2.34465f}, {0.09f, 0.09f}};
     off->setRegion(r, true);
     EXPECT_EQ(off->centerCoordinate(), r.center) << "the centre comes back as given";
@@ -375,4 +375,21 @@ TEST(MapArt, CalloutShowsTheLinesThereAre) {
     ASSERT_TRUE(longOne);
     EXPECT_LE(longOne->size.width, 300) << "cut to the map's width";
     EXPECT_EQ(cairo_image_surface_get_width(both->surface.get()), static_cast<int>(std::ceil(both->size.width * 2)));
+}
+
+TEST(MapView, FollowsThePlatformsPositioningWhileShowingTheVisitor) {
+    TileSetFixture f = zvtest::levelsFixture(2, 3, {kGreen, kOrange});
+    MapScene scene(&f);
+    scene.app().location().inject({10, 20});
+    EXPECT_FALSE(scene.map->userLocation()) << "not following yet";
+    scene.map->setShowsUserLocation(true);
+    scene.app().location().inject({12.5, -3.25});
+    scene.settle();
+    ASSERT_TRUE(scene.map->userLocation());
+    EXPECT_EQ(scene.map->userLocation()->coordinate, (Coordinate{12.5, -3.25}));
+    scene.map->setShowsUserLocation(false);
+    scene.app().location().inject({1, 2});
+    scene.settle();
+    EXPECT_EQ(scene.map->userLocation()->coordinate, (Coordinate{12.5, -3.25})) << "stopped following";
+    EXPECT_FALSE(scene.app().location().running());
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "RecordingScreen.h"
 #include "TestPlatform.h"
 #include "platform/nav/NavigationController.h"
 
@@ -69,4 +72,123 @@ TEST(NavigationController, NeverPopsTheRoot) {
     EXPECT_EQ(s.navigation->popViewControllerAnimated(false), nullptr);
     EXPECT_EQ(s.navigation->viewControllers().size(), 1u);
     EXPECT_EQ(s.platform.takeLog(), "");
+}
+
+namespace {
+
+using zvtest::Events;
+using zvtest::RecordingScreen;
+
+struct RecordedStack {
+    zvtest::TestPlatform platform;
+    std::shared_ptr<Events> events = std::make_shared<Events>();
+    std::shared_ptr<RecordingScreen> root =
+        ViewController::create<RecordingScreen>(*platform.app, "Root", Color::rgba(1, 0, 0), events);
+    std::shared_ptr<RecordingScreen> next =
+        ViewController::create<RecordingScreen>(*platform.app, "Next", Color::rgba(0, 1, 0), events);
+    std::shared_ptr<NavigationController> navigation = std::make_shared<NavigationController>(*platform.app, root);
+
+    RecordedStack() {
+        navigation->setNavigationBarHidden(true);
+        platform.app->window().addSubview(navigation->view());
+        platform.app->window().makeKeyAndVisible();
+        platform.app->commit();
+        platform.app->present();
+        events->clear();
+        platform.takeLog();
+    }
+    Events take() { return std::exchange(*events, {}); }
+};
+
+constexpr double kSlide = 0.35;
+
+}  // namespace
+
+TEST(NavigationController, AppearanceCallbacksFollowEachChangeOfTheTop) {
+    struct Case {
+        const char* what;
+        bool startOnNext;  // Next pushed (plain) before the change
+        std::function<void(RecordedStack&)> change;
+        Events atOnce;
+        Events afterSlide;
+    } cases[] = {
+        {"animated push",
+         false,
+         [](RecordedStack& s) { s.navigation->pushViewController(s.next, true); },
+         {"Root willDisappear animated", "Next willAppear animated"},
+         {"Root didDisappear animated", "Next didAppear animated"}},
+        {"plain push",
+         false,
+         [](RecordedStack& s) { s.navigation->pushViewController(s.next, false); },
+         {"Root willDisappear plain", "Next willAppear plain", "Root didDisappear plain", "Next didAppear plain"},
+         {}},
+        {"animated pop",
+         true,
+         [](RecordedStack& s) { s.navigation->popViewControllerAnimated(true); },
+         {"Next willDisappear animated", "Root willAppear animated"},
+         {"Next didDisappear animated", "Root didAppear animated"}},
+        {"new stack",
+         true,
+         [](RecordedStack& s) { s.navigation->setViewControllers({s.root}); },
+         {"Next willDisappear plain", "Root willAppear plain", "Next didDisappear plain", "Root didAppear plain"},
+         {}},
+    };
+    for (auto& c : cases) {
+        RecordedStack s;
+        if (c.startOnNext) {
+            s.navigation->pushViewController(s.next, false);
+            s.platform.app->commit();
+            s.take();
+        }
+        c.change(s);
+        // The action pauses before it returns; the slide starts at the commit after it.
+        s.platform.app->sleepFor(0.38);
+        s.platform.app->commit();
+        EXPECT_EQ(s.take(), c.atOnce) << c.what;
+        s.platform.wait(kSlide - 0.01);
+        EXPECT_TRUE(s.take().empty()) << c.what << ": before the slide has ended";
+        s.platform.wait(0.02);
+        EXPECT_EQ(s.take(), c.afterSlide) << c.what;
+        EXPECT_EQ(s.platform.app->runLoop().nextDue(), std::nullopt) << c.what;
+    }
+}
+
+TEST(NavigationController, ANewChangeDeliversTheRunningSlidesCallbacksFirst) {
+    RecordedStack s;
+    s.navigation->pushViewController(s.next, true);
+    s.platform.app->commit();
+    s.take();
+    s.platform.wait(0.1);
+    s.navigation->popViewControllerAnimated(false);
+    EXPECT_EQ(s.take(), (Events{"Root didDisappear animated", "Next didAppear animated", "Next willDisappear plain",
+                                "Root willAppear plain", "Next didDisappear plain", "Root didAppear plain"}));
+    s.platform.wait(1);
+    EXPECT_TRUE(s.take().empty());
+}
+
+TEST(NavigationController, AControllerTakenOffKeepsItsNavigationControllerUntilTheIterationEnds) {
+    struct Case {
+        const char* what;
+        std::function<void(RecordedStack&)> takeOff;
+    } cases[] = {
+        {"pop", [](RecordedStack& s) { s.navigation->popViewControllerAnimated(false); }},
+        {"new stack", [](RecordedStack& s) { s.navigation->setViewControllers({s.root}); }},
+    };
+    for (auto& c : cases) {
+        RecordedStack s;
+        s.navigation->pushViewController(s.next, false);
+        s.platform.app->commit();
+        c.takeOff(s);
+        EXPECT_EQ(s.next->navigationController(), s.navigation.get()) << c.what;
+        s.platform.app->commit();
+        EXPECT_EQ(s.next->navigationController(), nullptr) << c.what;
+        EXPECT_EQ(s.root->navigationController(), s.navigation.get()) << c.what;
+    }
+    // One that comes back before the commit stays attached.
+    RecordedStack s;
+    s.navigation->pushViewController(s.next, false);
+    s.navigation->setViewControllers({s.root});
+    s.navigation->pushViewController(s.next, false);
+    s.platform.app->commit();
+    EXPECT_EQ(s.next->navigationController(), s.navigation.get());
 }

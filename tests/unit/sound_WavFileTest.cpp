@@ -310,6 +310,58 @@ TEST(WavParse, LoadsFileAndReportsMissingOne) {
     std::filesystem::remove_all(dir);
 }
 
+// The limits: a sound is judged by the length its header and the bytes present give it.
+TEST(WavParse, RefusesSoundsPastTheLimits) {
+    const Bytes tenSeconds(80000, 128);  // 8-bit mono at 8 kHz
+    Bytes longer = tenSeconds;
+    longer.push_back(128);
+    const struct {
+        std::string name;
+        Bytes bytes;
+        std::string error;  // empty: accepted
+    } cases[] = {
+        {"ten_seconds", wav({.bits = 8}, tenSeconds), ""},
+        {"one_frame_longer", wav({.bits = 8}, longer), "sound lasts 10.0 s, longer than the 10 s"},
+        {"stereo_counts_frames", wav({.channels = 2, .bits = 8}, longer), ""},
+        {"fastest_rate", wav({.rate = 192000}, pcm16({1})), ""},
+        {"rate_past_the_limit", wav({.rate = 192001}, pcm16({1})), "bad sample rate: 192001 (at most 192000)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const zv::WavResult result = zv::parseWav(c.bytes);
+        if (c.error.empty()) {
+            EXPECT_TRUE(std::holds_alternative<zv::PcmSound>(result)) << std::get<zv::WavError>(result).message;
+        } else {
+            ASSERT_TRUE(std::holds_alternative<zv::WavError>(result));
+            EXPECT_NE(std::get<zv::WavError>(result).message.find(c.error), std::string::npos)
+                << std::get<zv::WavError>(result).message;
+        }
+    }
+}
+
+// A file whose header claims an hour is refused from its header: the test file is sparse, so reading
+// it whole would take its full size in time and memory.
+TEST(WavParse, FileClaimingAnHourIsRefusedFromItsHeader) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zv_wav_hour_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "2.wav";
+    constexpr std::uint32_t kHourBytes = 3600u * 44100u * 2u;  // 16-bit mono at 44.1 kHz
+    Bytes header;
+    chunk(header, "fmt ", fmtBody({.rate = 44100}));
+    header.insert(header.end(), {'d', 'a', 't', 'a'});
+    put32(header, kHourBytes);
+    header = riff(header);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    std::filesystem::resize_file(file, header.size() + kHourBytes);
+
+    const zv::WavResult result = zv::loadWavFile(file);
+    ASSERT_TRUE(std::holds_alternative<zv::WavError>(result));
+    EXPECT_EQ(std::get<zv::WavError>(result).message,
+              "sound lasts 3600.0 s, longer than the 10 s that a sound may last");
+    std::filesystem::remove_all(dir);
+}
+
 TEST(WavConvert, MonoToStereoAtDoubleRateInterpolates) {
     const zv::PcmSound mono{22050, 1, {0.0f, 1.0f, -1.0f, 0.5f}};
     const zv::PcmSound out = zv::convertPcm(mono, 44100, 2);

@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
+
+#include "platform/core/Clock.h"
+#include "platform/core/EventLog.h"
 
 namespace {
 
@@ -26,34 +30,103 @@ protected:
         return path;
     }
 
+    std::optional<std::string> read(const fs::path& path) { return zv::readWholeText(path, log); }
+
     fs::path folder;
+    zv::VirtualClock clock;
+    std::ostringstream logText;
+    zv::EventLog log{clock, &logText};
 };
 
 TEST_F(TextFileTest, MissingFileOrFolderReadsNothing) {
-    EXPECT_EQ(zv::readWholeText(folder / "Description.txt"), std::nullopt);
-    EXPECT_EQ(zv::readWholeText(folder), std::nullopt);
+    EXPECT_EQ(read(folder / "Description.txt"), std::nullopt);
+    EXPECT_EQ(read(folder), std::nullopt);
 }
 
 TEST_F(TextFileTest, ReadsTheWholeFileUnchanged) {
     // Longer than one read buffer, with line breaks and a NUL byte kept.
     std::string big(100000, 'x');
     big += std::string("\r\nend\0with nul", 14);
-    EXPECT_EQ(zv::readWholeText(write("big.txt", big)), big);
-    EXPECT_EQ(zv::readWholeText(write("empty.txt", "")), "");
-    EXPECT_EQ(zv::readWholeText(write("COORD.txt", "46.2\r\n6.1\r\n")), "46.2\r\n6.1\r\n");
+    EXPECT_EQ(read(write("big.txt", big)), big);
+    EXPECT_EQ(read(write("empty.txt", "")), "");
+    EXPECT_EQ(read(write("COORD.txt", "46.2\r\n6.1\r\n")), "46.2\r\n6.1\r\n");
+    EXPECT_EQ(logText.str(), "");
 }
 
+TEST_F(TextFileTest, HistoryTextOfTwoMegabytesOpensWhole) {
+    std::string history;
+    while (history.size() < 2'000'000) history += "The keep was raised in 1290 by the lords of the harbour.\r\n";
+    EXPECT_EQ(read(write("Description.txt", history)), history);
+    EXPECT_EQ(logText.str(), "");
+}
+
+TEST_F(TextFileTest, LongerFileIsCutAtTheLimitWithOneLogLine) {
+    std::string text(zv::kTextFileLimit - 1, 'a');
+    text += "\xC3\xA9 and the rest";  // the limit falls inside the two bytes of this letter
+    const auto cut = read(write("Description.txt", text));
+    ASSERT_TRUE(cut);
+    // Cut before the letter, so the text stays UTF-8 and is not re-read as Latin-1.
+    EXPECT_EQ(*cut, std::string(zv::kTextFileLimit - 1, 'a'));
+    EXPECT_EQ(logText.str(), "0.000 log Description.txt is longer than 4194304 bytes; the rest of it is left out\n");
+
+    const auto exact = zv::readTextFile(write("exact.txt", std::string(zv::kTextFileLimit, 'b')));
+    ASSERT_TRUE(exact);
+    EXPECT_FALSE(exact->cut);
+    EXPECT_EQ(exact->text.size(), zv::kTextFileLimit);
+}
+
+struct CutCase {
+    std::string name;
+    std::string bytes;
+    std::size_t limit;
+    std::string expected;
+};
+
+void PrintTo(const CutCase& c, std::ostream* out) { *out << c.name; }
+
+class TextCutTable : public TextFileTest, public ::testing::WithParamInterface<CutCase> {};
+
+// Wherever the limit falls, the cut keeps whole characters of the file's encoding.
+TEST_P(TextCutTable, KeepsWholeCharacters) {
+    const CutCase& c = GetParam();
+    const auto content = zv::readTextFile(write("cut.txt", c.bytes), c.limit);
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(content->cut);
+    EXPECT_EQ(content->text, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFile, TextCutTable,
+    ::testing::Values(CutCase{"Ascii", "abcdef", 4, "abcd"}, CutCase{"Utf8AfterLetter", "a\xC3\xA9z", 3, "a\xC3\xA9"},
+                      CutCase{"Utf8InsideTwoBytes", "a\xC3\xA9z", 2, "a"},
+                      CutCase{"Utf8InsideFourBytes", "ab\xF0\x9F\x8F\xB0z", 5, "ab"},
+                      CutCase{"Utf8BomInsideThreeBytes", "\xEF\xBB\xBF\xE2\x82\xAC\xE2\x82\xAC", 7, "\xE2\x82\xAC"},
+                      // Latin-1 stays Latin-1: only an unfinished UTF-8 sequence is dropped.
+                      CutCase{"Latin1", "Z\xFCrich", 3, "Z\xC3\xBCr"},
+                      CutCase{"Utf16InsideUnit",
+                              std::string("\xFF\xFE"
+                                          "A\0B\0",
+                                          6),
+                              5, "A"},
+                      CutCase{"Utf16InsidePair",
+                              std::string("\xFF\xFE"
+                                          "A\0\x3C\xD8\xF0\xDF",
+                                          8),
+                              6, "A"},
+                      CutCase{"Utf16BeInsidePair", std::string("\xFE\xFF\0A\xD8\x3C\xDF\xF0", 8), 7, "A"}),
+    [](const ::testing::TestParamInfo<CutCase>& info) { return info.param.name; });
+
 TEST_F(TextFileTest, DecodesByByteOrderMark) {
-    EXPECT_EQ(zv::readWholeText(write("utf8bom.txt",
-                                      "\xEF\xBB\xBF"
-                                      "caf\xC3\xA9")),
+    EXPECT_EQ(read(write("utf8bom.txt",
+                         "\xEF\xBB\xBF"
+                         "caf\xC3\xA9")),
               "caf\xC3\xA9");
-    EXPECT_EQ(zv::readWholeText(write("le.txt", std::string("\xFF\xFE"
-                                                            "4\0.\0"
-                                                            "5\0\r\0\n\0",
-                                                            12))),
+    EXPECT_EQ(read(write("le.txt", std::string("\xFF\xFE"
+                                               "4\0.\0"
+                                               "5\0\r\0\n\0",
+                                               12))),
               "4.5\r\n");
-    EXPECT_EQ(zv::readWholeText(write("be.txt", std::string("\xFE\xFF\0A\0\xE9", 6))), "A\xC3\xA9");
+    EXPECT_EQ(read(write("be.txt", std::string("\xFE\xFF\0A\0\xE9", 6))), "A\xC3\xA9");
 }
 
 struct DecodeCase {

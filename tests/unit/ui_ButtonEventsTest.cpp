@@ -82,6 +82,7 @@ TEST(ButtonEvents, MissingPictureLeavesThatStateBlank) {
 
 TEST(ButtonEvents, ActionMayRemoveItsOwnButton) {
     ButtonOnScreen s;
+    std::weak_ptr<Button> weak = s.button;
     s.button->addTarget(
         [&s](Control& sender) {
             sender.removeFromSuperview();
@@ -91,5 +92,5 @@ TEST(ButtonEvents, ActionMayRemoveItsOwnButton) {
     s.platform.app->touchDown(0, {150, 120});
     s.platform.app->touchUp(0, {150, 120});
     EXPECT_EQ(s.events, (std::vector<std::string>{"down", "upInside"}));
-    EXPECT_TRUE(s.platform.app->window().subviews().empty());
+    EXPECT_TRUE(weak.expired());  // out of the window and let go once its own action returned
 }

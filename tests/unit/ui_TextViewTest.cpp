@@ -33,7 +33,7 @@ TEST(TextView, TapOnALinkOpensIt) {
     EXPECT_EQ(s.platform.takeLog(), "0.000 open tel:+441632960123\n");
     s.platform.tap({300, 150});  // plain space beneath the text
     EXPECT_EQ(s.platform.takeLog(), "");
-    EXPECT_EQ(s.platform.app->textFocus(), nullptr);  // read-only: no keyboard
+    EXPECT_FALSE(s.platform.app->hasKeyboardTarget());  // read-only: no keyboard
 }
 
 TEST(TextView, LongTextScrollsWithinItsHeight) {

@@ -1,4 +1,4 @@
-#include "platform/animation/AnimationBlocks.h"
+#include "platform/ui/AnimationBlocks.h"
 
 #include "platform/ui/View.h"
 

@@ -1,0 +1,183 @@
+#include "platform/hosts/ApplicationMain.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <system_error>
+
+#include "platform/app/Application.h"
+#include "platform/app/Options.h"
+#include "platform/core/Printable.h"
+#include "platform/core/TextFile.h"
+#include "platform/hosts/HeadlessHost.h"
+#include "platform/hosts/SdlClipboard.h"
+#include "platform/hosts/WindowHost.h"
+#include "platform/location/FixedLocationSource.h"
+#include "platform/location/GpsdSource.h"
+#include "platform/location/NmeaReplaySource.h"
+#include "platform/media/TestCamera.h"
+#include "platform/media/V4l2Camera.h"
+#include "platform/sound/SdlSoundOutput.h"
+
+namespace zv {
+namespace {
+
+// The phone being simulated.
+constexpr Size kPhoneScreen{320, 480};
+
+std::filesystem::path defaultDocuments(const std::string& program) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / program;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / program;
+    return std::filesystem::temp_directory_path() / program;
+}
+
+// The camera the options name, opened when the platform object has its loop and log; a device
+// that is absent or captures nothing means no camera, as on a phone without one.
+auto cameraFor(const CameraSetting& setting) {
+    return [setting](RunLoop& loop, EventLog& log) -> std::unique_ptr<CameraDevice> {
+        switch (setting.kind) {
+            case CameraSetting::Kind::None: return nullptr;
+            case CameraSetting::Kind::Test: return std::make_unique<TestCamera>();
+            case CameraSetting::Kind::Device: {
+                std::string error;
+                auto camera = V4l2Camera::open(setting.device, loop, error);
+                if (!camera) log.log("camera: " + error + "; no camera");
+                return camera;
+            }
+        }
+        return nullptr;
+    };
+}
+
+// The positioning source the options name, made once the platform object has its loop and log.
+auto locationSourceFor(const LocationSetting& setting) {
+    return [setting](RunLoop& loop, const Clock& clock, EventLog& log) -> std::unique_ptr<LocationSource> {
+        switch (setting.kind) {
+            case LocationSetting::Kind::None: return std::make_unique<NoLocationSource>();
+            case LocationSetting::Kind::Fixed:
+                return std::make_unique<FixedLocationSource>(loop, Coordinate{setting.latitude, setting.longitude});
+            case LocationSetting::Kind::Nmea: return std::make_unique<NmeaReplaySource>(loop, clock, log, setting.file);
+            case LocationSetting::Kind::Gpsd:
+                return std::make_unique<GpsdSource>(loop, clock, log, setting.host, setting.port);
+        }
+        return nullptr;
+    };
+}
+
+bool readable(const std::filesystem::path& path) {
+    std::error_code ec;
+    return !std::filesystem::is_directory(path, ec) && ::access(path.c_str(), R_OK) == 0;
+}
+
+// Exit status when the event log or other output could not be written.
+constexpr int kOutputFailed = 1;
+
+int usageError(const AppIdentity& app, const std::string& message) {
+    std::cerr << app.programName << ": " << printable(message) << "\n" << optionsUsage(app.programName);
+    return 2;
+}
+
+// The script from standard input, at most kTextFileLimit bytes; nullopt past that.
+std::optional<std::string> readStandardInput() {
+    std::string text;
+    char buffer[16384];
+    while (text.size() <= kTextFileLimit && (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0))
+        text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+    if (text.size() > kTextFileLimit) return std::nullopt;
+    return decodeText(text);
+}
+
+// A lost log is a lost run: the window closes and the exit status says so.
+void quitWhenTheLogFails(Application& app, const AppIdentity& identity) {
+    app.log().setFailureHandler([program = identity.programName](const std::string& reason) {
+        std::cerr << program << ": cannot write the event log: " << printable(reason) << std::endl;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+}
+
+}  // namespace
+
+int applicationMain(int argc, char** argv, const AppIdentity& identity, const DelegateFactory& makeDelegate) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    OptionsResult parsed = parseOptions(args);
+    if (parsed.error) return usageError(identity, *parsed.error);
+    Options options = parsed.options;
+    if (options.help) {
+        std::cout << optionsUsage(identity.programName) << std::flush;
+        return std::cout ? 0 : kOutputFailed;
+    }
+    if (options.bundle.empty()) options.bundle = identity.bundle;
+    if (options.documents.empty()) options.documents = defaultDocuments(identity.programName);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.bundle, ec))
+        return usageError(identity, "no bundle folder at '" + options.bundle.string() + "'");
+
+    if (!options.tiles.empty() && !std::filesystem::is_directory(options.tiles, ec))
+        return usageError(identity, "no tiles folder at '" + options.tiles.string() + "'");
+    // Without --tiles, the app's own; maps show their grid where those are missing.
+    if (options.tiles.empty()) options.tiles = identity.tiles;
+
+    if (options.location.kind == LocationSetting::Kind::Nmea && !readable(options.location.file))
+        return usageError(identity, "cannot read the NMEA file '" + options.location.file + "'");
+
+    bool headless = options.headless || !options.script.empty();
+    PlatformServices services;
+    services.logStream = &std::cout;
+    services.bundle = options.bundle;
+    services.documents = options.documents;
+    services.tiles = options.tiles;
+    services.camera = cameraFor(options.camera);
+    services.screen = kPhoneScreen;
+    services.locationSource = locationSourceFor(options.location);
+
+    if (headless) {
+        ParsedScript script;
+        const std::string limit = std::to_string(kTextFileLimit);
+        if (!options.script.empty()) {
+            auto text = readTextFile(options.script);
+            if (!text) return usageError(identity, "cannot read the script '" + options.script.string() + "'");
+            if (text->cut)
+                return usageError(identity,
+                                  "the script '" + options.script.string() + "' is longer than " + limit + " bytes");
+            script = parseScript(text->text);
+        } else {
+            auto text = readStandardInput();
+            if (!text) return usageError(identity, "the script on standard input is longer than " + limit + " bytes");
+            script = parseScript(*text);
+        }
+        services.clock = std::make_unique<VirtualClock>();
+        services.scale = options.scale;
+        services.sound = std::make_unique<SilentSoundOutput>();
+        services.clipboard = std::make_unique<MemoryClipboard>(HeadlessHost::kClipboardText);
+        Application app(std::move(services));
+        app.launch(makeDelegate());
+        HeadlessHost host(app, options.shots.empty() ? std::filesystem::path("shots") : options.shots, std::cout,
+                          std::cerr, identity.programName);
+        return host.run(script);
+    }
+
+    std::string error;
+    auto window = WindowHost::open(identity.displayName, kPhoneScreen,
+                                   options.scaleGiven ? std::optional<double>(options.scale) : std::nullopt, error);
+    if (!window) {
+        std::cerr << identity.programName << ": " << printable(error) << "\n";
+        return 1;
+    }
+    services.clock = std::make_unique<RealClock>();
+    services.scale = window->scale();
+    services.sound = std::make_unique<SdlSoundOutput>();
+    services.opener = std::make_unique<DesktopUrlOpener>();
+    services.clipboard = std::make_unique<SdlClipboard>();
+    Application app(std::move(services));
+    quitWhenTheLogFails(app, identity);
+    app.launch(makeDelegate());
+    const int status = window->run(app);
+    return app.log().failed() ? kOutputFailed : status;
+}
+
+}  // namespace zv

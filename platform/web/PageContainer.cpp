@@ -1,0 +1,267 @@
+#include "platform/web/PageContainer.h"
+
+#include <glib.h>
+
+#include <cmath>
+#include <system_error>
+
+#include "platform/core/TextFile.h"
+
+namespace zv {
+namespace {
+
+// Style sheets larger than this are not read: a page's own CSS is a few kilobytes.
+constexpr std::uintmax_t kMaxStyleSheetBytes = 1 << 20;
+
+const WebFont& fontOf(litehtml::uint_ptr handle) { return *reinterpret_cast<const WebFont*>(handle); }
+
+std::string changedCase(const std::string& text, gchar* (*change)(const gchar*, gssize)) {
+    gchar* out = change(text.data(), static_cast<gssize>(text.size()));
+    std::string result = out ? out : text;
+    g_free(out);
+    return result;
+}
+
+}  // namespace
+
+PageContainer::PageContainer(std::filesystem::path page, const LinkPolicy& policy, WebFonts& fonts, WebImages& images)
+    : page_(std::move(page)), base_(page_), policy_(policy), fonts_(fonts), images_(images) {}
+
+litehtml::uint_ptr PageContainer::create_font(const litehtml::tchar_t* faceName, int size, int weight,
+                                              litehtml::font_style italic, unsigned int decoration,
+                                              litehtml::font_metrics* fm) {
+    WebFontStyle style;
+    style.size = size;
+    style.weight = weight;
+    style.italic = italic == litehtml::fontStyleItalic;
+    style.underline = decoration & litehtml::font_decoration_underline;
+    style.overline = decoration & litehtml::font_decoration_overline;
+    style.lineThrough = decoration & litehtml::font_decoration_linethrough;
+    auto font = fonts_.create(faceName ? faceName : "", style);
+    if (fm) {
+        fm->ascent = font->ascent;
+        fm->descent = font->descent;
+        fm->height = font->ascent + font->descent;
+        fm->x_height = font->xHeight;
+        fm->draw_spaces = style.underline || style.overline || style.lineThrough;
+    }
+    auto handle = reinterpret_cast<litehtml::uint_ptr>(font.get());
+    fontsMade_.emplace(handle, std::move(font));
+    return handle;
+}
+
+void PageContainer::delete_font(litehtml::uint_ptr hFont) { fontsMade_.erase(hFont); }
+
+int PageContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
+    if (!hFont || !text) return 0;
+    return fonts_.textWidth(fontOf(hFont), text);
+}
+
+void PageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
+                              litehtml::web_color color, const litehtml::position& pos) {
+    if (!hdc || !hFont || !text) return;
+    auto* cr = reinterpret_cast<cairo_t*>(hdc);
+    const WebFont& font = fontOf(hFont);
+    cairo_save(cr);
+    applyClips(cr);
+    setSourceColor(cr, color);
+    fonts_.drawText(cr, font, text, pos.x, pos.bottom() - font.descent);
+    cairo_restore(cr);
+}
+
+int PageContainer::pt_to_px(int pt) const {
+    // A CSS pixel is one point of the screen; CSS points are 3/4 of it.
+    return static_cast<int>(std::lround(pt * 96.0 / 72.0));
+}
+
+void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
+    auto* cr = reinterpret_cast<cairo_t*>(hdc);
+    if (!cr) return;
+    const litehtml::position& p = marker.pos;
+    cairo_save(cr);
+    applyClips(cr);
+    if (!marker.image.empty()) {
+        if (auto picture = image(marker.image.c_str(), marker.baseurl)) {
+            picture->draw(cr, {double(p.x), double(p.y), picture->size().width, picture->size().height});
+        }
+        cairo_restore(cr);
+        return;
+    }
+    setSourceColor(cr, marker.color);
+    double cx = p.x + p.width / 2.0, cy = p.y + p.height / 2.0;
+    double radius = std::min(p.width, p.height) / 2.0;
+    switch (marker.marker_type) {
+        case litehtml::list_style_type_circle:
+            cairo_arc(cr, cx, cy, std::max(0.5, radius - 0.5), 0, 2 * M_PI);
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+            break;
+        case litehtml::list_style_type_disc:
+            cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
+            cairo_fill(cr);
+            break;
+        case litehtml::list_style_type_square:
+            cairo_rectangle(cr, p.x, p.y, p.width, p.height);
+            cairo_fill(cr);
+            break;
+        default: break;  // numbered markers are drawn as text by the layout engine
+    }
+    cairo_restore(cr);
+}
+
+std::shared_ptr<Image> PageContainer::image(const char* src, const char* baseurl) {
+    if (!src || !*src) return nullptr;
+    std::filesystem::path from = baseurl && *baseurl ? std::filesystem::path(baseurl) : base_;
+    auto file = policy_.resource(src, from);
+    return file ? images_.load(*file, policy_) : nullptr;
+}
+
+void PageContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) {
+    image(src, baseurl);
+}
+
+void PageContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) {
+    auto picture = image(src, baseurl);
+    sz.width = picture ? static_cast<int>(std::lround(picture->size().width)) : 0;
+    sz.height = picture ? static_cast<int>(std::lround(picture->size().height)) : 0;
+}
+
+void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
+    auto* cr = reinterpret_cast<cairo_t*>(hdc);
+    if (!cr) return;
+    cairo_save(cr);
+    applyClips(cr);
+    const litehtml::position& border = bg.border_box;
+    addRoundedRect(cr, border.x, border.y, border.width, border.height, CornerRadii::of(bg.border_radius));
+    cairo_clip(cr);
+    const litehtml::position& clip = bg.clip_box;
+    cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
+    cairo_clip(cr);
+    if (bg.color.alpha > 0) {
+        setSourceColor(cr, bg.color);
+        cairo_paint(cr);
+    }
+    auto picture = bg.image.empty() ? nullptr : image(bg.image.c_str(), bg.baseurl.c_str());
+    double w = bg.image_size.width, h = bg.image_size.height;
+    if (picture && w > 0 && h > 0) {
+        CairoPattern pattern(cairo_pattern_create_for_surface(picture->surface()));
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, picture->pixelWidth() / w, picture->pixelHeight() / h);
+        cairo_matrix_translate(&m, -bg.position_x, -bg.position_y);
+        cairo_pattern_set_matrix(pattern.get(), &m);
+        cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_GOOD);
+        bool across =
+            bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
+        bool down =
+            bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
+        cairo_pattern_set_extend(pattern.get(), across || down ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+        cairo_set_source(cr, pattern.get());
+        cairo_rectangle(cr, across ? clip.x : bg.position_x, down ? clip.y : bg.position_y, across ? clip.width : w,
+                        down ? clip.height : h);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+void PageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
+                                 const litehtml::position& draw_pos, bool) {
+    auto* cr = reinterpret_cast<cairo_t*>(hdc);
+    if (!cr) return;
+    cairo_save(cr);
+    applyClips(cr);
+    drawBorders(cr, borders, draw_pos);
+    cairo_restore(cr);
+}
+
+void PageContainer::set_caption(const litehtml::tchar_t* caption) { title_ = caption ? caption : ""; }
+
+void PageContainer::set_base_url(const litehtml::tchar_t* base_url) {
+    if (!base_url) return;
+    // A base outside the root is ignored; links then resolve against the page itself.
+    if (auto base = policy_.resource(base_url, page_)) base_ = *base;
+}
+
+void PageContainer::transform_text(litehtml::tstring& text, litehtml::text_transform tt) {
+    if (text.empty()) return;
+    switch (tt) {
+        case litehtml::text_transform_uppercase: text = changedCase(text, g_utf8_strup); break;
+        case litehtml::text_transform_lowercase: text = changedCase(text, g_utf8_strdown); break;
+        case litehtml::text_transform_capitalize: {
+            // The layout engine hands over one word at a time.
+            if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return;
+            gunichar first = g_utf8_get_char(text.data());
+            const char* rest = g_utf8_next_char(text.data());
+            char buf[8];
+            int n = g_unichar_to_utf8(g_unichar_totitle(first), buf);
+            text = std::string(buf, n) + std::string(rest);
+            break;
+        }
+        default: break;
+    }
+}
+
+void PageContainer::import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) {
+    text.clear();
+    std::filesystem::path from = baseurl.empty() ? base_ : std::filesystem::path(baseurl);
+    auto file = policy_.resource(url, from);
+    if (!file) return;
+    std::error_code ec;
+    auto size = std::filesystem::file_size(*file, ec);
+    if (ec || size > kMaxStyleSheetBytes) return;
+    if (auto css = readTextFile(*file, kMaxStyleSheetBytes)) {
+        text = std::move(css->text);
+        // Names inside the sheet (pictures, further imports) are relative to the sheet.
+        baseurl = file->string();
+    }
+}
+
+void PageContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses& bdr_radius, bool valid_x,
+                             bool valid_y) {
+    Clip clip{pos, CornerRadii::of(bdr_radius)};
+    // An axis that is not clipped spans the whole page.
+    constexpr int kFar = 1 << 24;
+    if (!valid_x) {
+        clip.box.x = -kFar;
+        clip.box.width = 2 * kFar;
+    }
+    if (!valid_y) {
+        clip.box.y = -kFar;
+        clip.box.height = 2 * kFar;
+    }
+    clips_.push_back(clip);
+}
+
+void PageContainer::del_clip() {
+    if (!clips_.empty()) clips_.pop_back();
+}
+
+void PageContainer::applyClips(cairo_t* cr) const {
+    for (const Clip& clip : clips_) {
+        cairo_new_path(cr);
+        addRoundedRect(cr, clip.box.x, clip.box.y, clip.box.width, clip.box.height, clip.radii);
+        cairo_clip(cr);
+    }
+}
+
+void PageContainer::get_client_rect(litehtml::position& client) const {
+    client = {0, 0, static_cast<int>(std::lround(viewport_.width)), static_cast<int>(std::lround(viewport_.height))};
+}
+
+void PageContainer::get_media_features(litehtml::media_features& media) const {
+    litehtml::position client;
+    get_client_rect(client);
+    media.type = litehtml::media_type_screen;
+    media.width = media.device_width = client.width;
+    media.height = media.device_height = client.height;
+    media.color = 8;
+    media.color_index = 256;
+    media.monochrome = 0;
+    media.resolution = 96;
+}
+
+void PageContainer::get_language(litehtml::tstring& language, litehtml::tstring& culture) const {
+    language = "en";
+    culture.clear();
+}
+
+}  // namespace zv

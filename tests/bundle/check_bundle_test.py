@@ -1,0 +1,250 @@
+"""The bundle check accepts every bundle the app shows as meant, and names for each fault what the
+visitor will see. Each case is the demo bundle with a few files changed.
+
+Usage: /usr/bin/python3 check_bundle_test.py DEMO_BUNDLE
+"""
+
+import os
+import shutil
+import sqlite3
+import struct
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+import check_bundle  # noqa: E402
+
+from PIL import Image  # noqa: E402
+
+DEMO = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "Resources"))
+
+
+def wav(seconds=0.1, rate=8000, channels=1, bits=16, tag=1, claimed=None):
+    align = channels * bits // 8
+    data = bytes(int(seconds * rate) * align)
+    fmt = struct.pack("<HHIIHH", tag, channels, rate, rate * align, align, bits)
+    size = len(data) if claimed is None else claimed
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", size) + data
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+class Variant:
+    """A copy of the demo bundle (by links) in which some files are replaced or removed."""
+
+    def __init__(self, remove=(), **replace):
+        self.folder = tempfile.mkdtemp(prefix="zv-bundle-")
+        self.remove = set(remove)
+        for f in os.listdir(DEMO):
+            if f not in self.remove:
+                os.symlink(os.path.join(DEMO, f), os.path.join(self.folder, f))
+
+    def write(self, name, data):
+        path = os.path.join(self.folder, name)
+        if os.path.lexists(path):
+            os.remove(path)
+        with open(path, "wb") as f:
+            f.write(data.encode("utf-8") if isinstance(data, str) else data)
+        return path
+
+    def picture(self, name, size):
+        """An opaque picture of `size` pixels."""
+        path = os.path.join(self.folder, name)
+        if os.path.lexists(path):
+            os.remove(path)
+        if name.endswith(".png"):
+            Image.new("RGBA", size, (90, 60, 30, 255)).save(path, "PNG")
+        else:
+            Image.new("RGB", size, (90, 60, 30)).save(path, "JPEG")
+
+    def drop(self, *names):
+        for name in names:
+            os.remove(os.path.join(self.folder, name))
+
+    def check(self):
+        return check_bundle.check(self.folder)
+
+    def cleanup(self):
+        shutil.rmtree(self.folder)
+
+
+class BundleCheckTest(unittest.TestCase):
+    def variant(self):
+        v = Variant()
+        self.addCleanup(v.cleanup)
+        return v
+
+    def assertAccepted(self, v):
+        problems, _, _ = v.check()
+        self.assertEqual(problems, [])
+
+    def assertFinds(self, v, *expected):
+        problems, _, _ = v.check()
+        for line in expected:
+            self.assertIn(line, problems)
+        self.assertEqual(len(problems), len(expected), problems)
+
+    def test_demo_bundle_has_no_findings(self):
+        problems, notes, _ = check_bundle.check(DEMO)
+        self.assertEqual((problems, notes), ([], []))
+
+    def test_accepts_what_the_app_handles_well(self):
+        v = self.variant()
+        v.write("images.txt", "quorin_keep.jpg")  # one photograph
+        v.write("Description.txt", "A short history, with no web address, telephone or e-mail.\n")
+        v.write("COORD.txt", "  12\r\n-3.25e0\r\nthe harbour gate")  # integer, exponent, a third line
+        v.drop(*[f for f in os.listdir(v.folder) if "@2x" in f])  # no sharper twins at all
+        problems, notes, _ = v.check()
+        self.assertEqual(problems, [])
+        self.assertIn("History_btn1.png: has no History_btn1@2x.png; on a scale-2 screen it is drawn from the 1x "
+                      "picture, less sharp.", notes)
+
+    def test_accepts_other_encodings_a_larger_picture_and_seeded_favourites(self):
+        v = self.variant()
+        v.write("Description.txt", "\ufeffQuorin, cha\u0302teau".encode("utf-16-le"))
+        v.picture("Layout_btn1.png", (320, 116))  # twice its frame, same shape: drawn smaller, sharp
+        db = sqlite3.connect(v.write("favourites.sqlite", b""))
+        db.execute("create table zv_ft_table(id integer primary key, NameEntry text, Description text, "
+                   "Lat_text text, Long_text text, Dates text, ZIMAGE blob)")
+        db.execute("insert into zv_ft_table(NameEntry) values ('Gate')")
+        db.commit()
+        db.close()
+        problems, notes, _ = v.check()
+        self.assertEqual(problems, [])
+        self.assertIn("favourites.sqlite: holds 1 favourite; the visitor finds them in the album before saving any.",
+                      notes)
+
+    def test_missing_and_misnamed_pictures(self):
+        v = self.variant()
+        v.drop("History_btn1.png", "back_btn2.png", "gl_7.png")
+        os.rename(os.path.join(v.folder, "Guide_btn1.png"), os.path.join(v.folder, "guide_btn1.png"))
+        self.assertFinds(
+            v,
+            "History_btn1.png: is missing; on the main menu, nothing shows in its place.",
+            "back_btn2.png: is missing; on the history panel, the site map panel and the layout screen, the button "
+            "shows nothing while the finger is on it.",
+            "Guide_btn1.png: is missing (there is guide_btn1.png, but names must match in letter case); on the main "
+            "menu, nothing shows in its place.",
+            "gl_7.png: missing; on the intro screen the emblem's animation runs with 49 frames instead of 50.")
+
+    def test_pictures_that_do_not_fit_their_frames(self):
+        v = self.variant()
+        v.picture("back_btn1.png", (100, 100))
+        v.drop("back_btn1@2x.png")
+        v.picture("background_description.png", (160, 480))
+        v.drop("background_description@2x.png")
+        v.picture("Agreebtn1@2x.png", (200, 200))
+        v.write("gallery_btn.png", "not a picture")
+        v.drop("gallery_btn@2x.png")
+        self.assertFinds(
+            v,
+            "back_btn1.png: is 100x100 points, its frame 74x50; on the history panel, the site map panel and the "
+            "layout screen, it shows stretched to the frame.",
+            "background_description.png: is 160x480 points, not 320x480; on the history panel and the site map "
+            "panel, it repeats to fill its 320x480 view.",
+            "Agreebtn1@2x.png: is 100x100 points, its frame 100x40; on the intro screen on a scale-2 screen, it "
+            "shows stretched to the frame.",
+            "gallery_btn.png: is neither a PNG nor a JPEG; on the main menu, nothing shows in its place.")
+
+    def test_frame_that_hides_its_content(self):
+        v = self.variant()
+        v.picture("background_map.png", (320, 480))
+        v.drop("background_map@2x.png")
+        self.assertFinds(v, "background_map.png: is mostly opaque over the middle of its window (10, 50, 300, 420); "
+                            "the capture screen's map and the guide pages cannot be seen there.")
+
+    def test_gallery_list_faults(self):
+        for text, expected in (
+            ("quorin_keep.jpg\r\nquorin_hill.jpg\r\n",
+             "images.txt: entry 3 is empty (the file ends with CR LF); at gallery step 3 of 3, no photograph shows."),
+            ("quorin_keep.jpg\nquorin_hill.jpg",
+             "images.txt: its lines end with a bare line feed, not CR LF; the whole file reads as one entry and the "
+             "gallery shows no photograph."),
+            ("quorin_keep.jpg\r\nQuorin_Hill.jpg",
+             "Quorin_Hill.jpg: is missing (there is quorin_hill.jpg, but names must match in letter case); at "
+             "gallery step 2 of 2, no photograph shows."),
+            ("quorin_keep.jpg\r\n../quorin_hill.jpg",
+             "images.txt: entry 2, '../quorin_hill.jpg', is not a plain file name; at gallery step 2 of 2, no "
+             "photograph shows."),
+        ):
+            with self.subTest(text=text):
+                v = self.variant()
+                v.write("images.txt", text)
+                self.assertFinds(v, expected)
+
+    def test_small_photograph_repeats(self):
+        v = self.variant()
+        v.picture("quorin_keep.jpg", (240, 160))
+        v.drop("quorin_keep@2x.jpg")
+        self.assertFinds(v, "quorin_keep.jpg: is 240x160 points, not 480x320; at gallery step 3 of 6, it repeats to "
+                            "fill its 480x320 view.")
+
+    def test_coordinate_faults(self):
+        where = "the site map panel and the capture screen's map"
+        for text, expected in (
+            ("north\r\n-2.3", "COORD.txt: the latitude 'north' does not begin with a number; it reads as 0, and %s "
+                              "show a place at latitude 0." % where),
+            ("56.8\n-2.3", "COORD.txt: holds one entry, not a latitude and a longitude (its lines end with a bare "
+                           "line feed, not CR LF); %s have no site position to show." % where),
+            ("56.8\r\n-200", "COORD.txt: the longitude -200 is beyond 180; %s cannot show the site." % where),
+        ):
+            with self.subTest(text=text):
+                v = self.variant()
+                v.write("COORD.txt", text)
+                self.assertFinds(v, expected)
+
+    def test_text_past_the_limit_is_cut(self):
+        v = self.variant()
+        v.write("Description.txt", "x" * (check_bundle.TEXT_LIMIT + 1))
+        self.assertFinds(v, "Description.txt: is longer than 4194304 bytes; the rest of it is left out of the "
+                            "history panel.")
+
+    def test_sounds_the_app_does_not_play(self):
+        for data, expected in (
+            (wav(seconds=11), "lasts 11.0 s, longer than the 10 s a sound may last"),
+            (wav(seconds=0.01, rate=8000, claimed=8000 * 2 * 3600), None),  # a claim the bytes do not back
+            (wav(rate=384000), "has a sample rate of 384000 Hz (the app plays up to 192000)"),
+            (wav(bits=64, tag=3), "is encoded as format 3 with 64-bit samples, which the app does not play"),
+            (b"ID3 not a wave file", "is not a RIFF WAVE file"),
+        ):
+            with self.subTest(expected=expected):
+                v = self.variant()
+                v.write("2.wav", data)
+                if expected is None:
+                    self.assertAccepted(v)
+                else:
+                    self.assertFinds(v, "2.wav: %s; no sound plays when a screen or panel opens." % expected)
+
+    def test_sound_whose_header_claims_an_hour_is_judged_from_its_header(self):
+        v = self.variant()
+        path = v.write("click_off.wav", wav(seconds=0, rate=44100, claimed=44100 * 2 * 3600))
+        os.truncate(path, os.path.getsize(path) + 44100 * 2 * 3600)  # sparse: costs no disk
+        self.assertFinds(v, "click_off.wav: lasts 3600.0 s, longer than the 10 s a sound may last; no sound plays "
+                            "when a button is touched.")
+
+    def test_guide_and_template_faults(self):
+        v = self.variant()
+        with open(os.path.join(DEMO, "keep.html"), encoding="utf-8") as f:
+            page = f.read()
+        v.write("keep.html", page.replace('href="chapel.html"', 'href="chapel-old.html"', 1)
+                + '<img src="/etc/crest.png"><a href="https://example.org/">web</a><a href="#top">top</a>')
+        v.write("favourites.sqlite", b"")
+        self.assertFinds(
+            v,
+            "keep.html: its link 'chapel-old.html' points to no file in the bundle; in the guide, tapping it leads "
+            "nowhere.",
+            "keep.html: its picture '/etc/crest.png' points outside the bundle; in the guide, an empty box shows in "
+            "the picture's place.",
+            "favourites.sqlite: has no table zv_ft_table; saving a favourite fails with \"Error in adding to "
+            "favourites!!\" and the album stays empty.")
+
+    def test_findings_never_carry_control_characters(self):
+        v = self.variant()
+        v.write("images.txt", "quorin_keep.jpg\r\n\x1b[2Jgone.jpg")
+        problems, _, _ = v.check()
+        self.assertEqual(problems, ["\\x1B[2Jgone.jpg: is missing; at gallery step 2 of 2, no photograph shows."])
+
+
+if __name__ == "__main__":
+    unittest.main()
