@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/AnimationBlocks.h"
 #include "platform/app/ApplicationDelegate.h"
 #include "platform/app/UrlOpener.h"
 #include "platform/graphics/PictureBundle.h"
@@ -18,9 +17,12 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/RunLoop.h"
 #include "platform/location/LocationService.h"
+#include "platform/map/MapServices.h"
+#include "platform/map/TileLibrary.h"
 #include "platform/media/CameraDevice.h"
 #include "platform/render/Compositor.h"
 #include "platform/sound/SoundOutput.h"
+#include "platform/ui/AnimationBlocks.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewHost.h"
@@ -40,6 +42,7 @@ struct PlatformServices {
     Size screen{320, 480};
     std::unique_ptr<SoundOutput> sound;
     std::unique_ptr<UrlOpener> opener;  // nullptr: links are logged only
+    std::filesystem::path tiles;        // the map tile sets; empty: maps show their grid
     // Opens the camera once the loop and log exist; nothing, or a factory that opens none: no camera.
     std::function<std::unique_ptr<CameraDevice>(RunLoop&, EventLog&)> camera;
     // Makes the positioning source once the loop, clock and log exist; nothing: no positioning.
@@ -62,6 +65,10 @@ public:
     Window& window() { return *window_; }
     Clipboard& clipboard() { return *clipboard_; }
     double scale() const { return compositor_.scale(); }
+    // The map tiles, shared by every map view.
+    const std::shared_ptr<TileLibrary>& mapTiles() { return tiles_; }
+    // What a map view is made with: the tiles and the positioning.
+    MapServices maps() { return {tiles_, location_.get()}; }
 
     // A sound file by path; plays at once and overlaps others; a missing one is logged and stays silent.
     void playSound(const std::string& path);
@@ -133,6 +140,7 @@ private:
     std::unique_ptr<CameraDevice> camera_;
     // After the loop and the log: its reader threads post to the one and write to the other.
     std::unique_ptr<LocationService> location_;
+    std::shared_ptr<TileLibrary> tiles_;  // after the loop and log it uses, before the views that use it
     std::shared_ptr<Window> window_;
     std::shared_ptr<ApplicationDelegate> delegate_;
     // A touch belongs to the view it went down on until it lifts, or until an enclosing view that

@@ -59,8 +59,7 @@ auto locationSourceFor(const LocationSetting& setting) {
             case LocationSetting::Kind::None: return std::make_unique<NoLocationSource>();
             case LocationSetting::Kind::Fixed:
                 return std::make_unique<FixedLocationSource>(loop, Coordinate{setting.latitude, setting.longitude});
-            case LocationSetting::Kind::Nmea:
-                return std::make_unique<NmeaReplaySource>(loop, clock, log, setting.file);
+            case LocationSetting::Kind::Nmea: return std::make_unique<NmeaReplaySource>(loop, clock, log, setting.file);
             case LocationSetting::Kind::Gpsd:
                 return std::make_unique<GpsdSource>(loop, clock, log, setting.host, setting.port);
         }
@@ -118,6 +117,11 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
     if (!std::filesystem::is_directory(options.bundle, ec))
         return usageError(identity, "no bundle folder at '" + options.bundle.string() + "'");
 
+    if (!options.tiles.empty() && !std::filesystem::is_directory(options.tiles, ec))
+        return usageError(identity, "no tiles folder at '" + options.tiles.string() + "'");
+    // Without --tiles, the app's own; maps show their grid where those are missing.
+    if (options.tiles.empty()) options.tiles = identity.tiles;
+
     if (options.location.kind == LocationSetting::Kind::Nmea && !readable(options.location.file))
         return usageError(identity, "cannot read the NMEA file '" + options.location.file + "'");
 
@@ -126,6 +130,7 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
     services.logStream = &std::cout;
     services.bundle = options.bundle;
     services.documents = options.documents;
+    services.tiles = options.tiles;
     services.camera = cameraFor(options.camera);
     services.screen = kPhoneScreen;
     services.locationSource = locationSourceFor(options.location);

@@ -6,7 +6,8 @@ Directives live in the script's comments:
   #! expect-begins TEXT     a line beginning with TEXT appears, in order with the expect lines
   #! expect-next LINE      this line comes right after the one matched before it
   #! expect-not REGEX      no log line matches
-  #! args ARG..            extra command-line arguments
+  #! expect-count N REGEX  exactly N log lines match
+  #! args ARG..            extra command-line arguments ({here} is the script's folder)
   #! bundle-without NAME.. run on a copy of the bundle without these files (and their @2x twins)
   #! bundle-replace NAME TEXT  ... with NAME's content replaced by TEXT (\\r, \\n and \\xNN understood)
   #! exit N                expected exit status (default 0)
@@ -92,7 +93,7 @@ def snapshot(folder):
 def main():
     exe, script, bundle, outdir = sys.argv[1:5]
     name = os.path.splitext(os.path.basename(script))[0]
-    expects, forbidden, without, replace = [], [], set(), {}
+    expects, forbidden, without, replace, counts = [], [], set(), {}, []
     exit_code, stderr_texts, extra, stdout_file = 0, [], [], None
     favourites, many, fav_sql, doc_files, unchanged = [], None, [], {}, False
     for raw in open(script, encoding="utf-8"):
@@ -108,9 +109,13 @@ def main():
         elif kind == "expect-next":
             expects.append(("next", rest.strip()))
         elif kind == "args":
-            extra.extend(rest.split())
+            here = os.path.dirname(os.path.abspath(script))
+            extra.extend(a.replace("{here}", here) for a in rest.split())
         elif kind == "expect-not":
             forbidden.append(re.compile(rest.strip()))
+        elif kind == "expect-count":
+            n, _, pattern = rest.strip().partition(" ")
+            counts.append((int(n), re.compile(pattern)))
         elif kind == "bundle-without":
             for f in rest.split():
                 without.update({f, twin(f)})
@@ -204,6 +209,10 @@ def main():
                 failures.append(f"missing (in order): {want}")
                 break
         at += 1
+    for n, pattern in counts:
+        found = sum(1 for line in log if pattern.search(line))
+        if found != n:
+            failures.append(f"{found} lines match {pattern.pattern}, expected {n}")
     for stream, text in (("standard output", run.stdout), ("standard error", run.stderr)):
         for line in text.split("\n"):
             if CONTROL.search(line):

@@ -35,7 +35,9 @@ struct TestPlatform {
     std::ostringstream log;
     std::unique_ptr<zv::Application> app;
 
-    explicit TestPlatform(double scale = 1, std::filesystem::path bundleFolder = {});
+    // Work off the loop (map tiles) settles before each wait takes its posts, so tests repeat exactly.
+    explicit TestPlatform(double scale = 1, std::filesystem::path bundleFolder = {},
+                          std::filesystem::path tilesFolder = {});
     std::string takeLog();
     void tap(zv::Point p);
     // The app's own step on the virtual clock: timers at their due times, frames as a display shows them.
