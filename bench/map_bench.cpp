@@ -89,7 +89,7 @@ void BM_MapPanFrame(benchmark::State& state) {
 // The same pictures painted straight onto a framebuffer of the same format.
 void BM_MapPanBaseline(benchmark::State& state) {
     SiteMap& s = siteMap();
-    Bundle& bundle = s.app->bundle();
+    PictureBundle& bundle = s.app->bundle();
     auto pattern = bundle.imageNamed("background_description.png");
     auto frameImage = bundle.imageNamed("background_description_cut.png");
     auto back = bundle.imageNamed("back_btn1.png");

@@ -102,7 +102,7 @@ void MapView::setRegion(const CoordinateRegion& region, bool animated) {
     if (std::abs(c.latitude) <= kMaxLatitude && c.longitude >= -180 && c.longitude < 180) exact = c;
 
     // Off screen, or not shown yet, there is nothing to watch move: the change is made at once.
-    if (animated && host() && presentedFrame != 0) {
+    if (animated && host() && hasBeenPresented()) {
         stopMotion();
         beginChange(true);
         startMotion(CameraMotion::toward(camera(), target, now(), kAnimationDuration), exact);

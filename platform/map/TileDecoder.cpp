@@ -46,8 +46,8 @@ bool acceptable(Dimensions d) {
 
 CairoSurface decodeTile(std::span<const std::uint8_t> bytes) {
     Dimensions png = pngDimensions(bytes);
-    if (png.width) return acceptable(png) ? CairoSurface::adopt(decodePng(bytes)) : CairoSurface();
-    if (acceptable(jpegDimensions(bytes))) return CairoSurface::adopt(decodeJpeg(bytes));
+    if (png.width) return acceptable(png) ? decodePng(bytes) : CairoSurface();
+    if (acceptable(jpegDimensions(bytes))) return decodeJpeg(bytes);
     return {};
 }
 

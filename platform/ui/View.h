@@ -176,6 +176,8 @@ public:
     // Read-only views of the render state, for code that waits on animations (and for tests).
     const std::optional<ViewAnimation>& animation() const { return render_.animation; }
     const RunningTransition* runningTransition() const { return render_.running.get(); }
+    // Whether any frame has drawn this view yet.
+    bool hasBeenPresented() const { return render_.presentedFrame != 0; }
 
     // The render state itself: the compositor's, and the animation blocks' while they record.
     ViewRenderState& renderState(Badge<Compositor>) { return render_; }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/graphics/ImageDecoder.h"
+#include "platform/graphics/ImageEncoder.h"
 
 namespace zvtest {
 namespace {
