@@ -400,7 +400,9 @@ void ScrollView::drawOverlay(cairo_t* cr, DrawContext& context) {
 std::string ScrollView::describeContent() const {
     char buf[128];
     Rect b = bounds();
-    std::snprintf(buf, sizeof buf, "offset=%g,%g content=%gx%g", b.x, b.y, contentSize_.width, contentSize_.height);
+    // + 0.0 turns a -0 left by clamping at the top edge into 0.
+    std::snprintf(buf, sizeof buf, "offset=%g,%g content=%gx%g", b.x + 0.0, b.y + 0.0, contentSize_.width,
+                  contentSize_.height);
     std::string out = buf;
     if (zoomScale_ != 1) {
         std::snprintf(buf, sizeof buf, " zoom=%g", zoomScale_);
