@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "AlbumViewController.h"
+#include "CameraViewController.h"
 #include "GuideViewController.h"
 #include "OverViewController.h"
 #include "QuorinMapAnnotation.h"
@@ -59,6 +60,7 @@ void MainViewController::viewDidLoad() {
     cameraRoll = menuButton({0, 348, 160, 58}, camera ? "camera_btn1.png" : "snapshot_btn1.png",
                             camera ? "camera_btn2.png" : "snapshot_btn2.png");
     cameraRoll->setName("cameraRoll");
+    cameraRoll->addTarget(this, &MainViewController::cameraAction, kTouchUpInside);
 
     albumButton = menuButton({0, 406, 160, 58}, "Favourites_btn1.png", "Favourites_btn2.png");
     albumButton->setName("albumButton");
@@ -252,6 +254,14 @@ void MainViewController::layoutAction(Control&) {
     app().sleepFor(0.38);
     playSound();
     navigation->view()->layer().addAnimation({TransitionType::Reveal, TransitionSubtype::FromRight, 1.0}, "animation");
+}
+
+void MainViewController::cameraAction(Control&) {
+    NavigationController* navigation = navigationController();
+    if (!navigation) return;
+    navigation->pushViewController(ViewController::create<CameraViewController>(app()), true);
+    app().sleepFor(0.38);
+    playSound();
 }
 
 void MainViewController::albumAction(Control&) {

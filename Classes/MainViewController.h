@@ -33,6 +33,8 @@ public:
     void layoutAction(zv::Control& sender);
     // Opens the favourites album: a plain push, the pause, the sound, a reveal from the right.
     void albumAction(zv::Control& sender);
+    // Opens the capture screen: the platform's animated push, the pause, the sound; no transition.
+    void cameraAction(zv::Control& sender);
     // Opens the guide pages: a plain push, the pause, the sound, a transition.
     void guideAction(zv::Control& sender);
 

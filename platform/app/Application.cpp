@@ -1,6 +1,7 @@
 #include "platform/app/Application.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -15,6 +16,9 @@ Application::Application(PlatformServices services)
       log_(*clock_, services.logStream),
       bundle_(services.bundle, services.scale, &log_),
       documents_(services.documents),
+      photos_(services.photos),
+      dateAtStart_(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() -
+                   clock_->now()),
       compositor_(services.screen, services.scale),
       sound_(services.sound ? std::move(services.sound) : std::make_unique<SilentSoundOutput>()),
       opener_(std::move(services.opener)),

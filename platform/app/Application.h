@@ -37,6 +37,8 @@ struct PlatformServices {
     std::ostream* logStream = nullptr;
     std::filesystem::path bundle;
     std::filesystem::path documents;
+    // The photo library's folder; a folder that is missing or empty offers no pictures.
+    std::filesystem::path photos;
     double scale = 2;
     // The phone's screen in points; the window takes this size and everything else reads the window.
     Size screen{320, 480};
@@ -59,6 +61,7 @@ public:
     EventLog& log() override { return log_; }
     PictureBundle& bundle() { return bundle_; }
     DocumentsFolder& documents() { return documents_; }
+    const std::filesystem::path& photosFolder() const { return photos_; }
     LocationService& location() { return *location_; }
     AnimationBlocks& animations() { return blocks_; }
     Compositor& compositor() { return compositor_; }
@@ -74,6 +77,9 @@ public:
     void playSound(const std::string& path);
     // Blocks the main thread.
     void sleepFor(double seconds);
+    // The wall-clock date now, in seconds since 1970 (UTC): the date at start plus the platform
+    // clock, so a virtual clock's waits move the date too.
+    double currentDate() const { return dateAtStart_ + clock_->now(); }
     // A camera source exactly when a camera opened at start.
     bool isSourceTypeAvailable(ImageSource source) const;
     CameraDevice* camera() const { return camera_.get(); }
@@ -132,6 +138,8 @@ private:
     RunLoop runLoop_;
     PictureBundle bundle_;
     DocumentsFolder documents_;
+    std::filesystem::path photos_;
+    double dateAtStart_;
     AnimationBlocks blocks_;
     Compositor compositor_;
     std::unique_ptr<SoundOutput> sound_;

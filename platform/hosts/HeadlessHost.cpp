@@ -13,6 +13,7 @@
 #include "platform/core/Printable.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageEncoder.h"
+#include "platform/picker/ImagePicker.h"
 #include "platform/ui/TextInput.h"
 
 namespace zv {
@@ -162,7 +163,19 @@ bool HeadlessHost::runCommand(const ScriptCommand& c) {
         case K::Wait: advanceBy(n[0]); return true;
         case K::Location: app_.location().inject({n[0], n[1]}); return true;
         case K::Pick:
-        case K::CancelPicker: return fail(c.line, "no image picker is showing");
+        case K::CancelPicker: {
+            // As the visitor would on the picker's own controls, whatever lies over them.
+            ImagePicker* picker = ImagePicker::onScreen(app_.window());
+            if (!picker) return fail(c.line, "no image picker is showing");
+            if (app_.window().alertShowing()) return fail(c.line, "an alert covers the image picker");
+            std::string error;
+            if (c.kind == K::CancelPicker)
+                picker->cancel();
+            else if (!picker->pickFile(c.text, error))
+                return fail(c.line, error);
+            app_.commit();
+            return true;
+        }
         case K::Shot: {
             app_.present();
             std::error_code ec;
