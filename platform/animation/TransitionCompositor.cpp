@@ -165,7 +165,7 @@ public:
         double sx = (from.x1 - from.x0) / (to.x1 - to.x0), sy = (from.y1 - from.y0) / (to.y1 - to.y0);
         if (const PixelLook* look = direct() ? lookOf(src) : nullptr) {
             eachRowOf(to, [&](int y, int x0, int x1) {
-                int srcY = int(std::floor(from.y0 + (y + 0.5 - to.y0) * sy));
+                int srcY = int(std::floor(from.y0 + (y + 0.5 - to.y0) * sy - 1.0 / 65536));
                 direct_->mapRow(y, x0, x1, *look, srcY, from.x0, sx);
             });
             return;

@@ -184,7 +184,8 @@ void PixelTarget::mapRow(int y, int x0, int x1, const PixelLook& look, int srcY,
     auto fixed = [](double v) { return std::int64_t(std::llround(v * 4294967296.0)); };
     std::int64_t dx = fixed(step);
     eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) {
-        std::int64_t at = fixed(srcX0 + (a - x0 + 0.5) * step);
+        // A hair before the centre, as pixman samples, so that both pick the same pixel on a tie.
+        std::int64_t at = fixed(srcX0 + (a - x0 + 0.5) * step) - (std::int64_t(1) << 16);
         int x = a;
         // The ends may fall a hair outside the look; the run between needs no clamping.
         while (x < b && (at >> 32) < 0) row[x++] = src[0] | 0xFF000000u, at += dx;
