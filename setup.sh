@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 packages=(
   g++ cmake ninja-build pkg-config python3
-  libsdl2-dev libcairo2-dev libpango1.0-dev libturbojpeg0-dev libpng-dev libsqlite3-dev
+  libsdl2-dev libcairo2-dev libpango1.0-dev libturbojpeg0-dev libpng-dev libspng-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fontconfig xdg-utils python3-pil xvfb
 )

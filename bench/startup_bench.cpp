@@ -47,7 +47,8 @@ void historyTaps(benchmark::State& state, BenchApp& screen, bool freshEachTime, 
     double worst = 0;
     for (auto _ : state) {
         if (freshEachTime) {
-            fresh = std::make_unique<BenchApp>(scale, decodeAhead ? nullptr : std::make_shared<zvbench::NoDecodeAhead>());
+            fresh =
+                std::make_unique<BenchApp>(scale, decodeAhead ? nullptr : std::make_shared<zvbench::NoDecodeAhead>());
             s = fresh.get();
             s->tap(BenchApp::kAgree);
             s->wait(2);
@@ -97,7 +98,13 @@ void BM_HistoryLaterTaps(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StartToIntroFrame)->ArgName("scale")->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HistoryFirstTap)->ArgName("scale")->Arg(1)->Arg(2)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryFirstTap)
+    ->ArgName("scale")
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryFirstTapDecodingAtTap)
     ->ArgName("scale")
     ->Arg(1)
