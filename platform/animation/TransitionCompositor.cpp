@@ -66,32 +66,31 @@ void eachRowOf(Box b, F&& span) {
     for (int y = y0; y < y1; ++y) span(y, x0, x1);
 }
 
+// `rows` is scratch space, kept by the caller so that polygons after the first allocate nothing.
 template <class F>
-void eachRowOf(const Poly& poly, int height, F&& span) {
+void eachRowOf(const Poly& poly, int height, std::vector<std::pair<double, double>>& rows, F&& span) {
     if (poly.size() < 3) return;
-    struct Edge {
-        double y0, y1, x0, slope;
-    };
-    Edge edges[16];
-    int n = 0;
     double top = 1e300, bottom = -1e300;
-    for (size_t i = 0; i < poly.size() && n < 16; ++i) {
+    for (const Pt& p : poly) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    int y0 = std::max(0, int(std::ceil(top - 0.5))), y1 = std::min(height, int(std::ceil(bottom - 0.5)));
+    if (y1 <= y0) return;
+    // Each edge once over the rows it crosses: a convex polygon's row is the span between its edges.
+    rows.assign(size_t(y1 - y0), {1e300, -1e300});
+    for (size_t i = 0; i < poly.size(); ++i) {
         Pt a = poly[i], b = poly[(i + 1) % poly.size()];
-        top = std::min(top, a.y), bottom = std::max(bottom, a.y);
         if (a.y == b.y) continue;
         if (a.y > b.y) std::swap(a, b);
-        edges[n++] = {a.y, b.y, a.x, (b.x - a.x) / (b.y - a.y)};
-    }
-    int y0 = std::max(0, int(std::ceil(top - 0.5))), y1 = std::min(height, int(std::ceil(bottom - 0.5)));
-    for (int y = y0; y < y1; ++y) {
-        double yc = y + 0.5, left = 1e300, right = -1e300;
-        for (int k = 0; k < n; ++k) {
-            const Edge& e = edges[k];
-            if (yc < e.y0 || yc >= e.y1) continue;
-            double x = e.x0 + (yc - e.y0) * e.slope;
-            left = std::min(left, x), right = std::max(right, x);
+        double slope = (b.x - a.x) / (b.y - a.y);
+        int from = std::max(y0, int(std::ceil(a.y - 0.5))), to = std::min(y1, int(std::ceil(b.y - 0.5)));
+        double x = a.x + (from + 0.5 - a.y) * slope;
+        for (int y = from; y < to; ++y, x += slope) {
+            auto& row = rows[size_t(y - y0)];
+            row.first = std::min(row.first, x), row.second = std::max(row.second, x);
         }
-        int x0 = int(std::ceil(left - 0.5)), x1 = int(std::ceil(right - 0.5));
+    }
+    for (int y = y0; y < y1; ++y) {
+        const auto& row = rows[size_t(y - y0)];
+        int x0 = int(std::ceil(row.first - 0.5)), x1 = int(std::ceil(row.second - 0.5));
         if (x1 > x0) span(y, x0, x1);
     }
 }
@@ -115,11 +114,15 @@ public:
         hidden_.clear();
         if (!direct_) return;
         for (const Poly& poly : polys) {
+            if (poly.size() < 3) continue;
+            double top = 1e300;
+            for (const Pt& p : poly) top = std::min(top, p.y);
             Hidden h;
-            eachRowOf(poly, h_, [&](int y, int x0, int x1) {
-                if (h.rows.empty()) h.firstRow = y;
-                h.rows.resize(y - h.firstRow + 1, {0, 0});
-                h.rows[y - h.firstRow] = {x0, x1};
+            h.firstRow = std::max(0, int(std::ceil(top - 0.5)));
+            eachRowOf(poly, h_, rows_, [&](int y, int x0, int x1) {
+                if (h.rows.empty()) h.rows.reserve(rows_.size());
+                h.rows.resize(size_t(y - h.firstRow), {0, 0});
+                h.rows.push_back({x0, x1});
             });
             if (!h.rows.empty()) hidden_.push_back(std::move(h));
         }
@@ -133,7 +136,7 @@ public:
             };
             for (const Box& b : boxes)
                 if (!b.empty()) eachRowOf(b, copy);
-            for (const Poly& poly : polys) eachRowOf(poly, h_, copy);
+            for (const Poly& poly : polys) eachRowOf(poly, h_, rows_, copy);
             return;
         }
         cairo_set_source_surface(cr_, src, 0, 0);
@@ -148,7 +151,7 @@ public:
         if (poly.size() < 3 || a <= 0.003) return;
         if (direct()) {
             PixelTarget::Tint t = PixelTarget::tint(r, g, b, a);
-            eachRowOf(poly, h_, [&](int y, int x0, int x1) {
+            eachRowOf(poly, h_, rows_, [&](int y, int x0, int x1) {
                 shown(y, x0, x1, [&](int s, int e) { direct_->tintRow(y, s, e, t); });
             });
             return;
@@ -235,6 +238,7 @@ private:
     std::optional<PixelTarget> direct_;
     bool handedBack_ = false;
     std::vector<Hidden> hidden_;
+    std::vector<std::pair<double, double>> rows_;  // scratch for eachRowOf
 };
 
 // The unit step a subtype moves things by: FromRight moves leftwards.
