@@ -1,17 +1,21 @@
-// How each transition is drawn. The slides and the suck fill pixel-aligned boxes from surface patterns
-// (whole-pixel offsets, or one scale per strip), which pixman copies on its fast paths; the fade of two
-// opaque looks mixes them in one pass of our own (TransitionPixels), as pixman has no fast path for it. The curl fills
-// slanted polygons without antialiasing, which tile exactly and cost a fraction of smooth ones, and smooths only its
-// rim. Except in the fade the two looks never overlap: each pixel shows the one on top there, so progress 0 is exactly
-// the old look and 1 exactly the new one even for layers with transparent parts.
+// How each transition is drawn. The slides fill pixel-aligned boxes from surface patterns (whole-pixel
+// offsets), which pixman copies on its fast paths. The fade, the suck and the curl go through a Painter:
+// when both looks are opaque (RGB24) and the target allows it, their shapes are written straight into the
+// target's pixels (TransitionPixels), because cairo composites the curl's slanted strips and the suck's
+// scaled ones one short row at a time at a fixed cost each and pixman has no fast path for the fade;
+// otherwise cairo draws the same shapes. The curl's polygons are filled without antialiasing, which
+// tiles exactly, and only its rim is smoothed. Except in the fade the two looks never overlap: each
+// pixel shows the one on top there, so progress 0 is exactly the old look and 1 exactly the new one even
+// for layers with transparent parts.
 #include "platform/animation/TransitionCompositor.h"
-
-#include "platform/animation/TransitionPixels.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
+
+#include "platform/animation/TransitionPixels.h"
+#include "platform/graphics/CairoHandles.h"
 
 namespace zv {
 namespace {
@@ -175,11 +179,10 @@ public:
         }
         cairo_matrix_t m;
         cairo_matrix_init(&m, sx, 0, 0, sy, from.x0 - to.x0 * sx, from.y0 - to.y0 * sy);
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(src);
-        cairo_pattern_set_matrix(pattern, &m);
-        cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-        cairo_set_source(cr_, pattern);
-        cairo_pattern_destroy(pattern);
+        CairoPattern pattern(cairo_pattern_create_for_surface(src));
+        cairo_pattern_set_matrix(pattern.get(), &m);
+        cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+        cairo_set_source(cr_, pattern.get());
         addBox(cr_, to);
         cairo_fill(cr_);
     }
