@@ -101,8 +101,8 @@ void Image::draw(cairo_t* cr, const Rect& rect) const {
     cairo_get_matrix(cr, &ctm);
     // One picture pixel on one device pixel: no filtering, and the transparent tiles can be left out.
     double dx = ctm.xx * rect.x + ctm.x0, dy = ctm.yy * rect.y + ctm.y0;
-    bool exact = ctm.xy == 0 && ctm.yx == 0 && ctm.xx == sx && ctm.yy == sy && dx == std::round(dx) &&
-                 dy == std::round(dy);
+    bool exact =
+        ctm.xy == 0 && ctm.yx == 0 && ctm.xx == sx && ctm.yy == sy && dx == std::round(dx) && dy == std::round(dy);
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_pattern_t* source = cairo_get_source(cr);
     cairo_matrix_t toPixels;
@@ -113,9 +113,19 @@ void Image::draw(cairo_t* cr, const Rect& rect) const {
         cairo_pattern_set_filter(source, CAIRO_FILTER_GOOD);
         cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
     }
-    if (exact && !coverage_.visible.empty()) {
-        for (const auto& box : coverage_.visible)
+    auto addBoxes = [&](const std::vector<cairo_rectangle_int_t>& boxes) {
+        for (const auto& box : boxes)
             cairo_rectangle(cr, rect.x + box.x / sx, rect.y + box.y / sy, box.width / sx, box.height / sy);
+    };
+    if (exact && !coverage_.copy.empty() && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER) {
+        // Over opaque pixels, blending is copying.
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        addBoxes(coverage_.copy);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        addBoxes(coverage_.blend);
+    } else if (exact && !coverage_.visible.empty()) {
+        addBoxes(coverage_.visible);
     } else {
         cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
     }

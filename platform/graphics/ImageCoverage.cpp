@@ -42,7 +42,7 @@ ImageCoverage coverageOf(cairo_surface_t* surface) {
     int columns = (w + t - 1) / t;
     Region visible(cairo_region_create()), opaque(cairo_region_create());
     std::vector<char> any(columns), all(columns);
-    long long visibleArea = 0;
+    long long visibleArea = 0, opaqueArea = 0;
     for (int ty = 0; ty < h; ty += t) {
         std::fill(any.begin(), any.end(), 0);
         std::fill(all.begin(), all.end(), 1);
@@ -65,7 +65,10 @@ ImageCoverage coverageOf(cairo_surface_t* surface) {
                 cairo_region_union_rectangle(visible.get(), &tile);
                 visibleArea += (long long)tile.width * tile.height;
             }
-            if (all[col]) cairo_region_union_rectangle(opaque.get(), &tile);
+            if (all[col]) {
+                cairo_region_union_rectangle(opaque.get(), &tile);
+                opaqueArea += (long long)tile.width * tile.height;
+            }
         }
     }
     c.blank = visibleArea == 0;
@@ -76,6 +79,15 @@ ImageCoverage coverageOf(cairo_surface_t* surface) {
         cairo_region_num_rectangles(visible.get()) <= int(kMaxBoxes))
         c.visible = boxesOf(visible.get());
     if (cairo_region_num_rectangles(opaque.get()) <= int(kMaxBoxes)) c.opaque = boxesOf(opaque.get());
+    // Opaque tiles are copied at a fraction of the cost of blending them, when there are enough.
+    if (!c.opaque.empty() && opaqueArea * 4 >= (long long)w * h && opaqueArea >= kWorthSparing) {
+        Region mixed(cairo_region_copy(visible.get()));
+        cairo_region_subtract(mixed.get(), opaque.get());
+        if (cairo_region_num_rectangles(mixed.get()) <= int(kMaxBoxes)) {
+            c.copy = c.opaque;
+            c.blend = boxesOf(mixed.get());
+        }
+    }
     return c;
 }
 

@@ -14,6 +14,8 @@ struct ImageCoverage {
     std::vector<cairo_rectangle_int_t> visible;
     // Boxes of tiles whose every pixel is opaque; the whole picture for an RGB24 one.
     std::vector<cairo_rectangle_int_t> opaque;
+    // When an ARGB32 picture has many opaque tiles: those to copy, and the other visible ones to blend.
+    std::vector<cairo_rectangle_int_t> copy, blend;
     bool blank = false;  // every pixel is fully transparent
 };
 

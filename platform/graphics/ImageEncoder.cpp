@@ -1,5 +1,6 @@
-// PNG through libpng at zlib level 1 without row filters: on the app's screens that is both the fastest
-// and about the smallest choice (bench/image_bench.cpp compares it with cairo's writer and libspng).
+// PNG through libpng at zlib level 1 without row filters, our own loop turning the rows into bytes: on
+// the app's screens that is about four times as fast as cairo's writer and no larger
+// (bench/image_bench.cpp; libspng with the same settings is level with it).
 #include "platform/graphics/ImageEncoder.h"
 
 #include <png.h>
@@ -66,24 +67,29 @@ void unpremultiplyRow(const std::uint32_t* in, int width, std::uint8_t* out) {
     }
 }
 
+// B, G, R, X words to R, G, B bytes.
+void opaqueRow(const std::uint32_t* in, int width, std::uint8_t* out) {
+    for (int x = 0; x < width; ++x, out += 3) {
+        std::uint32_t p = in[x];
+        out[0] = std::uint8_t(p >> 16), out[1] = std::uint8_t(p >> 8), out[2] = std::uint8_t(p);
+    }
+}
+
 // libpng reports errors by long jump: nothing in here needs destroying.
 bool writeRows(png_structp png, png_infop info, const unsigned char* data, int w, int h, int stride, bool opaque,
                std::uint8_t* rowBuffer) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_compression_level(png, 1);
+    png_set_compression_buffer_size(png, 1 << 17);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, w, h, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    if (opaque) {
-        // B, G, R, X in memory: libpng drops the X and swaps the rest.
-        png_set_filler(png, 0, PNG_FILLER_AFTER);
-        png_set_bgr(png);
-    }
     for (int y = 0; y < h; ++y) {
         auto* row = data + size_t(y) * stride;
         if (opaque) {
-            png_write_row(png, row);
+            opaqueRow(reinterpret_cast<const std::uint32_t*>(row), w, rowBuffer);
+            png_write_row(png, rowBuffer);
         } else {
             unpremultiplyRow(reinterpret_cast<const std::uint32_t*>(row), w, rowBuffer);
             png_write_row(png, rowBuffer);
@@ -125,7 +131,7 @@ std::vector<std::uint8_t> encodePng(cairo_surface_t* surface) {
     PngWriter writer;
     if (!writer.info) return out;
     bool opaque = everyPixelOpaque(surface);
-    std::vector<std::uint8_t> row(opaque ? 0 : size_t(w) * 4);
+    std::vector<std::uint8_t> row(size_t(w) * 4);
     out.reserve(size_t(w) * h / 2);
     png_set_write_fn(writer.png, &out, appendBytes, noFlush);
     if (!writeRows(writer.png, writer.info, cairo_image_surface_get_data(surface), w, h,

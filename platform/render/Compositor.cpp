@@ -121,8 +121,6 @@ void Compositor::drawPlanned(cairo_t* cr, const FramePlan& plan, size_t index, d
 CairoSurface Compositor::snapshotModel(View& view, double now) {
     Rect b = view.bounds();
     int w = pixels(b.width, scale_), h = pixels(b.height, scale_);
-    CairoSurface s = CairoSurface::image(CAIRO_FORMAT_ARGB32, w, h);
-    if (!s) return s;
     cairo_matrix_t root;
     cairo_matrix_init_scale(&root, scale_, scale_);
     cairo_matrix_translate(&root, -b.x, -b.y);
@@ -135,6 +133,10 @@ CairoSurface Compositor::snapshotModel(View& view, double now) {
     options.height = h;
     FramePlan plan;
     plan.build(view, root, options, Badge<Compositor>{});
+    // Where opaque views cover the whole look, it is opaque without looking at its pixels.
+    CairoSurface s =
+        CairoSurface::image(plan.uncovered().empty() ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
+    if (!s) return s;
     CairoContext cr = makeContext(s);
     double ignored = 1e300;
     if (!plan.views().empty()) drawPlanned(cr.get(), plan, 0, now, ignored);
@@ -146,7 +148,8 @@ CairoSurface Compositor::snapshotPresented(View& view) {
     const ViewRenderState& render = view.renderState(Badge<Compositor>{});
     if (frameId_ == 0 || render.presentedFrame != frameId_) return {};
     Rect b = view.bounds();
-    CairoSurface s = CairoSurface::image(CAIRO_FORMAT_ARGB32, pixels(b.width, scale_), pixels(b.height, scale_));
+    // Every presented pixel is opaque: the frame's backdrop is black wherever no opaque view covers it.
+    CairoSurface s = CairoSurface::image(CAIRO_FORMAT_RGB24, pixels(b.width, scale_), pixels(b.height, scale_));
     if (!s) return s;
     CairoContext cr = makeContext(s);
     CairoPattern p(cairo_pattern_create_for_surface(framebuffer_.get()));

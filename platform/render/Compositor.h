@@ -59,7 +59,7 @@ public:
     unsigned framesDrawn() const { return frameId_; }
 
     // Draws a view's own look (background, content and children) as the model is now,
-    // into a new surface of its bounds at the screen's scale.
+    // into a new surface of its bounds at the screen's scale: RGB24 when opaque views cover it all.
     CairoSurface snapshotModel(View& view, double now);
 
 private:
