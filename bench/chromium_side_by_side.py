@@ -59,11 +59,11 @@ def tree(pid):
             children.setdefault(int(fields[1]), []).append(int(entry))
         except OSError:
             continue
-    found, todo = [], [pid]
-    while todo:
-        p = todo.pop()
+    found, pending = [], [pid]
+    while pending:
+        p = pending.pop()
         found.append(p)
-        todo.extend(children.get(p, []))
+        pending.extend(children.get(p, []))
     return found
 
 
