@@ -118,16 +118,7 @@ public:
         hidden_.clear();
         if (!direct_) return;
         for (const Poly& poly : polys) {
-            if (poly.size() < 3) continue;
-            double top = 1e300;
-            for (const Pt& p : poly) top = std::min(top, p.y);
-            Hidden h;
-            h.firstRow = std::max(0, int(std::ceil(top - 0.5)));
-            eachRowOf(poly, h_, rows_, [&](int y, int x0, int x1) {
-                if (h.rows.empty()) h.rows.reserve(rows_.size());
-                h.rows.resize(size_t(y - h.firstRow), {0, 0});
-                h.rows.push_back({x0, x1});
-            });
+            Spans h = spansOf(poly);
             if (!h.rows.empty()) hidden_.push_back(std::move(h));
         }
     }
@@ -165,6 +156,54 @@ public:
         cairo_fill(cr_);
     }
 
+    // A colour (unpremultiplied) at an alpha over a convex polygon, for each shade in turn: what tint()
+    // one after another leaves, but swept once row by row. Thin strips tinted one at a time would each
+    // fetch the rows' pixels again, and at a small size that costs more than the tinting.
+    struct Shade {
+        Poly poly;
+        double r, g, b, a;
+    };
+    void tint(const std::vector<Shade>& shades) {
+        if (!direct()) {
+            for (const Shade& s : shades) tint(s.poly, s.r, s.g, s.b, s.a);
+            return;
+        }
+        struct Run {
+            Spans spans;
+            PixelTarget::Tint tint;
+        };
+        std::vector<Run> runs;
+        runs.reserve(shades.size());
+        int top = h_, bottom = 0;
+        for (const Shade& s : shades) {
+            if (s.poly.size() < 3 || s.a <= 0.003) continue;
+            Run run{spansOf(s.poly), PixelTarget::tint(s.r, s.g, s.b, s.a)};
+            if (run.spans.rows.empty()) continue;
+            top = std::min(top, run.spans.firstRow);
+            bottom = std::max(bottom, run.spans.firstRow + int(run.spans.rows.size()));
+            runs.push_back(std::move(run));
+        }
+        for (int y = top; y < bottom; ++y)
+            for (const Run& run : runs) {
+                int i = y - run.spans.firstRow;
+                if (i < 0 || i >= int(run.spans.rows.size())) continue;
+                auto [x0, x1] = run.spans.rows[size_t(i)];
+                if (x1 > x0) shown(y, x0, x1, [&](int s, int e) { direct_->tintRow(y, s, e, run.tint); });
+            }
+    }
+
+    // The segment a-b stroked `width` wide, antialiased, in a colour at an alpha; cairo draws it.
+    void stroke(Pt a, Pt b, double width, double r, double g, double bl, double alpha) {
+        cairo_t* cr = cairo();
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+        cairo_set_source_rgba(cr, r, g, bl, alpha);
+        cairo_set_line_width(cr, width);
+        cairo_move_to(cr, a.x, a.y);
+        cairo_line_to(cr, b.x, b.y);
+        cairo_stroke(cr);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    }
+
     // The part `from` of src stretched onto the whole-pixel box `to`, nearest pixel: the strips move
     // every frame, and smoothing would double their cost.
     void map(cairo_surface_t* src, Box from, Box to) {
@@ -197,16 +236,30 @@ public:
     }
 
 private:
-    struct Hidden {
+    // A convex polygon's pixels, row by row.
+    struct Spans {
         int firstRow = 0;
         std::vector<std::pair<int, int>> rows;  // [x0, x1) from firstRow on
     };
+    Spans spansOf(const Poly& poly) {
+        Spans h;
+        if (poly.size() < 3) return h;
+        double top = 1e300;
+        for (const Pt& p : poly) top = std::min(top, p.y);
+        h.firstRow = std::max(0, int(std::ceil(top - 0.5)));
+        eachRowOf(poly, h_, rows_, [&](int y, int x0, int x1) {
+            if (h.rows.empty()) h.rows.reserve(rows_.size());
+            h.rows.resize(size_t(y - h.firstRow), {0, 0});
+            h.rows.push_back({x0, x1});
+        });
+        return h;
+    }
     // The parts of [x0, x1) of row y that no hidden shape covers.
     template <class F>
     void shown(int y, int x0, int x1, F&& write) const {
         std::pair<int, int> cut[4];
         int n = 0;
-        for (const Hidden& h : hidden_) {
+        for (const Spans& h : hidden_) {
             int i = y - h.firstRow;
             if (i < 0 || i >= int(h.rows.size()) || h.rows[i].second <= h.rows[i].first || n == 4) continue;
             cut[n++] = h.rows[i];
@@ -240,7 +293,7 @@ private:
     std::optional<PixelLook> before_, after_;
     std::optional<PixelTarget> direct_;
     bool handedBack_ = false;
-    std::vector<Hidden> hidden_;
+    std::vector<Spans> hidden_;
     std::vector<std::pair<double, double>> rows_;  // scratch for eachRowOf
 };
 
@@ -461,18 +514,6 @@ double paperShade(double theta) {
 
 void fillPaper(Painter& paint, const Poly& poly, double shade) { paint.tint(poly, shade, shade, shade * 0.97, 1); }
 
-// Strokes an edge of the curl with antialiasing. The areas themselves are filled without: that tiles
-// neighbouring strips exactly and costs a fraction on slanted shapes.
-void strokeEdge(cairo_t* cr, Pt a, Pt b, double width, double shade, double alpha) {
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-    cairo_set_source_rgba(cr, shade, shade, shade * 0.97, alpha);
-    cairo_set_line_width(cr, width);
-    cairo_move_to(cr, a.x, a.y);
-    cairo_line_to(cr, b.x, b.y);
-    cairo_stroke(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-}
-
 // The old page rolls around a cylinder of radius r lying along the curl line, which travels from the
 // bottom right corner up and off the top. Above the line the page lies flat. On the roll, the part still
 // facing the viewer darkens as it turns, and the back shows as shaded paper with a highlight along the
@@ -530,26 +571,31 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
         paint.fill(before, boxes, polys);
     }
     paint.hideUnder({});
-    for (const auto& [poly, turn] : facing) paint.tint(poly, 0, 0, 0, 0.45 * (1 - std::cos(turn)));
+    // The darkening of the facing part, the shadow and the back of the page, in one sweep.
+    std::vector<Painter::Shade> shades;
+    for (const auto& [poly, turn] : facing) shades.push_back({poly, 0, 0, 0, 0.45 * (1 - std::cos(turn))});
 
     // The roll's shadow on the new look, darkest at the rim: as deep as the page is lifted, gone as
     // the roll leaves the top.
     double reach = r * 0.9;
     double lift = clamp01((deepest - f.line) / (r * kPi / 2)) * clamp01((f.line + r) / reach);
-    for (int i = 1; i <= 2; ++i) paint.tint(f.cut(page, r, r + reach * i / 2), 0, 0, 0, 0.2 * lift);
+    for (int i = 1; i <= 2; ++i) shades.push_back({f.cut(page, r, r + reach * i / 2), 0, 0, 0, 0.2 * lift});
 
     for (int k = 0; k < kBackStrips; ++k) {
         double t0 = kPi / 2 * (1 + double(k) / kBackStrips), t1 = kPi / 2 * (1 + double(k + 1) / kBackStrips);
         Poly part = f.cut(page, r * t0, r * t1);
         if (part.size() < 3) continue;
-        fillPaper(paint, f.mapped(part, r * t0, r * t1, r * std::sin(t0), r * std::sin(t1)), paperShade((t0 + t1) / 2));
+        double shade = paperShade((t0 + t1) / 2);
+        shades.push_back(
+            {f.mapped(part, r * t0, r * t1, r * std::sin(t0), r * std::sin(t1)), shade, shade, shade * 0.97, 1});
     }
+    paint.tint(shades);
     // Smooth the rim where it stands against the new look.
     double lo, hi;
     if (f.spanAt(page, r * kPi / 2, lo, hi)) {
         Pt a{f.nx * (f.line + r) + f.ny * lo, f.ny * (f.line + r) - f.nx * lo};
         Pt b{f.nx * (f.line + r) + f.ny * hi, f.ny * (f.line + r) - f.nx * hi};
-        strokeEdge(paint.cairo(), a, b, 1.5 * unit, 0.5, 0.9);
+        paint.stroke(a, b, 1.5 * unit, 0.5, 0.5, 0.5 * 0.97, 0.9);
     }
 
     if (flat.size() < 3) return;
