@@ -43,7 +43,7 @@ bool AlbumViewController::init() {
 }
 
 void AlbumViewController::viewDidLoad() {
-    Bundle& bundle = app().bundle();
+    PictureBundle& bundle = app().bundle();
 
     databaseReaderObject_ = std::make_shared<DataBaseReader>(app());
     databaseReaderObject_->checkAndCreateDatabase();
@@ -118,7 +118,7 @@ std::shared_ptr<Button> AlbumViewController::invisibleButton(Rect frame) {
 }
 
 void AlbumViewController::buildDetailView(const Database& record) {
-    Bundle& bundle = app().bundle();
+    PictureBundle& bundle = app().bundle();
     // Decoded once for both pictures; bytes that are no picture leave both empty.
     std::shared_ptr<Image> picture = Image::fromData(record.imageBytes());
 

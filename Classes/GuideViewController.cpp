@@ -8,7 +8,7 @@
 using namespace zv;
 
 void GuideViewController::viewDidLoad() {
-    Bundle& bundle = app().bundle();
+    PictureBundle& bundle = app().bundle();
 
     guideView = std::make_shared<WebView>(Rect{0, 0, 320, 480});
     guideView->setName("guideView");

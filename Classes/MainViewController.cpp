@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "AlbumViewController.h"
+#include "CameraViewController.h"
 #include "GuideViewController.h"
 #include "OverViewController.h"
+#include "QuorinMapAnnotation.h"
 #include "platform/app/Application.h"
+#include "platform/core/FloatValue.h"
 #include "platform/core/StringSplit.h"
 #include "platform/core/TextFile.h"
 #include "platform/ui/TextView.h"
@@ -13,7 +16,7 @@
 using namespace zv;
 
 std::shared_ptr<Button> MainViewController::menuButton(Rect frame, const char* normal, const char* highlighted) {
-    Bundle& bundle = app().bundle();
+    PictureBundle& bundle = app().bundle();
     auto button = Button::custom(frame, normal ? bundle.imageNamed(normal) : nullptr,
                                  highlighted ? bundle.imageNamed(highlighted) : nullptr);
     button->addTarget(this, &MainViewController::playSound1, kTouchDown);
@@ -21,8 +24,20 @@ std::shared_ptr<Button> MainViewController::menuButton(Rect frame, const char* n
     return button;
 }
 
+bool MainViewController::init() {
+    if (!ViewController::init()) return false;
+    // The menu's pictures, decoded off the loop while the screen before it shows.
+    bool camera = app().isSourceTypeAvailable(ImageSource::Camera);
+    app().bundle().prefetchImages({"background_screen.png", "gallery_btn.png", "History_btn1.png", "History_btn2.png",
+                                   "Layout_btn1.png", "Layout_btn2.png", "Location_btn1.png", "Location_btn2.png",
+                                   camera ? "camera_btn1.png" : "snapshot_btn1.png",
+                                   camera ? "camera_btn2.png" : "snapshot_btn2.png", "Favourites_btn1.png",
+                                   "Favourites_btn2.png", "Guide_btn1.png", "Guide_btn2.png"});
+    return true;
+}
+
 void MainViewController::viewDidLoad() {
-    Bundle& bundle = app().bundle();
+    PictureBundle& bundle = app().bundle();
 
     galaryButton = menuButton({0, 58, 320, 220}, nullptr, nullptr);
     galaryButton->setName("galaryButton");
@@ -39,11 +54,13 @@ void MainViewController::viewDidLoad() {
 
     mapButton = menuButton({160, 348, 160, 58}, "Location_btn1.png", "Location_btn2.png");
     mapButton->setName("mapButton");
+    mapButton->addTarget(this, &MainViewController::mapAction, kTouchUpInside);
 
     bool camera = app().isSourceTypeAvailable(ImageSource::Camera);
     cameraRoll = menuButton({0, 348, 160, 58}, camera ? "camera_btn1.png" : "snapshot_btn1.png",
                             camera ? "camera_btn2.png" : "snapshot_btn2.png");
     cameraRoll->setName("cameraRoll");
+    cameraRoll->addTarget(this, &MainViewController::cameraAction, kTouchUpInside);
 
     albumButton = menuButton({0, 406, 160, 58}, "Favourites_btn1.png", "Favourites_btn2.png");
     albumButton->setName("albumButton");
@@ -64,6 +81,10 @@ void MainViewController::viewDidLoad() {
     caption->setUserInteractionEnabled(false);
     caption->setName("galleryCaption");
     view()->addSubview(caption);
+
+    // The description panel's pictures, ready before its button is tapped.
+    bundle.prefetchImages(
+        {"background_description.png", "background_description_cut.png", "back_btn1.png", "back_btn2.png"});
 
     ViewController::viewDidLoad();
 }
@@ -174,7 +195,7 @@ void MainViewController::gallaryAction(Control&) {
     photoView->setCenter({160, 240});
     animations.commit();
 
-    Bundle& bundle = app().bundle();
+    PictureBundle& bundle = app().bundle();
     backgroundView = std::make_shared<ImageView>(bundle.imageNamed("background_gallery.png"));
     backgroundView->setFrame({0, 0, 480, 320});
     backgroundView->setUserInteractionEnabled(false);
@@ -235,6 +256,14 @@ void MainViewController::layoutAction(Control&) {
     navigation->view()->layer().addAnimation({TransitionType::Reveal, TransitionSubtype::FromRight, 1.0}, "animation");
 }
 
+void MainViewController::cameraAction(Control&) {
+    NavigationController* navigation = navigationController();
+    if (!navigation) return;
+    navigation->pushViewController(ViewController::create<CameraViewController>(app()), true);
+    app().sleepFor(0.38);
+    playSound();
+}
+
 void MainViewController::albumAction(Control&) {
     NavigationController* navigation = navigationController();
     if (!navigation) return;
@@ -258,6 +287,100 @@ std::shared_ptr<MainViewController> MainViewController::pushFresh(NavigationCont
     navigation.pushViewController(fresh, false);
     navigation.setViewControllers({fresh});
     return fresh;
+}
+
+// COORD.txt: the latitude on the first line and the longitude on the second, each read as a
+// single-precision number. A file that is missing or has fewer than two CR LF lines leaves the
+// map at 0, 0, and the log says why.
+Coordinate MainViewController::siteCoordinate() {
+    auto path = app().bundle().pathForResource("COORD", "txt");
+    std::optional<std::string> content;
+    if (path) content = readWholeText(*path, app().log());
+    if (!content) {
+        app().log().log("COORD.txt missing: the site map is centred on 0, 0");
+        return {};
+    }
+    textFromFile = *content;
+    app().log().log(textFromFile);
+    listitems = splitBy(textFromFile, "\r\n");
+    actCount = static_cast<int>(listitems.size());
+    if (listitems.size() < 2) {
+        app().log().log("COORD.txt has " + std::to_string(listitems.size()) +
+                        " line, not a latitude and a longitude on lines ending in CR LF: the site map is centred "
+                        "on 0, 0");
+        return {};
+    }
+    return {static_cast<double>(floatValue(listitems[0])), static_cast<double>(floatValue(listitems[1]))};
+}
+
+std::shared_ptr<Button> MainViewController::mapTypeButton(Rect frame, const char* image,
+                                                          void (MainViewController::*action)(Control&)) {
+    auto button = std::make_shared<Button>(frame);
+    button->setBackgroundImage(app().bundle().imageNamed(image), kStateNormal);
+    button->addTarget(this, action, kTouchUpInside);
+    button->addTarget(this, &MainViewController::playSound1, kTouchDown);
+    return button;
+}
+
+void MainViewController::mapAction(Control&) {
+    Coordinate site = siteCoordinate();
+    Transition transition{TransitionType::MoveIn, TransitionSubtype::FromRight, 0.3};
+
+    mapView = std::make_shared<View>(Rect{0, 0, 320, 480});
+    mapView->setName("mapView");
+    mapView->setBackgroundColor(Color::patternImage(app().bundle().imageNamed("background_description.png")));
+
+    myMapView = std::make_shared<MapView>(Rect{3, 35, 312, 450}, app().maps());
+    myMapView->setName("myMapView");
+    myMapView->setDelegate(std::dynamic_pointer_cast<MapViewDelegate>(shared_from_this()));
+    myMapView->setZoomEnabled(true);
+    myMapView->setScrollEnabled(true);
+    // The frame image covers the map's edges; the attribution stays inside its window.
+    myMapView->setLayoutMargins({13, 2, 9, 0});
+
+    const double span = 0.09f;
+    myMapView->setRegion({site, {span, span}}, true);
+
+    myMapView->addAnnotation(std::make_shared<QuorinMapAnnotation>(site, 1, std::make_shared<const std::string>()));
+    mapView->addSubview(myMapView);
+
+    googlebutton1 = mapTypeButton({175, 400, 70, 28}, "googlebtn2.png", &MainViewController::googlebutton1Action);
+    googlebutton1->setName("googlebutton1");
+    googlebutton2 = mapTypeButton({238, 400, 70, 28}, "satillitebtn1.png", &MainViewController::googlebutton2Action);
+    googlebutton2->setName("googlebutton2");
+    myMapView->addSubview(googlebutton1);
+    myMapView->addSubview(googlebutton2);
+
+    backgroundView = std::make_shared<ImageView>(app().bundle().imageNamed("background_description_cut.png"));
+    backgroundView->setFrame({0, 0, 320, 480});
+    backgroundView->setUserInteractionEnabled(false);
+    backgroundView->setName("backgroundView");
+    mapView->addSubview(backgroundView);
+
+    auto back = Button::custom({-8, 1.5, 74, 50}, app().bundle().imageNamed("back_btn1.png"),
+                               app().bundle().imageNamed("back_btn2.png"));
+    back->setName("backButton");
+    back->addTarget(this, &MainViewController::backAction, kTouchUpInside);
+    back->addTarget(this, &MainViewController::playSound1, kTouchDown);
+    mapView->addSubview(back);
+
+    i = 1;
+    view()->addSubview(mapView);
+    mapView->layer().addAnimation(transition, "animation");
+    app().sleepFor(0.38);
+    playSound();
+}
+
+void MainViewController::googlebutton1Action(Control&) {
+    myMapView->setMapType(MapType::Standard);
+    googlebutton1->setBackgroundImage(app().bundle().imageNamed("googlebtn2.png"), kStateNormal);
+    googlebutton2->setBackgroundImage(app().bundle().imageNamed("satillitebtn1.png"), kStateNormal);
+}
+
+void MainViewController::googlebutton2Action(Control&) {
+    myMapView->setMapType(MapType::Hybrid);
+    googlebutton1->setBackgroundImage(app().bundle().imageNamed("googlebtn1.png"), kStateNormal);
+    googlebutton2->setBackgroundImage(app().bundle().imageNamed("satillitebtn2.png"), kStateNormal);
 }
 
 void MainViewController::playSound() { app().playSound(app().bundle().resourcePath() + "/2.wav"); }

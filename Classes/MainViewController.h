@@ -5,20 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "platform/map/MapView.h"
 #include "platform/nav/NavigationController.h"
 #include "platform/nav/ViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 
-class MainViewController final : public zv::ViewController {
+// The map's delegate for the site map panel, answering none of its calls.
+class MainViewController final : public zv::ViewController, public zv::MapViewDelegate {
 public:
     using ViewController::ViewController;
 
+    bool init() override;
     void viewDidLoad() override;
     void viewDidUnload() override {}
 
     void desAction(zv::Control& sender);
     void backAction(zv::Control& sender);
+    void mapAction(zv::Control& sender);
+    void googlebutton1Action(zv::Control& sender);
+    void googlebutton2Action(zv::Control& sender);
     // The gallery: opens on the photograph `imageIndex`, steps either way, wrapping at the ends.
     void gallaryAction(zv::Control& sender);
     void bckAction(zv::Control& sender);
@@ -27,6 +33,8 @@ public:
     void layoutAction(zv::Control& sender);
     // Opens the favourites album: a plain push, the pause, the sound, a reveal from the right.
     void albumAction(zv::Control& sender);
+    // Opens the capture screen: the platform's animated push, the pause, the sound; no transition.
+    void cameraAction(zv::Control& sender);
     // Opens the guide pages: a plain push, the pause, the sound, a transition.
     void guideAction(zv::Control& sender);
 
@@ -45,6 +53,7 @@ public:
     std::shared_ptr<zv::ImageView> backgroundView;
     int i = 0;
     std::shared_ptr<zv::View> desView, mapView, tempView, photoView;
+    std::shared_ptr<zv::MapView> myMapView;
     std::shared_ptr<zv::Button> googlebutton1, googlebutton2;
     std::string textFromFile;
     std::vector<std::string> listitems;
@@ -53,6 +62,9 @@ public:
 
 private:
     std::shared_ptr<zv::Button> menuButton(zv::Rect frame, const char* normal, const char* highlighted);
+    std::shared_ptr<zv::Button> mapTypeButton(zv::Rect frame, const char* image,
+                                              void (MainViewController::*action)(zv::Control&));
+    zv::Coordinate siteCoordinate();
     // images.txt into textFromFile, listitems and actCount; an empty list when it is missing.
     void readGalleryList();
     // The photograph `imageIndex` as photoView's background; none when the entry names no picture.

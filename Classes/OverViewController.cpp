@@ -8,7 +8,7 @@
 using namespace zv;
 
 void OverViewController::viewDidLoad() {
-    Bundle& bundle = app().bundle();
+    PictureBundle& bundle = app().bundle();
 
     // A missing plan leaves an empty window with nothing to drag or zoom; the back button still works.
     auto plan = bundle.imageNamed("layout.png");

@@ -11,7 +11,7 @@ using namespace zv;
 
 bool Startup::init() {
     if (!ViewController::init()) return false;
-    Bundle& bundle = app().bundle();
+    PictureBundle& bundle = app().bundle();
     auto root = view();
     root->setBackgroundColor(Color::patternImage(bundle.imageNamed("screen.jpg")));
 
@@ -36,6 +36,8 @@ bool Startup::init() {
     emblem->setAnimationRepeatCount(0);
     emblem->startAnimating();
     root->addSubview(emblem);
+    // Ready before the first touch shows it.
+    bundle.prefetchImages({"Agreebtn2.png"});
     return true;
 }
 

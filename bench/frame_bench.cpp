@@ -1,95 +1,99 @@
-// Cost of one full-screen frame of real screens, beside a bare cairo paint of as many
-// full-screen layers at the same scale (the target: a frame costs at most twice that).
+// Steady frames of the real screens, each beside its baseline measured in the same run, frame and
+// baseline taking turns: the bare cairo paint of the same pictures and fills at their own sizes and in
+// their own pixel formats (FrameBaseline). Target: every steady frame at most 1.0x its baseline.
 #include <benchmark/benchmark.h>
-#include <cairo.h>
 
-#include <sstream>
+#include <chrono>
+#include <functional>
 
-#include "ZarvelloAppDelegate.h"
-#include "platform/app/Application.h"
+#include "BenchApp.h"
+#include "FrameBaseline.h"
 
 using namespace zv;
+using zvbench::BenchApp;
 
 namespace {
 
-struct Screen {
-    std::unique_ptr<Application> app;
-    std::ostringstream log;
+using Clock = std::chrono::steady_clock;
 
-    explicit Screen(double scale) {
-        PlatformServices services;
-        services.logStream = &log;
-        services.bundle = ZV_DEFAULT_BUNDLE;
-        services.documents = std::filesystem::temp_directory_path() / "zv-bench-docs";
-        services.scale = scale;
-        app = std::make_unique<Application>(std::move(services));
-        app->launch(std::make_shared<ZarvelloAppDelegate>());
-        app->present();
-    }
-    void tap(Point p) {
-        app->touchDown(0, p);
-        app->present();
-        app->touchUp(0, p);
-        wait(2);
-    }
-    void wait(double seconds) { app->advanceTo(app->clock().now() + seconds); }
-};
+double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-int countVisibleViews(const View& view) {
-    if (view.hidden() || view.alpha() <= 0) return 0;
-    int n = 1;
-    for (const auto& child : view.subviews()) n += countVisibleViews(*child);
-    return n;
+void measureSteadyFrame(benchmark::State& state, BenchApp& screen) {
+    screen.settle();
+    screen.app->present();
+    zvbench::FrameBaseline baseline(*screen.app);
+    Compositor& compositor = screen.app->compositor();
+    CairoSurface target = CairoSurface::image(CAIRO_FORMAT_ARGB32, compositor.pixelWidth(), compositor.pixelHeight());
+    double frames = 0, baselines = 0;
+    auto drawFrame = [&] {
+        auto t0 = Clock::now();
+        compositor.setNeedsRedraw();
+        benchmark::DoNotOptimize(screen.app->present());
+        return since(t0);
+    };
+    auto drawBaseline = [&] {
+        auto t0 = Clock::now();
+        {
+            CairoContext cr = makeContext(target);
+            baseline.paint(cr.get());
+        }
+        cairo_surface_flush(target.get());
+        return since(t0);
+    };
+    bool frameFirst = true;
+    for (auto _ : state) {
+        // Turn about, so that neither finds the pictures warm in the cache more often.
+        double frame = 0;
+        if (frameFirst) {
+            frame = drawFrame();
+            baselines += drawBaseline();
+        } else {
+            baselines += drawBaseline();
+            frame = drawFrame();
+        }
+        frameFirst = !frameFirst;
+        frames += frame;
+        state.SetIterationTime(frame);
+    }
+    state.counters["baseline_us"] = benchmark::Counter(baselines * 1e6 / state.iterations());
+    state.counters["ratio"] = frames / baselines;
+    state.counters["paints"] = static_cast<double>(baseline.paints());
 }
 
-void measureFrames(benchmark::State& state, Screen& screen) {
-    for (auto _ : state) {
-        screen.app->compositor().setNeedsDisplay();
-        benchmark::DoNotOptimize(screen.app->present());
-    }
-    state.counters["layers"] = countVisibleViews(screen.app->window());
+void BM_IntroFrame(benchmark::State& state) {
+    BenchApp screen(static_cast<double>(state.range(0)));
+    measureSteadyFrame(state, screen);
 }
 
 void BM_MainMenuFrame(benchmark::State& state) {
-    Screen screen(static_cast<double>(state.range(0)));
-    screen.tap({150, 328});  // agree
-    measureFrames(state, screen);
+    BenchApp screen(static_cast<double>(state.range(0)));
+    screen.tap(BenchApp::kAgree);
+    screen.wait(2);
+    measureSteadyFrame(state, screen);
 }
 
 void BM_HistoryPanelFrame(benchmark::State& state) {
-    Screen screen(static_cast<double>(state.range(0)));
-    screen.tap({150, 328});  // agree
-    screen.tap({80, 319});   // History
-    measureFrames(state, screen);
+    BenchApp screen(static_cast<double>(state.range(0)));
+    screen.tap(BenchApp::kAgree);
+    screen.wait(2);
+    screen.tap(BenchApp::kHistory);
+    screen.wait(1);
+    measureSteadyFrame(state, screen);
 }
 
-// N full-screen translucent layers painted one over the other: the baseline.
-void BM_LayersBaseline(benchmark::State& state) {
-    double scale = static_cast<double>(state.range(0));
-    int layers = static_cast<int>(state.range(1));
-    int w = static_cast<int>(320 * scale), h = static_cast<int>(480 * scale);
-    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* lc = cairo_create(layer);
-    cairo_set_source_rgba(lc, 0.4, 0.3, 0.2, 0.7);
-    cairo_paint(lc);
-    cairo_destroy(lc);
-    for (auto _ : state) {
-        cairo_t* cr = cairo_create(target);
-        for (int i = 0; i < layers; ++i) {
-            cairo_set_source_surface(cr, layer, 0, 0);
-            cairo_paint(cr);
-        }
-        cairo_destroy(cr);
-        cairo_surface_flush(target);
-    }
-    cairo_surface_destroy(layer);
-    cairo_surface_destroy(target);
+// Nothing changed since the last frame: present() draws nothing.
+void BM_UnchangedFrame(benchmark::State& state) {
+    BenchApp screen(static_cast<double>(state.range(0)));
+    screen.tap(BenchApp::kAgree);
+    screen.wait(2);
+    unsigned before = screen.app->compositor().framesDrawn();
+    for (auto _ : state) benchmark::DoNotOptimize(screen.app->present());
+    state.counters["frames_drawn"] = screen.app->compositor().framesDrawn() - before;
 }
 
 }  // namespace
 
-BENCHMARK(BM_MainMenuFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HistoryPanelFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-// 12 and 16: the layers of the main menu and of the History panel (see their "layers" counters).
-BENCHMARK(BM_LayersBaseline)->ArgsProduct({{1, 2}, {12, 16}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IntroFrame)->ArgName("scale")->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainMenuFrame)->ArgName("scale")->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HistoryPanelFrame)->ArgName("scale")->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnchangedFrame)->ArgName("scale")->Arg(2)->Unit(benchmark::kNanosecond);

@@ -105,7 +105,7 @@ void BM_GalleryTurnFrame(benchmark::State& state) {
     }
 
     // What the frame shows: the panel's black, then the turned photograph, its frame and its three buttons.
-    Bundle& bundle = app.app->bundle();
+    PictureBundle& bundle = app.app->bundle();
     auto photo = bundle.imageNamed("quorin_hill.jpg");
     auto frameImage = bundle.imageNamed("background_gallery.png");
     struct Shown {
@@ -160,7 +160,7 @@ void BM_SitePlanPinchFrame(benchmark::State& state) {
     }
 
     // What the frame shows: black, the plan zoomed and cut to the window, the frame image and the back button.
-    Bundle& bundle = app.app->bundle();
+    PictureBundle& bundle = app.app->bundle();
     auto plan = bundle.imageNamed("layout.png");
     auto frameImage = bundle.imageNamed("background_description_cut.png");
     auto back = bundle.imageNamed("back_btn1.png");

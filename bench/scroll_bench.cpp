@@ -1,13 +1,16 @@
 // Scrolling the History panel at scale 2, with the demo text and with a 2 MB text, beside a bare
 // cairo paint of what such a frame shows (the panel's pattern, the text view's black, the lines in
 // sight, the frame picture, the back button and the indicator, each at its own size, into the same
-// ARGB framebuffer); and opening the panel with the 2 MB text beside one pango layout of that text.
+// ARGB framebuffer); and opening the panel with the 2 MB text beside one pango layout of that text
+// (and beside pango laying it out a paragraph at a time, as the text view does: one layout of all of
+// it takes time that grows with the square of its length).
 // Targets: a frame at most 1.5 times its baseline, the opening at most 1.5 times the layout.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -150,7 +153,7 @@ void BM_HistoryScrollFrame2MB(benchmark::State& state) {
 
 // The bare paint of one scrolling frame of the panel.
 struct FramePaint {
-    zv::Bundle bundle{ZV_DEFAULT_BUNDLE, kScale};
+    zv::PictureBundle bundle{ZV_DEFAULT_BUNDLE, kScale};
     std::shared_ptr<Image> pattern = bundle.imageNamed("background_description.png");
     std::shared_ptr<Image> frame = bundle.imageNamed("background_description_cut.png");
     std::shared_ptr<Image> back = bundle.imageNamed("back_btn1.png");
@@ -196,11 +199,11 @@ struct FramePaint {
         cairo_clip(c);
         cairo_set_source_rgba(c, 0.996, 0.95, 0.647, 0.5);
         double top = offset - 8, bottom = offset + 480 - kTextFrame.y;
-        for (auto& [line, baseline] : lines) {
-            if (baseline + 10 < top) continue;
-            if (baseline - 20 > bottom) break;
-            cairo_move_to(c, kTextFrame.x + 8, kTextFrame.y + 8 + baseline - offset);
-            pango_cairo_show_layout_line(c, line);
+        auto first = std::lower_bound(lines.begin(), lines.end(), top - 10,
+                                      [](const auto& line, double y) { return line.second < y; });
+        for (auto it = first; it != lines.end() && it->second - 20 <= bottom; ++it) {
+            cairo_move_to(c, kTextFrame.x + 8, kTextFrame.y + 8 + it->second - offset);
+            pango_cairo_show_layout_line(c, it->first);
         }
         // The indicator.
         cairo_rectangle(c, kTextFrame.maxX() - 7, kTextFrame.y + 2 + 100, 5, 60);
@@ -256,6 +259,25 @@ void BM_PangoLayout2MB(benchmark::State& state) {
     }
 }
 
+// The same text laid out a paragraph at a time with nothing else (no file, links or drawing): the
+// least that opening can cost.
+void BM_PangoParagraphs2MB(benchmark::State& state) {
+    PangoContextHandle context = textContext();
+    const std::string& text = bigText();
+    for (auto _ : state) {
+        std::vector<PangoLayoutHandle> paragraphs;
+        size_t begin = 0;
+        while (begin <= text.size()) {
+            size_t end = std::min(text.find('\n', begin), text.size());
+            paragraphs.push_back(textLayout(context.get(), text.substr(begin, end - begin)));
+            int w = 0, h = 0;
+            pango_layout_get_size(paragraphs.back().get(), &w, &h);
+            benchmark::DoNotOptimize(h);
+            begin = end + 1;
+        }
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_HistoryScrollFrame)->Unit(benchmark::kMicrosecond);
@@ -264,3 +286,4 @@ BENCHMARK(BM_HistoryScrollFrame2MB)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HistoryScrollBaseline2MB)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HistoryOpen2MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PangoLayout2MB)->Unit(benchmark::kMillisecond)->Iterations(1);  // some 40 s
+BENCHMARK(BM_PangoParagraphs2MB)->Unit(benchmark::kMillisecond)->Iterations(3);

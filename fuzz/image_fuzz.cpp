@@ -8,11 +8,11 @@
 #include "platform/graphics/ImageDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    cairo_surface_t* s = zv::decodeImage(std::span<const std::uint8_t>(data, size));
+    zv::CairoSurface s = zv::decodeImage(std::span<const std::uint8_t>(data, size));
     if (s) {
-        cairo_surface_flush(s);
-        if (cairo_image_surface_get_width(s) <= 0 || cairo_image_surface_get_height(s) <= 0) __builtin_trap();
-        cairo_surface_destroy(s);
+        cairo_surface_flush(s.get());
+        if (cairo_image_surface_get_width(s.get()) <= 0 || cairo_image_surface_get_height(s.get()) <= 0)
+            __builtin_trap();
     }
     return 0;
 }

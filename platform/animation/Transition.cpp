@@ -4,14 +4,13 @@
 
 namespace zv {
 
-RunningTransition::RunningTransition(Transition transition, std::string key, double start, cairo_surface_t* before,
-                                     cairo_surface_t* after)
-    : transition_(transition), key_(std::move(key)), start_(start), before_(before), after_(after) {}
-
-RunningTransition::~RunningTransition() {
-    if (before_) cairo_surface_destroy(before_);
-    if (after_) cairo_surface_destroy(after_);
-}
+RunningTransition::RunningTransition(Transition transition, std::string key, double start, CairoSurface before,
+                                     CairoSurface after)
+    : transition_(transition),
+      key_(std::move(key)),
+      start_(start),
+      before_(std::move(before)),
+      after_(std::move(after)) {}
 
 double RunningTransition::progressAt(double now) const {
     if (transition_.duration <= 0) return 1;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/animation/TransitionStyle.h"
+#include "platform/graphics/CairoHandles.h"
 
 namespace zv {
 
@@ -21,26 +22,23 @@ struct Transition {
 // Two snapshots of one layer, old and new, composited by the transition's progress.
 class RunningTransition {
 public:
-    RunningTransition(Transition transition, std::string key, double start, cairo_surface_t* before,
-                      cairo_surface_t* after);
-    ~RunningTransition();
-    RunningTransition(const RunningTransition&) = delete;
-    RunningTransition& operator=(const RunningTransition&) = delete;
+    // `before` is empty for a layer never shown before.
+    RunningTransition(Transition transition, std::string key, double start, CairoSurface before, CairoSurface after);
 
     const Transition& transition() const { return transition_; }
     const std::string& key() const { return key_; }
     double progressAt(double now) const;
     bool finishedAt(double now) const { return now >= start_ + transition_.duration; }
     double endTime() const { return start_ + transition_.duration; }
-    cairo_surface_t* before() const { return before_; }
-    cairo_surface_t* after() const { return after_; }
+    cairo_surface_t* before() const { return before_.get(); }
+    cairo_surface_t* after() const { return after_.get(); }
 
 private:
     Transition transition_;
     std::string key_;
     double start_;
-    cairo_surface_t* before_;
-    cairo_surface_t* after_;
+    CairoSurface before_;
+    CairoSurface after_;
 };
 
 }  // namespace zv

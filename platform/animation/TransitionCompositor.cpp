@@ -1,14 +1,21 @@
-// How each transition is drawn, with no pixel loops of our own. The slides, the fade and the suck fill
-// pixel-aligned boxes from surface patterns (whole-pixel offsets, or one scale per strip), which pixman
-// copies on its fast paths. The curl fills slanted polygons without antialiasing, which tile exactly and
-// cost a fraction of smooth ones, and smooths only its rim. Except in the fade the two looks never
-// overlap: each pixel shows the one on top there, so progress 0 is exactly the old look and 1 exactly the
-// new one even for layers with transparent parts.
+// How each transition is drawn. The slides fill pixel-aligned boxes from surface patterns (whole-pixel
+// offsets), which pixman copies on its fast paths. The fade, the suck and the curl go through a Painter:
+// when both looks are opaque (RGB24) and the target allows it, their shapes are written straight into the
+// target's pixels (TransitionPixels), because cairo composites the curl's slanted strips and the suck's
+// scaled ones one short row at a time at a fixed cost each and pixman has no fast path for the fade;
+// otherwise cairo draws the same shapes. The curl's polygons are filled without antialiasing, which
+// tiles exactly, and only its rim is smoothed. Except in the fade the two looks never overlap: each
+// pixel shows the one on top there, so progress 0 is exactly the old look and 1 exactly the new one even
+// for layers with transparent parts.
 #include "platform/animation/TransitionCompositor.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
+
+#include "platform/animation/TransitionPixels.h"
+#include "platform/graphics/CairoHandles.h"
 
 namespace zv {
 namespace {
@@ -41,22 +48,254 @@ void paintAt(cairo_t* cr, cairo_surface_t* src, double dx, double dy, Box box) {
     cairo_fill(cr);
 }
 
-// Paints the part `from` of src stretched onto `to`. Nearest sampling: the strips move every frame, and
-// smoothing would double their cost.
-void paintMapped(cairo_t* cr, cairo_surface_t* src, Box from, Box to) {
-    if (to.empty()) return;
-    double sx = (from.x1 - from.x0) / (to.x1 - to.x0);
-    double sy = (from.y1 - from.y0) / (to.y1 - to.y0);
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, sx, 0, 0, sy, from.x0 - to.x0 * sx, from.y0 - to.y0 * sy);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(src);
-    cairo_pattern_set_matrix(pattern, &m);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-    cairo_set_source(cr, pattern);
-    cairo_pattern_destroy(pattern);
-    addBox(cr, to);
-    cairo_fill(cr);
+struct Pt {
+    double x, y;
+};
+using Poly = std::vector<Pt>;
+
+void addPoly(cairo_t* cr, const Poly& poly) {
+    if (poly.size() < 3) return;
+    cairo_move_to(cr, poly[0].x, poly[0].y);
+    for (size_t i = 1; i < poly.size(); ++i) cairo_line_to(cr, poly[i].x, poly[i].y);
+    cairo_close_path(cr);
 }
+
+// The rows of a box, and of a convex polygon, whose pixel centres it covers: the same pixels as
+// cairo's fill without antialiasing, one span a row.
+template <class F>
+void eachRowOf(Box b, F&& span) {
+    int y0 = int(std::ceil(b.y0 - 0.5)), y1 = int(std::ceil(b.y1 - 0.5));
+    int x0 = int(std::ceil(b.x0 - 0.5)), x1 = int(std::ceil(b.x1 - 0.5));
+    if (x1 <= x0) return;
+    for (int y = y0; y < y1; ++y) span(y, x0, x1);
+}
+
+// `rows` is scratch space, kept by the caller so that polygons after the first allocate nothing.
+template <class F>
+void eachRowOf(const Poly& poly, int height, std::vector<std::pair<double, double>>& rows, F&& span) {
+    if (poly.size() < 3) return;
+    double top = 1e300, bottom = -1e300;
+    for (const Pt& p : poly) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    int y0 = std::max(0, int(std::ceil(top - 0.5))), y1 = std::min(height, int(std::ceil(bottom - 0.5)));
+    if (y1 <= y0) return;
+    // Each edge once over the rows it crosses: a convex polygon's row is the span between its edges.
+    rows.assign(size_t(y1 - y0), {1e300, -1e300});
+    for (size_t i = 0; i < poly.size(); ++i) {
+        Pt a = poly[i], b = poly[(i + 1) % poly.size()];
+        if (a.y == b.y) continue;
+        if (a.y > b.y) std::swap(a, b);
+        double slope = (b.x - a.x) / (b.y - a.y);
+        int from = std::max(y0, int(std::ceil(a.y - 0.5))), to = std::min(y1, int(std::ceil(b.y - 0.5)));
+        double x = a.x + (from + 0.5 - a.y) * slope;
+        for (int y = from; y < to; ++y, x += slope) {
+            auto& row = rows[size_t(y - y0)];
+            row.first = std::min(row.first, x), row.second = std::max(row.second, x);
+        }
+    }
+    for (int y = y0; y < y1; ++y) {
+        const auto& row = rows[size_t(y - y0)];
+        int x0 = int(std::ceil(row.first - 0.5)), x1 = int(std::ceil(row.second - 0.5));
+        if (x1 > x0) span(y, x0, x1);
+    }
+}
+
+// Where the suck and the curl put their shapes: cairo's fills, or, when both looks are opaque and the
+// target allows it, straight into the target's pixels (PixelTarget): the same pixels without cairo's
+// cost for each short row.
+class Painter {
+public:
+    Painter(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surface_t* after)
+        : cr_(cr),
+          h_(h),
+          before_(PixelLook::of(before)),
+          after_(PixelLook::of(after)),
+          direct_(after_ && (!before || before_) ? PixelTarget::open(cr, w, h) : std::nullopt) {}
+
+    // Convex polygons that will be painted opaque later: until hideUnder() is called again, what fill()
+    // and tint() would write under them is left out (only where they write pixels themselves; cairo
+    // draws it all).
+    void hideUnder(const std::vector<Poly>& polys) {
+        hidden_.clear();
+        if (!direct_) return;
+        for (const Poly& poly : polys) {
+            Spans h = spansOf(poly);
+            if (!h.rows.empty()) hidden_.push_back(std::move(h));
+        }
+    }
+
+    // Boxes and convex polygons filled from `src` at its place, as one fill.
+    void fill(cairo_surface_t* src, const std::vector<Box>& boxes, const std::vector<Poly>& polys) {
+        if (const PixelLook* look = direct() ? lookOf(src) : nullptr) {
+            auto copy = [&](int y, int x0, int x1) {
+                shown(y, x0, x1, [&](int a, int b) { direct_->copyRow(y, a, b, *look, 0, 0); });
+            };
+            for (const Box& b : boxes)
+                if (!b.empty()) eachRowOf(b, copy);
+            for (const Poly& poly : polys) eachRowOf(poly, h_, rows_, copy);
+            return;
+        }
+        cairo_set_source_surface(cr_, src, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_FAST);
+        for (const Box& b : boxes) addBox(cr_, b);
+        for (const Poly& poly : polys) addPoly(cr_, poly);
+        cairo_fill(cr_);
+    }
+
+    // A colour (unpremultiplied) at alpha `a` over a convex polygon.
+    void tint(const Poly& poly, double r, double g, double b, double a) {
+        if (poly.size() < 3 || a <= 0.003) return;
+        if (direct()) {
+            PixelTarget::Tint t = PixelTarget::tint(r, g, b, a);
+            eachRowOf(poly, h_, rows_, [&](int y, int x0, int x1) {
+                shown(y, x0, x1, [&](int s, int e) { direct_->tintRow(y, s, e, t); });
+            });
+            return;
+        }
+        cairo_set_source_rgba(cr_, r, g, b, a);
+        addPoly(cr_, poly);
+        cairo_fill(cr_);
+    }
+
+    // A colour (unpremultiplied) at an alpha over a convex polygon, for each shade in turn: what tint()
+    // one after another leaves, but swept once row by row. Thin strips tinted one at a time would each
+    // fetch the rows' pixels again, and at a small size that costs more than the tinting.
+    struct Shade {
+        Poly poly;
+        double r, g, b, a;
+    };
+    void tint(const std::vector<Shade>& shades) {
+        if (!direct()) {
+            for (const Shade& s : shades) tint(s.poly, s.r, s.g, s.b, s.a);
+            return;
+        }
+        struct Run {
+            Spans spans;
+            PixelTarget::Tint tint;
+        };
+        std::vector<Run> runs;
+        runs.reserve(shades.size());
+        int top = h_, bottom = 0;
+        for (const Shade& s : shades) {
+            if (s.poly.size() < 3 || s.a <= 0.003) continue;
+            Run run{spansOf(s.poly), PixelTarget::tint(s.r, s.g, s.b, s.a)};
+            if (run.spans.rows.empty()) continue;
+            top = std::min(top, run.spans.firstRow);
+            bottom = std::max(bottom, run.spans.firstRow + int(run.spans.rows.size()));
+            runs.push_back(std::move(run));
+        }
+        for (int y = top; y < bottom; ++y)
+            for (const Run& run : runs) {
+                int i = y - run.spans.firstRow;
+                if (i < 0 || i >= int(run.spans.rows.size())) continue;
+                auto [x0, x1] = run.spans.rows[size_t(i)];
+                if (x1 > x0) shown(y, x0, x1, [&](int s, int e) { direct_->tintRow(y, s, e, run.tint); });
+            }
+    }
+
+    // The segment a-b stroked `width` wide, antialiased, in a colour at an alpha; cairo draws it.
+    void stroke(Pt a, Pt b, double width, double r, double g, double bl, double alpha) {
+        cairo_t* cr = cairo();
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+        cairo_set_source_rgba(cr, r, g, bl, alpha);
+        cairo_set_line_width(cr, width);
+        cairo_move_to(cr, a.x, a.y);
+        cairo_line_to(cr, b.x, b.y);
+        cairo_stroke(cr);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    }
+
+    // The part `from` of src stretched onto the whole-pixel box `to`, nearest pixel: the strips move
+    // every frame, and smoothing would double their cost.
+    void map(cairo_surface_t* src, Box from, Box to) {
+        if (to.empty()) return;
+        double sx = (from.x1 - from.x0) / (to.x1 - to.x0), sy = (from.y1 - from.y0) / (to.y1 - to.y0);
+        if (const PixelLook* look = direct() ? lookOf(src) : nullptr) {
+            eachRowOf(to, [&](int y, int x0, int x1) {
+                int srcY = int(std::floor(from.y0 + (y + 0.5 - to.y0) * sy - 1.0 / 65536));
+                direct_->mapRow(y, x0, x1, *look, srcY, from.x0, sx);
+            });
+            return;
+        }
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, sx, 0, 0, sy, from.x0 - to.x0 * sx, from.y0 - to.y0 * sy);
+        CairoPattern pattern(cairo_pattern_create_for_surface(src));
+        cairo_pattern_set_matrix(pattern.get(), &m);
+        cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+        cairo_set_source(cr_, pattern.get());
+        addBox(cr_, to);
+        cairo_fill(cr_);
+    }
+
+    // For what only cairo draws (antialiased edges); direct drawing resumes afterwards.
+    cairo_t* cairo() {
+        if (direct_ && !handedBack_) {
+            direct_->handBack();
+            handedBack_ = true;
+        }
+        return cr_;
+    }
+
+private:
+    // A convex polygon's pixels, row by row.
+    struct Spans {
+        int firstRow = 0;
+        std::vector<std::pair<int, int>> rows;  // [x0, x1) from firstRow on
+    };
+    Spans spansOf(const Poly& poly) {
+        Spans h;
+        if (poly.size() < 3) return h;
+        double top = 1e300;
+        for (const Pt& p : poly) top = std::min(top, p.y);
+        h.firstRow = std::max(0, int(std::ceil(top - 0.5)));
+        eachRowOf(poly, h_, rows_, [&](int y, int x0, int x1) {
+            if (h.rows.empty()) h.rows.reserve(rows_.size());
+            h.rows.resize(size_t(y - h.firstRow), {0, 0});
+            h.rows.push_back({x0, x1});
+        });
+        return h;
+    }
+    // The parts of [x0, x1) of row y that no hidden shape covers.
+    template <class F>
+    void shown(int y, int x0, int x1, F&& write) const {
+        std::pair<int, int> cut[4];
+        int n = 0;
+        for (const Spans& h : hidden_) {
+            int i = y - h.firstRow;
+            if (i < 0 || i >= int(h.rows.size()) || h.rows[i].second <= h.rows[i].first || n == 4) continue;
+            cut[n++] = h.rows[i];
+        }
+        std::sort(cut, cut + n);
+        int at = x0;
+        for (int k = 0; k < n && at < x1; ++k) {
+            if (cut[k].second <= at) continue;
+            if (cut[k].first > at) write(at, std::min(x1, cut[k].first));
+            at = std::max(at, cut[k].second);
+        }
+        if (at < x1) write(at, x1);
+    }
+
+    bool direct() {
+        if (!direct_) return false;
+        if (handedBack_) {
+            direct_->reclaim();
+            handedBack_ = false;
+        }
+        return true;
+    }
+    const PixelLook* lookOf(cairo_surface_t* src) const {
+        if (before_ && src && before_->data == cairo_image_surface_get_data(src)) return &*before_;
+        if (after_ && src && after_->data == cairo_image_surface_get_data(src)) return &*after_;
+        return nullptr;
+    }
+
+    cairo_t* cr_;
+    int h_;
+    std::optional<PixelLook> before_, after_;
+    std::optional<PixelTarget> direct_;
+    bool handedBack_ = false;
+    std::vector<Spans> hidden_;
+    std::vector<std::pair<double, double>> rows_;  // scratch for eachRowOf
+};
 
 // The unit step a subtype moves things by: FromRight moves leftwards.
 void motionOf(TransitionSubtype subtype, int& dx, int& dy) {
@@ -69,38 +308,50 @@ void motionOf(TransitionSubtype subtype, int& dx, int& dy) {
     }
 }
 
-// `top` moved by the whole-pixel offset (ox, oy) over `under`, which shows only where `top` left the
+// One look moved by a whole-pixel offset over another, which shows only where the top one left the
 // rectangle uncovered (one band along the side it moved away from).
-void drawSlide(cairo_t* cr, int w, int h, cairo_surface_t* top, double ox, double oy, cairo_surface_t* under, double ux,
-               double uy) {
-    Box covered{std::max(0.0, ox), std::max(0.0, oy), std::min<double>(w, w + ox), std::min<double>(h, h + oy)};
-    Box uncovered{0, 0, double(w), double(h)};
-    if (ox > 0)
-        uncovered.x1 = ox;
-    else if (ox < 0)
-        uncovered.x0 = w + ox;
-    else if (oy > 0)
-        uncovered.y1 = oy;
-    else if (oy < 0)
-        uncovered.y0 = h + oy;
-    else
-        uncovered = {0, 0, 0, 0};
-    paintAt(cr, under, ux, uy, uncovered);
-    paintAt(cr, top, ox, oy, covered);
-}
+struct Slide {
+    cairo_surface_t* top;
+    double ox, oy;
+    cairo_surface_t* under;
+    double ux, uy;
+    Box covered, uncovered;
+};
 
-void drawSliding(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surface_t* after, TransitionType type,
-                 TransitionSubtype subtype, double p) {
+Slide slideOf(int w, int h, cairo_surface_t* before, cairo_surface_t* after, TransitionType type,
+              TransitionSubtype subtype, double p) {
     int mx, my;
     motionOf(subtype, mx, my);
     double size = mx ? w : h;
     double moved = std::round(size * p);
     double toGo = moved - size;  // where the new look still is, relative to its place
+    Slide s;
     switch (type) {
-        case TransitionType::MoveIn: drawSlide(cr, w, h, after, mx * toGo, my * toGo, before, 0, 0); break;
-        case TransitionType::Reveal: drawSlide(cr, w, h, before, mx * moved, my * moved, after, 0, 0); break;
-        default: drawSlide(cr, w, h, after, mx * toGo, my * toGo, before, mx * moved, my * moved); break;
+        case TransitionType::MoveIn: s = {after, mx * toGo, my * toGo, before, 0, 0, {}, {}}; break;
+        case TransitionType::Reveal: s = {before, mx * moved, my * moved, after, 0, 0, {}, {}}; break;
+        default: s = {after, mx * toGo, my * toGo, before, mx * moved, my * moved, {}, {}}; break;
     }
+    s.covered = {std::max(0.0, s.ox), std::max(0.0, s.oy), std::min<double>(w, w + s.ox),
+                 std::min<double>(h, h + s.oy)};
+    s.uncovered = {0, 0, double(w), double(h)};
+    if (s.ox > 0)
+        s.uncovered.x1 = s.ox;
+    else if (s.ox < 0)
+        s.uncovered.x0 = w + s.ox;
+    else if (s.oy > 0)
+        s.uncovered.y1 = s.oy;
+    else if (s.oy < 0)
+        s.uncovered.y0 = h + s.oy;
+    else
+        s.uncovered = {0, 0, 0, 0};
+    return s;
+}
+
+void drawSliding(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surface_t* after, TransitionType type,
+                 TransitionSubtype subtype, double p) {
+    Slide s = slideOf(w, h, before, after, type, subtype, p);
+    paintAt(cr, s.under, s.ux, s.uy, s.uncovered);
+    paintAt(cr, s.top, s.ox, s.oy, s.covered);
 }
 
 // The new look over the old at alpha p. Exact wherever the new look is opaque (any layer with a
@@ -108,6 +359,8 @@ void drawSliding(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surfa
 // one stays until the end. A true blend of both over the backdrop needs an intermediate surface, which
 // costs more than twice this.
 void drawFade(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surface_t* after, double p) {
+    // Two opaque looks mix in one pass of our own, where pixman would take four copies' time.
+    if (crossFadeInto(cr, before, after, w, h, p)) return;
     paintAt(cr, before, 0, 0, {0, 0, double(w), double(h)});
     cairo_set_source_surface(cr, after, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
@@ -156,36 +409,31 @@ void drawSuck(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surface_
     double shown = before ? std::pow(1 - pull, squeeze) : 0;
     double far = std::round(len - shown * len);  // where the old look ends, along the pull
 
-    cairo_set_source_surface(cr, after, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
-    addBox(cr, axes.device(0, far, 0, breadth));
-    for (int pass = 0; pass < 2; ++pass) {  // the new look beside the strips in one fill, then the strips
+    Painter paint(cr, w, h, before, after);
+    std::vector<Box> newLook{axes.device(0, far, 0, breadth)};  // beside the strips too, in one fill
+    for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; before && i < kStrips; ++i) {
             double top = shown * (i + 1) / kStrips, bottom = shown * i / kStrips;
             double a0 = std::round(len - top * len), a1 = std::round(len - bottom * len);
             if (a1 <= a0) continue;
             double side = std::round((1 - widthAt((top + bottom) / 2)) * breadth / 2);
             if (pass == 0) {
-                addBox(cr, axes.device(a0, a1, 0, side));
-                addBox(cr, axes.device(a0, a1, breadth - side, breadth));
+                newLook.push_back(axes.device(a0, a1, 0, side));
+                newLook.push_back(axes.device(a0, a1, breadth - side, breadth));
                 continue;
             }
             if (breadth - 2 * side <= 0) continue;
             double u0 = std::pow(bottom, 1 / squeeze) + pull, u1 = std::pow(top, 1 / squeeze) + pull;
-            paintMapped(cr, before, axes.device(len - u1 * len, len - u0 * len, 0, breadth),
-                        axes.device(a0, a1, side, breadth - side));
+            paint.map(before, axes.device(len - u1 * len, len - u0 * len, 0, breadth),
+                      axes.device(a0, a1, side, breadth - side));
         }
-        if (pass == 0) cairo_fill(cr);
+        if (pass == 0) paint.fill(after, newLook, {});
     }
 }
 
 // The page curl works in a frame slanted a little from the bottom edge: `depth` runs along the unit
 // normal (nx, ny) of the curl line, from the line (0) towards the bottom right corner, which lifts
 // first; `along` runs along the line.
-struct Pt {
-    double x, y;
-};
-using Poly = std::vector<Pt>;
 
 // The part of a convex poly where ax * x + ay * y <= c.
 Poly clipTo(const Poly& poly, double ax, double ay, double c) {
@@ -243,35 +491,17 @@ struct CurlFrame {
 
 Poly boxPoly(Box b) { return {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}}; }
 
-void addPoly(cairo_t* cr, const Poly& poly) {
-    if (poly.size() < 3) return;
-    cairo_move_to(cr, poly[0].x, poly[0].y);
-    for (size_t i = 1; i < poly.size(); ++i) cairo_line_to(cr, poly[i].x, poly[i].y);
-    cairo_close_path(cr);
-}
-
-void fillPoly(cairo_t* cr, const Poly& poly, double r, double g, double b, double a) {
-    if (poly.size() < 3 || a <= 0.003) return;
-    cairo_set_source_rgba(cr, r, g, b, a);
-    addPoly(cr, poly);
-    cairo_fill(cr);
-}
-
-// Adds the rect's part on one side of the line at depth `at`: above it (depth <= at) or below. The
-// rows wholly on that side go as one box, which pixman copies fast; only the band that the slanted
-// line crosses goes through the rasteriser.
-void addSide(cairo_t* cr, const CurlFrame& f, double w, double h, double at, bool above) {
+// The rect's part on one side of the line at depth `at`: above it (depth <= at) or below. The rows
+// wholly on that side go as one box, which pixman copies fast; only the band that the slanted line
+// crosses goes through the rasteriser.
+void addSide(const CurlFrame& f, double w, double h, double at, bool above, std::vector<Box>& boxes,
+             std::vector<Poly>& polys) {
     double yLeft = (f.line + at) / f.ny, yRight = (f.line + at - w * f.nx) / f.ny;
     double top = std::clamp(std::floor(std::min(yLeft, yRight)), 0.0, h);
     double bottom = std::clamp(std::ceil(std::max(yLeft, yRight)), 0.0, h);
     constexpr double kFar = 1e9;
-    addBox(cr, above ? Box{0, 0, w, top} : Box{0, bottom, w, h});
-    addPoly(cr, f.cut(boxPoly({0, top, w, bottom}), above ? -kFar : at, above ? at : kFar));
-}
-
-void setSurface(cairo_t* cr, cairo_surface_t* src) {
-    cairo_set_source_surface(cr, src, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
+    boxes.push_back(above ? Box{0, 0, w, top} : Box{0, bottom, w, h});
+    polys.push_back(f.cut(boxPoly({0, top, w, bottom}), above ? -kFar : at, above ? at : kFar));
 }
 
 // The brightness of the back of the page on the roll, at angle theta (pi/2 at the roll's outer edge, pi
@@ -282,19 +512,7 @@ double paperShade(double theta) {
     return std::min(1.0, 0.6 + 0.32 * std::sqrt(facing) + 0.1 * std::exp(-glint * glint));
 }
 
-void fillPaper(cairo_t* cr, const Poly& poly, double shade) { fillPoly(cr, poly, shade, shade, shade * 0.97, 1); }
-
-// Strokes an edge of the curl with antialiasing. The areas themselves are filled without: that tiles
-// neighbouring strips exactly and costs a fraction on slanted shapes.
-void strokeEdge(cairo_t* cr, Pt a, Pt b, double width, double shade, double alpha) {
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-    cairo_set_source_rgba(cr, shade, shade, shade * 0.97, alpha);
-    cairo_set_line_width(cr, width);
-    cairo_move_to(cr, a.x, a.y);
-    cairo_line_to(cr, b.x, b.y);
-    cairo_stroke(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-}
+void fillPaper(Painter& paint, const Poly& poly, double shade) { paint.tint(poly, shade, shade, shade * 0.97, 1); }
 
 // The old page rolls around a cylinder of radius r lying along the curl line, which travels from the
 // bottom right corner up and off the top. Above the line the page lies flat. On the roll, the part still
@@ -314,9 +532,13 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
     Poly page = boxPoly({0, 0, w, h});
 
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    setSurface(cr, after);
-    addSide(cr, f, w, h, 0, false);
-    cairo_fill(cr);
+    Painter paint(cr, width, height, before, after);
+    {
+        std::vector<Box> boxes;
+        std::vector<Poly> polys;
+        addSide(f, w, h, 0, false, boxes, polys);
+        paint.fill(after, boxes, polys);
+    }
     if (!before) return;
 
     // The old look: flat above the line, and on the roll wherever its back does not lie over it.
@@ -335,43 +557,88 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
             if (piece.size() >= 3)
                 facing.push_back({f.mapped(piece, r * t0, r * t1, r * std::sin(t0), r * std::sin(t1)), (t0 + t1) / 2});
     }
-    setSurface(cr, before);
-    addSide(cr, f, w, h, 0, true);
-    for (const auto& [poly, turn] : facing) addPoly(cr, poly);
-    cairo_fill(cr);
-    for (const auto& [poly, turn] : facing) fillPoly(cr, poly, 0, 0, 0, 0.45 * (1 - std::cos(turn)));
+    // Past the roll the page lies folded back flat, mirrored about the roll's middle, its far edges
+    // darkened a little where it lies on the page; the old look under it need not be drawn.
+    Poly flat = f.mapped(f.cut(page, kPi * r, 1e9), kPi * r, kPi * r + 1, 0, -1);
+    Poly edge = flat;
+    for (Pt& q : edge) q = {q.x - 2 * unit * f.nx, q.y - 2 * unit * f.ny};
+    paint.hideUnder({edge, flat});
+    {
+        std::vector<Box> boxes;
+        std::vector<Poly> polys;
+        addSide(f, w, h, 0, true, boxes, polys);
+        for (const auto& [poly, turn] : facing) polys.push_back(poly);
+        paint.fill(before, boxes, polys);
+    }
+    paint.hideUnder({});
+    // The darkening of the facing part, the shadow and the back of the page, in one sweep.
+    std::vector<Painter::Shade> shades;
+    for (const auto& [poly, turn] : facing) shades.push_back({poly, 0, 0, 0, 0.45 * (1 - std::cos(turn))});
 
     // The roll's shadow on the new look, darkest at the rim: as deep as the page is lifted, gone as
     // the roll leaves the top.
     double reach = r * 0.9;
     double lift = clamp01((deepest - f.line) / (r * kPi / 2)) * clamp01((f.line + r) / reach);
-    for (int i = 1; i <= 2; ++i) fillPoly(cr, f.cut(page, r, r + reach * i / 2), 0, 0, 0, 0.2 * lift);
+    for (int i = 1; i <= 2; ++i) shades.push_back({f.cut(page, r, r + reach * i / 2), 0, 0, 0, 0.2 * lift});
 
     for (int k = 0; k < kBackStrips; ++k) {
         double t0 = kPi / 2 * (1 + double(k) / kBackStrips), t1 = kPi / 2 * (1 + double(k + 1) / kBackStrips);
         Poly part = f.cut(page, r * t0, r * t1);
         if (part.size() < 3) continue;
-        fillPaper(cr, f.mapped(part, r * t0, r * t1, r * std::sin(t0), r * std::sin(t1)), paperShade((t0 + t1) / 2));
+        double shade = paperShade((t0 + t1) / 2);
+        shades.push_back(
+            {f.mapped(part, r * t0, r * t1, r * std::sin(t0), r * std::sin(t1)), shade, shade, shade * 0.97, 1});
     }
+    paint.tint(shades);
     // Smooth the rim where it stands against the new look.
     double lo, hi;
     if (f.spanAt(page, r * kPi / 2, lo, hi)) {
         Pt a{f.nx * (f.line + r) + f.ny * lo, f.ny * (f.line + r) - f.nx * lo};
         Pt b{f.nx * (f.line + r) + f.ny * hi, f.ny * (f.line + r) - f.nx * hi};
-        strokeEdge(cr, a, b, 1.5 * unit, 0.5, 0.9);
+        paint.stroke(a, b, 1.5 * unit, 0.5, 0.5, 0.5 * 0.97, 0.9);
     }
 
-    // Past the roll the page lies folded back flat, mirrored about the roll's middle, its far edges
-    // darkened a little where it lies on the page.
-    Poly flat = f.mapped(f.cut(page, kPi * r, 1e9), kPi * r, kPi * r + 1, 0, -1);
     if (flat.size() < 3) return;
-    Poly edge = flat;
-    for (Pt& q : edge) q = {q.x - 2 * unit * f.nx, q.y - 2 * unit * f.ny};
-    fillPaper(cr, edge, 0.45);
-    fillPaper(cr, flat, paperShade(kPi));
+    paint.hideUnder({flat});
+    fillPaper(paint, edge, 0.45);
+    paint.hideUnder({});
+    fillPaper(paint, flat, paperShade(kPi));
+}
+
+bool opaque(cairo_surface_t* s) { return s && cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24; }
+
+PixelBox pixelBox(Box b) {
+    if (b.empty()) return {};
+    return {int(b.x0), int(b.y0), int(b.x1), int(b.y1)};
 }
 
 }  // namespace
+
+PixelBox transitionOpaqueBox(int w, int h, cairo_surface_t* before, cairo_surface_t* after, TransitionType type,
+                             TransitionSubtype subtype, double progress) {
+    if (!after || w <= 0 || h <= 0) return {};
+    double p = progress > 0 ? std::min(progress, 1.0) : 0.0;
+    PixelBox whole{0, 0, w, h};
+    if (p <= 0) return opaque(before) ? whole : PixelBox{};
+    if (p >= 1) return opaque(after) ? whole : PixelBox{};
+    switch (type) {
+        case TransitionType::MoveIn:
+        case TransitionType::Reveal:
+        case TransitionType::Push: {
+            Slide s = slideOf(w, h, before, after, type, subtype, p);
+            bool top = opaque(s.top), under = opaque(s.under);
+            if (top && under) return whole;
+            if (top) return pixelBox(s.covered);
+            if (under) return pixelBox(s.uncovered);
+            return {};
+        }
+        // Without an old look the suck draws the new one whole.
+        case TransitionType::Suck: return opaque(after) && (!before || opaque(before)) ? whole : PixelBox{};
+        case TransitionType::Fade:
+        case TransitionType::CurlUp: return opaque(after) && opaque(before) ? whole : PixelBox{};
+    }
+    return {};
+}
 
 void drawTransitionFrame(cairo_t* cr, int x, int y, int w, int h, cairo_surface_t* before, cairo_surface_t* after,
                          TransitionType type, TransitionSubtype subtype, double progress) {

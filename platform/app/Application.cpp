@@ -1,6 +1,7 @@
 #include "platform/app/Application.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -8,16 +9,16 @@
 #include "platform/core/LinkDetector.h"
 
 namespace zv {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 Application::Application(PlatformServices services)
     : clock_(services.clock ? std::move(services.clock) : std::make_unique<VirtualClock>()),
       log_(*clock_, services.logStream),
-      bundle_(services.bundle, services.scale),
+      bundle_(services.bundle, services.scale, &log_),
       documents_(services.documents),
+      photos_(services.photos),
+      dateAtStart_(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() -
+                   clock_->now()),
       compositor_(services.screen, services.scale),
       sound_(services.sound ? std::move(services.sound) : std::make_unique<SilentSoundOutput>()),
       opener_(std::move(services.opener)),
@@ -25,6 +26,7 @@ Application::Application(PlatformServices services)
       camera_(services.camera ? services.camera(runLoop_, log_) : nullptr),
       location_(std::make_unique<LocationService>(
           services.locationSource ? services.locationSource(runLoop_, *clock_, log_) : nullptr, *clock_, log_)),
+      tiles_(std::make_shared<TileLibrary>(services.tiles, runLoop_, log_)),
       window_(std::make_shared<Window>(Rect{0, 0, services.screen.width, services.screen.height})) {
     window_->setName("window");
     window_->setViewHost(this);
@@ -34,6 +36,8 @@ Application::~Application() {
     delegate_.reset();
     committed_.clear();
     window_->setViewHost(nullptr);
+    // The worker's thread ends while the loop it posts to still exists.
+    tiles_->stop();
 }
 
 void Application::playSound(const std::string& path) {
@@ -229,6 +233,13 @@ void Application::advanceTo(double time, const std::function<void()>& frameShown
     clock_->advanceTo(time);
     runDueTimers();
     presentFrame();
+    // A loop that waits for work (the headless host's) counts work on other threads as taking no
+    // time: what the step's frames asked for (tiles) shows in this same step. A few rounds cover a
+    // chain (a tile set opening, then its tiles, then their ancestors).
+    for (int round = 0; round < 8 && runLoop_.takeWorkResults(); ++round) {
+        runDueTimers();
+        presentFrame();
+    }
 }
 
 void Application::commit() {

@@ -10,17 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/AnimationBlocks.h"
 #include "platform/app/ApplicationDelegate.h"
 #include "platform/app/UrlOpener.h"
-#include "platform/core/Bundle.h"
+#include "platform/graphics/PictureBundle.h"
 #include "platform/core/Clock.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/RunLoop.h"
 #include "platform/location/LocationService.h"
+#include "platform/map/MapServices.h"
+#include "platform/map/TileLibrary.h"
 #include "platform/media/CameraDevice.h"
 #include "platform/render/Compositor.h"
 #include "platform/sound/SoundOutput.h"
+#include "platform/ui/AnimationBlocks.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewHost.h"
@@ -35,11 +37,14 @@ struct PlatformServices {
     std::ostream* logStream = nullptr;
     std::filesystem::path bundle;
     std::filesystem::path documents;
+    // The photo library's folder; a folder that is missing or empty offers no pictures.
+    std::filesystem::path photos;
     double scale = 2;
     // The phone's screen in points; the window takes this size and everything else reads the window.
     Size screen{320, 480};
     std::unique_ptr<SoundOutput> sound;
     std::unique_ptr<UrlOpener> opener;  // nullptr: links are logged only
+    std::filesystem::path tiles;        // the map tile sets; empty: maps show their grid
     // Opens the camera once the loop and log exist; nothing, or a factory that opens none: no camera.
     std::function<std::unique_ptr<CameraDevice>(RunLoop&, EventLog&)> camera;
     // Makes the positioning source once the loop, clock and log exist; nothing: no positioning.
@@ -54,19 +59,27 @@ public:
 
     Clock& clock() { return *clock_; }
     EventLog& log() override { return log_; }
-    Bundle& bundle() { return bundle_; }
+    PictureBundle& bundle() { return bundle_; }
     DocumentsFolder& documents() { return documents_; }
+    const std::filesystem::path& photosFolder() const { return photos_; }
     LocationService& location() { return *location_; }
     AnimationBlocks& animations() { return blocks_; }
     Compositor& compositor() { return compositor_; }
     Window& window() { return *window_; }
     Clipboard& clipboard() { return *clipboard_; }
     double scale() const { return compositor_.scale(); }
+    // The map tiles, shared by every map view.
+    const std::shared_ptr<TileLibrary>& mapTiles() { return tiles_; }
+    // What a map view is made with: the tiles and the positioning.
+    MapServices maps() { return {tiles_, location_.get()}; }
 
     // A sound file by path; plays at once and overlaps others; a missing one is logged and stays silent.
     void playSound(const std::string& path);
     // Blocks the main thread.
     void sleepFor(double seconds);
+    // The wall-clock date now, in seconds since 1970 (UTC): the date at start plus the platform
+    // clock, so a virtual clock's waits move the date too.
+    double currentDate() const { return dateAtStart_ + clock_->now(); }
     // A camera source exactly when a camera opened at start.
     bool isSourceTypeAvailable(ImageSource source) const;
     CameraDevice* camera() const { return camera_.get(); }
@@ -123,8 +136,10 @@ private:
     std::unique_ptr<Clock> clock_;
     EventLog log_;
     RunLoop runLoop_;
-    Bundle bundle_;
+    PictureBundle bundle_;
     DocumentsFolder documents_;
+    std::filesystem::path photos_;
+    double dateAtStart_;
     AnimationBlocks blocks_;
     Compositor compositor_;
     std::unique_ptr<SoundOutput> sound_;
@@ -133,6 +148,7 @@ private:
     std::unique_ptr<CameraDevice> camera_;
     // After the loop and the log: its reader threads post to the one and write to the other.
     std::unique_ptr<LocationService> location_;
+    std::shared_ptr<TileLibrary> tiles_;  // after the loop and log it uses, before the views that use it
     std::shared_ptr<Window> window_;
     std::shared_ptr<ApplicationDelegate> delegate_;
     // A touch belongs to the view it went down on until it lifts, or until an enclosing view that

@@ -205,7 +205,8 @@ std::string optionsUsage(std::string_view program) {
            "                      the visitor's position: none, a fixed point in decimal\n"
            "                      degrees, NMEA sentences from a file or device, or gpsd\n"
            "                      (default localhost:2947)\n"
-           "  --tiles DIR         map tiles to draw the map from\n"
+           "  --tiles DIR         the map tiles: standard.mbtiles and hybrid.mbtiles\n"
+           "                      (default: the demo tiles)\n"
            "  -h, --help          show this help and exit\n"
            "\n"
            "Each value may also follow the option after '=', as in --scale=1.5.\n";

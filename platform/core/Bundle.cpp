@@ -2,10 +2,9 @@
 
 #include <system_error>
 
-
 namespace zv {
 
-Bundle::Bundle(std::filesystem::path folder, double scale) : folder_(std::move(folder)), scale_(scale) {
+Bundle::Bundle(std::filesystem::path folder) : folder_(std::move(folder)) {
     std::string s = folder_.string();
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     folder_ = s;

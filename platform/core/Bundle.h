@@ -1,36 +1,30 @@
 #pragma once
-// The app's bundle: a folder of named files at its top level.
+// The app's bundle: a folder of named files at its top level. Its pictures are the graphics
+// layer's (PictureBundle); this class knows only files.
 #include <filesystem>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace zv {
 
-class Image;
-
 class Bundle {
 public:
-    // `scale` picks "@2x" pictures when the screen has more than one pixel a point.
-    Bundle(std::filesystem::path folder, double scale);
+    explicit Bundle(std::filesystem::path folder);
+    virtual ~Bundle() = default;
+    Bundle(const Bundle&) = delete;
+    Bundle& operator=(const Bundle&) = delete;
 
     // The resource folder, without a trailing slash.
     std::string resourcePath() const { return folder_.string(); }
+    const std::filesystem::path& folder() const { return folder_; }
     // A top-level file "name.type", or nothing.
     std::optional<std::filesystem::path> pathForResource(std::string_view name, std::string_view type) const;
-    // A top-level picture by its file name, decoded once and kept; nullptr when there is none.
-    std::shared_ptr<Image> imageNamed(std::string_view name);
 
     static bool isPlainFileName(std::string_view name);
 
 private:
-    std::shared_ptr<Image> loadImage(std::string_view name) const;
-
     std::filesystem::path folder_;
-    double scale_;
-    std::map<std::string, std::shared_ptr<Image>, std::less<>> images_;
 };
 
 class DocumentsFolder {

@@ -1,6 +1,8 @@
 #include "platform/core/RunLoop.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace zv {
 
@@ -31,12 +33,14 @@ void RunLoop::cancel(TimerId id) {
     dueOf_.erase(found);
 }
 
-void RunLoop::postFromAnyThread(Callback callback) {
+void RunLoop::postFromAnyThread(Callback callback) { enqueue(std::move(callback), false); }
+
+void RunLoop::enqueue(Callback callback, bool result) {
     bool wasEmpty;
     {
         std::lock_guard lock(foreignMutex_);
         wasEmpty = foreign_.empty();
-        foreign_.push_back(std::move(callback));
+        foreign_.push_back({std::move(callback), result});
     }
     // A queue that was not empty has a wake on its way already and is taken whole.
     if (!wasEmpty) return;
@@ -64,6 +68,10 @@ RunLoop::WorkToken& RunLoop::WorkToken::operator=(WorkToken&& other) noexcept {
     return *this;
 }
 
+void RunLoop::WorkToken::postResult(Callback result) {
+    if (loop_) loop_->enqueue(std::move(result), true);
+}
+
 void RunLoop::WorkToken::release() {
     RunLoop* loop = std::exchange(loop_, nullptr);
     if (!loop) return;
@@ -80,15 +88,34 @@ RunLoop::WorkToken RunLoop::beginWork() {
     return WorkToken(this);
 }
 
+void RunLoop::waitForWork(std::unique_lock<std::mutex>& lock) {
+    // Bounded, so work that hangs (a stuck device) slows a run down but never stops it.
+    workDone_.wait_for(lock, std::chrono::seconds(5), [&] { return outstandingWork_ == 0; });
+}
+
 bool RunLoop::takeForeignPosts() {
-    std::vector<Callback> taken;
+    std::vector<Foreign> taken;
     {
         std::unique_lock lock(foreignMutex_);
-        // Bounded, so work that hangs (a stuck device) slows a run down but never stops it.
-        if (waitsForWork_) workDone_.wait_for(lock, std::chrono::seconds(5), [&] { return outstandingWork_ == 0; });
+        if (waitsForWork_) waitForWork(lock);
         taken.swap(foreign_);
     }
-    for (auto& callback : taken) post(std::move(callback));
+    for (auto& f : taken) post(std::move(f.callback));
+    return !taken.empty();
+}
+
+bool RunLoop::takeWorkResults() {
+    if (!waitsForWork_) return false;
+    std::vector<Foreign> taken;
+    {
+        std::unique_lock lock(foreignMutex_);
+        waitForWork(lock);
+        auto results =
+            std::stable_partition(foreign_.begin(), foreign_.end(), [](const Foreign& f) { return !f.result; });
+        taken.assign(std::make_move_iterator(results), std::make_move_iterator(foreign_.end()));
+        foreign_.erase(results, foreign_.end());
+    }
+    for (auto& f : taken) post(std::move(f.callback));
     return !taken.empty();
 }
 

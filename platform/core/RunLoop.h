@@ -54,6 +54,9 @@ public:
         WorkToken(WorkToken&& other) noexcept : loop_(std::exchange(other.loop_, nullptr)) {}
         WorkToken& operator=(WorkToken&& other) noexcept;
         ~WorkToken() { release(); }
+        // From the working thread: posts one of the work's results. A loop that waits for work may
+        // take these at the end of the step that started the work (takeWorkResults()).
+        void postResult(Callback result);
         void release();
 
     private:
@@ -66,6 +69,11 @@ public:
     // When on, takeForeignPosts() first waits (up to a few seconds) for every work token to be
     // released, so a virtual-clock host sees the same posts at the same step on every run.
     void setWaitsForWork(bool on) { waitsForWork_ = on; }
+    // For a loop that waits for work (false and nothing done otherwise): waits as takeForeignPosts()
+    // does, then moves only the results posted through work tokens into the loop, in their order;
+    // other posts stay for the next takeForeignPosts(). So work counts as taking no time: what a
+    // step's frames asked of another thread (tiles) shows in that same step.
+    bool takeWorkResults();
 
     std::optional<double> nextDue() const;
     // Moves what other threads posted into the loop, in post order; true when there was any.
@@ -84,8 +92,16 @@ private:
     TimerId nextId_ = 1;
     std::shared_ptr<void> alive_ = std::make_shared<char>();
 
+    struct Foreign {
+        Callback callback;
+        bool result;  // posted through a work token
+    };
+    void enqueue(Callback callback, bool result);
+    // Waits (bounded) until no work is outstanding; foreignMutex_ held.
+    void waitForWork(std::unique_lock<std::mutex>& lock);
+
     std::mutex foreignMutex_;
-    std::vector<Callback> foreign_;
+    std::vector<Foreign> foreign_;
     // Held while the hook runs, so setWakeHook() waits for a wake in flight.
     std::mutex wakeMutex_;
     std::function<void()> wake_;

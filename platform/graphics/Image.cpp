@@ -1,59 +1,149 @@
 #include "platform/graphics/Image.h"
 
+#include <cmath>
 #include <fstream>
-#include <iterator>
 
-#include "platform/graphics/ImageDecoder.h"
+#include "platform/graphics/ImageDecodeQueue.h"
+#include "platform/graphics/ImageEncoder.h"
 
 namespace zv {
+namespace {
 
-Image::Image(cairo_surface_t* surface, double pixelsPerPoint) : surface_(surface), pixelsPerPoint_(pixelsPerPoint) {
-    size_ = {cairo_image_surface_get_width(surface) / pixelsPerPoint,
-             cairo_image_surface_get_height(surface) / pixelsPerPoint};
+// Up to `limit` bytes of a file; all of it when limit is 0.
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path, size_t limit = 0) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    auto end = in.tellg();
+    if (end <= 0) return {};
+    size_t size = static_cast<size_t>(end);
+    if (limit && size > limit) size = limit;
+    std::vector<std::uint8_t> bytes(size);
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return {};
+    return bytes;
 }
 
-Image::~Image() { cairo_surface_destroy(surface_); }
+// Enough for the PNG header and for the JPEG headers of most files; the rest read only when needed.
+constexpr size_t kHeadBytes = 64 * 1024;
 
-int Image::pixelWidth() const { return cairo_image_surface_get_width(surface_); }
-int Image::pixelHeight() const { return cairo_image_surface_get_height(surface_); }
+}  // namespace
+
+Image::Image(CairoSurface surface, double pixelsPerPoint) : pixelsPerPoint_(pixelsPerPoint) {
+    if (surface) {
+        pixelWidth_ = cairo_image_surface_get_width(surface.get());
+        pixelHeight_ = cairo_image_surface_get_height(surface.get());
+    }
+    size_ = {pixelWidth_ / pixelsPerPoint, pixelHeight_ / pixelsPerPoint};
+    surface_ = std::move(surface);
+    coverage_ = coverageOf(surface_.get());
+    std::call_once(once_, [] {});
+    decoded_.store(true, std::memory_order_release);
+}
+
+Image::Image(std::filesystem::path file, ImageHeader header, double pixelsPerPoint)
+    : file_(std::move(file)),
+      pixelsPerPoint_(pixelsPerPoint),
+      pixelWidth_(header.width),
+      pixelHeight_(header.height),
+      size_{header.width / pixelsPerPoint, header.height / pixelsPerPoint} {}
+
+std::optional<ImageHeader> Image::readFileHeader(const std::filesystem::path& path) {
+    auto head = readFile(path, kHeadBytes);
+    auto header = readImageHeader(head);
+    // A JPEG frame header can sit behind a large metadata block.
+    if (!header && head.size() == kHeadBytes) header = readImageHeader(readFile(path));
+    return header;
+}
 
 std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, double pixelsPerPoint) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    cairo_surface_t* s = decodeImage(bytes);
-    if (!s) return nullptr;
-    return std::make_shared<Image>(s, pixelsPerPoint);
+    auto header = readFileHeader(path);
+    if (!header || !header->withinLimit()) return nullptr;
+    return std::make_shared<Image>(path, *header, pixelsPerPoint);
 }
 
 std::shared_ptr<Image> Image::fromData(std::span<const std::uint8_t> bytes) {
-    cairo_surface_t* s = decodeImage(bytes);
+    CairoSurface s = decodeImage(bytes);
     if (!s) return nullptr;
-    return std::make_shared<Image>(s, 1);
+    return std::make_shared<Image>(std::move(s), 1);
+}
+
+void Image::decode() const {
+    CairoSurface s = decodeImage(readFile(file_));
+    // A file changed since its header was read is not trusted with the size already handed out.
+    if (s && cairo_image_surface_get_width(s.get()) == pixelWidth_ &&
+        cairo_image_surface_get_height(s.get()) == pixelHeight_) {
+        coverage_ = coverageOf(s.get());
+        surface_ = std::move(s);
+    }
+    decoded_.store(true, std::memory_order_release);
+}
+
+cairo_surface_t* Image::surface() const {
+    if (!isDecoded()) std::call_once(once_, [this] { decode(); });
+    return surface_.get();
+}
+
+bool Image::isOpaque() const {
+    cairo_surface_t* s = surface();
+    return s && cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24;
+}
+
+void Image::decodeAhead() const {
+    if (isDecoded()) return;
+    if (auto queue = queue_.lock()) queue->decodeAhead(weak_from_this());
 }
 
 void Image::draw(cairo_t* cr, const Rect& rect) const {
-    if (rect.empty()) return;
-    cairo_save(cr);
-    cairo_translate(cr, rect.x, rect.y);
-    cairo_scale(cr, rect.width / pixelWidth(), rect.height / pixelHeight());
-    cairo_set_source_surface(cr, surface_, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_rectangle(cr, 0, 0, pixelWidth(), pixelHeight());
+    cairo_surface_t* s = surface();
+    if (rect.empty() || !s || coverage_.blank) return;
+    double sx = pixelWidth_ / rect.width, sy = pixelHeight_ / rect.height;  // user units to pixels
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    // One picture pixel on one device pixel: no filtering, and the transparent tiles can be left out.
+    double dx = ctm.xx * rect.x + ctm.x0, dy = ctm.yy * rect.y + ctm.y0;
+    bool exact =
+        ctm.xy == 0 && ctm.yx == 0 && ctm.xx == sx && ctm.yy == sy && dx == std::round(dx) && dy == std::round(dy);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_pattern_t* source = cairo_get_source(cr);
+    cairo_matrix_t toPixels;
+    cairo_matrix_init_scale(&toPixels, sx, sy);
+    cairo_matrix_translate(&toPixels, -rect.x, -rect.y);
+    cairo_pattern_set_matrix(source, &toPixels);
+    if (!exact) {
+        cairo_pattern_set_filter(source, CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
+    }
+    auto addBoxes = [&](const std::vector<cairo_rectangle_int_t>& boxes) {
+        for (const auto& box : boxes)
+            cairo_rectangle(cr, rect.x + box.x / sx, rect.y + box.y / sy, box.width / sx, box.height / sy);
+    };
+    if (exact && !coverage_.copy.empty() && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER) {
+        // Over opaque pixels, blending is copying.
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        addBoxes(coverage_.copy);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        addBoxes(coverage_.blend);
+    } else if (exact && !coverage_.visible.empty()) {
+        addBoxes(coverage_.visible);
+    } else {
+        cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+    }
     cairo_fill(cr);
-    cairo_restore(cr);
 }
 
-cairo_pattern_t* Image::createPattern() const {
-    cairo_pattern_t* p = cairo_pattern_create_for_surface(surface_);
-    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+CairoPattern Image::createPattern(Point origin) const {
+    cairo_surface_t* s = surface();
+    if (!s) return {};
+    CairoPattern p(cairo_pattern_create_for_surface(s));
+    cairo_pattern_set_extend(p.get(), CAIRO_EXTEND_REPEAT);
     cairo_matrix_t m;
     cairo_matrix_init_scale(&m, pixelsPerPoint_, pixelsPerPoint_);
-    cairo_pattern_set_matrix(p, &m);
+    cairo_matrix_translate(&m, -origin.x, -origin.y);
+    cairo_pattern_set_matrix(p.get(), &m);
     return p;
 }
 
-std::vector<std::uint8_t> Image::encodeJpeg(double quality) const { return zv::encodeJpeg(surface_, quality); }
+std::vector<std::uint8_t> Image::encodeJpeg(double quality) const { return zv::encodeJpeg(surface(), quality); }
 
 }  // namespace zv

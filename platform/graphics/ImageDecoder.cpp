@@ -1,89 +1,193 @@
+// PNG through libpng, straight into cairo's pixel layout (libpng's own transforms swap and fill the
+// channels; one pass of ours premultiplies). Measured in bench/image_bench.cpp against cairo's reader
+// and libspng; libpng decodes the bundle's pictures fastest. JPEG through libturbojpeg.
 #include "platform/graphics/ImageDecoder.h"
 
+#include <png.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace zv {
 namespace {
-
-struct ReadCursor {
-    std::span<const std::uint8_t> bytes;
-    size_t offset = 0;
-};
-
-cairo_status_t readChunk(void* closure, unsigned char* data, unsigned int length) {
-    auto* cursor = static_cast<ReadCursor*>(closure);
-    if (cursor->bytes.size() - cursor->offset < length) return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(data, cursor->bytes.data() + cursor->offset, length);
-    cursor->offset += length;
-    return CAIRO_STATUS_SUCCESS;
-}
 
 bool startsWith(std::span<const std::uint8_t> bytes, std::initializer_list<std::uint8_t> sig) {
     return bytes.size() >= sig.size() && std::equal(sig.begin(), sig.end(), bytes.begin());
 }
 
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+struct TurboJpegRelease {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+using TurboJpeg = std::unique_ptr<void, TurboJpegRelease>;
+
+std::optional<ImageHeader> jpegHeader(tjhandle tj, std::span<const std::uint8_t> bytes) {
+    int width = 0, height = 0, subsamp = 0, colorspace = 0;
+    auto* data = const_cast<unsigned char*>(bytes.data());
+    if (tjDecompressHeader3(tj, data, bytes.size(), &width, &height, &subsamp, &colorspace) != 0) return std::nullopt;
+    if (width <= 0 || height <= 0) return std::nullopt;
+    return ImageHeader{ImageFormat::Jpeg, width, height};
+}
+
+// The PNG signature, then IHDR, which must come first.
+std::optional<ImageHeader> pngHeader(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 33 || png_sig_cmp(bytes.data(), 0, 8) != 0) return std::nullopt;
+    if (bigEndian32(&bytes[8]) != 13 || std::memcmp(&bytes[12], "IHDR", 4) != 0) return std::nullopt;
+    std::uint32_t width = bigEndian32(&bytes[16]), height = bigEndian32(&bytes[20]);
+    if (width == 0 || height == 0 || width > PNG_UINT_31_MAX || height > PNG_UINT_31_MAX) return std::nullopt;
+    // Sides beyond an int are over any limit; keep them visibly over it.
+    auto side = [](std::uint32_t v) { return int(std::min<std::uint32_t>(v, 0x7FFFFFFF)); };
+    return ImageHeader{ImageFormat::Png, side(width), side(height)};
+}
+
+// libpng reports errors by long jump. The functions that call it keep no locals that need destroying.
+struct PngInput {
+    std::span<const std::uint8_t> bytes;
+    size_t offset = 0;
+    bool transparent = false;  // set by the premultiplying pass
+};
+
+void readBytes(png_structp png, png_bytep out, size_t length) {
+    auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
+    if (in->bytes.size() - in->offset < length) png_error(png, "truncated");
+    std::memcpy(out, in->bytes.data() + in->offset, length);
+    in->offset += length;
+}
+
+void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quietWarning(png_structp, png_const_charp) {}
+
+std::uint8_t premultiplied(std::uint8_t c, std::uint8_t a) {
+    unsigned t = c * a + 0x80;
+    return std::uint8_t((t + (t >> 8)) >> 8);
+}
+
+// Rows arrive as B, G, R, A bytes.
+void premultiplyRow(png_structp png, png_row_infop row, png_bytep data) {
+    bool transparent = false;
+    for (size_t i = 0; i + 3 < row->rowbytes; i += 4) {
+        std::uint8_t a = data[i + 3];
+        if (a == 0xFF) continue;
+        transparent = true;
+        data[i] = premultiplied(data[i], a);
+        data[i + 1] = premultiplied(data[i + 1], a);
+        data[i + 2] = premultiplied(data[i + 2], a);
+    }
+    if (transparent) static_cast<PngInput*>(png_get_io_ptr(png))->transparent = true;
+}
+
+// Reads the header chunks and sets the transforms that give 4-byte B, G, R, A/X pixels.
+bool startPng(png_structp png, png_infop info, int& passes, png_uint_32& width, png_uint_32& height) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);  // each chunk's CRC is still checked
+    png_read_info(png, info);
+    int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    bool alpha = (type & PNG_COLOR_MASK_ALPHA) != 0;
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) {
+        png_set_tRNS_to_alpha(png);
+        alpha = true;
+    }
+    if (depth == 16) png_set_scale_16(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (!alpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    if (alpha) png_set_read_user_transform_fn(png, premultiplyRow);
+    passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    width = png_get_image_width(png, info);
+    height = png_get_image_height(png, info);
+    return png_get_rowbytes(png, info) == size_t(width) * 4;
+}
+
+bool readPngRows(png_structp png, unsigned char* data, int stride, int height, int passes) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < height; ++y) png_read_row(png, data + size_t(y) * stride, nullptr);
+    return true;
+}
+
+struct PngReader {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    PngReader() = default;
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+    ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
+struct FreeRelease {
+    void operator()(unsigned char* p) const { std::free(p); }
+};
+
+const cairo_user_data_key_t kPixelsKey{};
+
 }  // namespace
 
-cairo_surface_t* decodePng(std::span<const std::uint8_t> bytes) {
-    ReadCursor cursor{bytes};
-    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readChunk, &cursor);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
+std::optional<ImageHeader> readImageHeader(std::span<const std::uint8_t> bytes) {
+    if (startsWith(bytes, {0x89, 'P', 'N', 'G'})) return pngHeader(bytes);
+    if (startsWith(bytes, {0xFF, 0xD8, 0xFF})) {
+        TurboJpeg tj(tjInitDecompress());
+        return tj ? jpegHeader(tj.get(), bytes) : std::nullopt;
     }
-    return s;
+    return std::nullopt;
 }
 
-cairo_surface_t* decodeJpeg(std::span<const std::uint8_t> bytes) {
-    tjhandle tj = tjInitDecompress();
-    if (!tj) return nullptr;
-    int width = 0, height = 0, subsamp = 0, colorspace = 0;
-    cairo_surface_t* result = nullptr;
-    auto* data = const_cast<unsigned char*>(bytes.data());
-    if (tjDecompressHeader3(tj, data, bytes.size(), &width, &height, &subsamp, &colorspace) == 0 && width > 0 &&
-        height > 0 && width <= 16384 && height <= 16384) {
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-        cairo_surface_flush(s);
-        // Cairo's RGB24 is BGRX in memory on little-endian machines.
-        if (tjDecompress2(tj, data, bytes.size(), cairo_image_surface_get_data(s), width,
-                          cairo_image_surface_get_stride(s), height, TJPF_BGRX, 0) == 0) {
-            cairo_surface_mark_dirty(s);
-            result = s;
-        } else {
-            cairo_surface_destroy(s);
-        }
-    }
-    tjDestroy(tj);
-    return result;
+CairoSurface decodePng(std::span<const std::uint8_t> bytes) {
+    auto header = pngHeader(bytes);
+    if (!header || !header->withinLimit()) return {};
+    PngReader reader;
+    if (!reader.info) return {};
+    PngInput input{bytes};
+    png_set_read_fn(reader.png, &input, readBytes);
+    int passes = 1;
+    png_uint_32 width = 0, height = 0;
+    if (!startPng(reader.png, reader.info, passes, width, height)) return {};
+    if (int(width) != header->width || int(height) != header->height) return {};
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, header->width);
+    // Our own buffer, so that the surface can take the format the pixels turn out to need.
+    std::unique_ptr<unsigned char, FreeRelease> pixels(
+        static_cast<unsigned char*>(std::malloc(size_t(stride) * header->height)));
+    if (!pixels || !readPngRows(reader.png, pixels.get(), stride, header->height, passes)) return {};
+    cairo_format_t format = input.transparent ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+    auto surface = CairoSurface::adopt(
+        cairo_image_surface_create_for_data(pixels.get(), format, header->width, header->height, stride));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface.get(), &kPixelsKey, pixels.get(), std::free) != CAIRO_STATUS_SUCCESS)
+        return {};
+    pixels.release();  // the surface frees it
+    return surface;
 }
 
-cairo_surface_t* decodeImage(std::span<const std::uint8_t> bytes) {
+CairoSurface decodeJpeg(std::span<const std::uint8_t> bytes) {
+    TurboJpeg tj(tjInitDecompress());
+    if (!tj) return {};
+    auto header = jpegHeader(tj.get(), bytes);
+    if (!header || !header->withinLimit()) return {};
+    auto surface = CairoSurface::image(CAIRO_FORMAT_RGB24, header->width, header->height);
+    if (!surface) return {};
+    cairo_surface_flush(surface.get());
+    // Cairo's RGB24 is B, G, R, X in memory on little-endian machines. Progressive files with
+    // absurdly many scans are refused rather than decoded for minutes.
+    if (tjDecompress2(tj.get(), const_cast<unsigned char*>(bytes.data()), bytes.size(),
+                      cairo_image_surface_get_data(surface.get()), header->width,
+                      cairo_image_surface_get_stride(surface.get()), header->height, TJPF_BGRX, TJFLAG_LIMITSCANS) != 0)
+        return {};
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
+}
+
+CairoSurface decodeImage(std::span<const std::uint8_t> bytes) {
     if (startsWith(bytes, {0x89, 'P', 'N', 'G'})) return decodePng(bytes);
     if (startsWith(bytes, {0xFF, 0xD8, 0xFF})) return decodeJpeg(bytes);
-    return nullptr;
-}
-
-std::vector<std::uint8_t> encodeJpeg(cairo_surface_t* surface, double quality) {
-    std::vector<std::uint8_t> out;
-    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return out;
-    cairo_surface_flush(surface);
-    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    tjhandle tj = tjInitCompress();
-    if (!tj) return out;
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    int q = std::clamp(static_cast<int>(quality * 100 + 0.5), 1, 100);
-    // Premultiplied pixels over black read as the picture composited on black, which suits JPEG.
-    if (tjCompress2(tj, cairo_image_surface_get_data(surface), w, cairo_image_surface_get_stride(surface), h, TJPF_BGRX,
-                    &jpeg, &size, TJSAMP_420, q, 0) == 0) {
-        out.assign(jpeg, jpeg + size);
-    }
-    tjFree(jpeg);
-    tjDestroy(tj);
-    return out;
+    return {};
 }
 
 }  // namespace zv

@@ -1,6 +1,7 @@
 #include "platform/graphics/LongTextLayout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "platform/graphics/TextContext.h"
@@ -131,8 +132,8 @@ void LongTextLayout::layOutIfNeeded() const {
         } while (pango_layout_iter_next_line(iter.get()));
         int w = 0, h = 0;
         pango_layout_get_size(layout.get(), &w, &h);
+        paragraphs_.push_back({begin, std::move(layout), height_});
         height_ += points(h);
-        paragraphs_.push_back({begin, std::move(layout)});
     }
 }
 
@@ -159,6 +160,31 @@ int LongTextLayout::indexAt(double x, double y) const {
     if (!pango_layout_line_x_to_index(it->line, static_cast<int>((x - it->x) * PANGO_SCALE), &index, &trailing))
         return -1;
     return static_cast<int>(paragraphs_[it->paragraph].begin) + index;
+}
+
+Rect LongTextLayout::caretRect(size_t index) const {
+    layOutIfNeeded();
+    // The last paragraph that begins at or before the index; a separator's bytes belong to its end.
+    auto it = std::upper_bound(paragraphs_.begin(), paragraphs_.end(), index,
+                               [](size_t i, const Paragraph& p) { return i < p.begin; });
+    const Paragraph& p = *(it == paragraphs_.begin() ? it : it - 1);
+    size_t length = std::strlen(pango_layout_get_text(p.layout.get()));
+    size_t local = std::min(index - std::min(index, p.begin), length);
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(p.layout.get(), static_cast<int>(local), &strong, nullptr);
+    return {points(strong.x), p.top + points(strong.y), points(strong.width), points(strong.height)};
+}
+
+size_t LongTextLayout::boundaryAt(double x, double y) const {
+    auto it = lineBelow(y);
+    if (it == lines_.end()) --it;  // there is always a line, if only an empty one
+    const Paragraph& p = paragraphs_[it->paragraph];
+    int index = 0, trailing = 0;
+    pango_layout_line_x_to_index(it->line, static_cast<int>((x - it->x) * PANGO_SCALE), &index, &trailing);
+    const char* text = pango_layout_get_text(p.layout.get());
+    const char* at = text + std::max(0, index);
+    for (; trailing > 0 && *at; --trailing) at = g_utf8_next_char(at);
+    return p.begin + static_cast<size_t>(at - text);
 }
 
 void LongTextLayout::drawLines(cairo_t* cr, double x, double y, double top, double bottom) const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Geometry.h"
 #include "platform/graphics/CairoHandles.h"
 #include "platform/graphics/Font.h"
 
@@ -31,6 +32,11 @@ public:
     int lineCount() const;
     // Byte index of the character under a point, or -1 outside every line.
     int indexAt(double x, double y) const;
+    // Where a caret before byte `index` (clamped to the text) stands: its x, top and height.
+    Rect caretRect(size_t index) const;
+    // The character boundary nearest to a point; above the first line it is on the first line,
+    // below the last on the last.
+    size_t boundaryAt(double x, double y) const;
     // Only the lines that cross the band [top, bottom) of the layout (its own y), origin at (x, y).
     void drawLines(cairo_t* cr, double x, double y, double top, double bottom) const;
 
@@ -38,6 +44,7 @@ private:
     struct Paragraph {
         size_t begin;  // byte offset of its first character in the text
         PangoLayoutHandle layout;
+        double top;  // points from the layout's top
     };
     struct Line {
         PangoLayoutLine* line;  // owned by its paragraph's layout

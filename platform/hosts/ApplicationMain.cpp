@@ -34,6 +34,14 @@ std::filesystem::path defaultDocuments(const std::string& program) {
     return std::filesystem::temp_directory_path() / program;
 }
 
+// Where the desktop keeps pictures, as xdg-user-dir PICTURES names it: $XDG_PICTURES_DIR, else
+// ~/Pictures.
+std::filesystem::path defaultPhotos() {
+    if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) return xdg;
+    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / "Pictures";
+    return {};
+}
+
 // The camera the options name, opened when the platform object has its loop and log; a device
 // that is absent or captures nothing means no camera, as on a phone without one.
 auto cameraFor(const CameraSetting& setting) {
@@ -59,8 +67,7 @@ auto locationSourceFor(const LocationSetting& setting) {
             case LocationSetting::Kind::None: return std::make_unique<NoLocationSource>();
             case LocationSetting::Kind::Fixed:
                 return std::make_unique<FixedLocationSource>(loop, Coordinate{setting.latitude, setting.longitude});
-            case LocationSetting::Kind::Nmea:
-                return std::make_unique<NmeaReplaySource>(loop, clock, log, setting.file);
+            case LocationSetting::Kind::Nmea: return std::make_unique<NmeaReplaySource>(loop, clock, log, setting.file);
             case LocationSetting::Kind::Gpsd:
                 return std::make_unique<GpsdSource>(loop, clock, log, setting.host, setting.port);
         }
@@ -118,6 +125,15 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
     if (!std::filesystem::is_directory(options.bundle, ec))
         return usageError(identity, "no bundle folder at '" + options.bundle.string() + "'");
 
+    // A folder the visitor named must be there; the desktop's own may be missing (an empty library).
+    if (!options.photos.empty() && !std::filesystem::is_directory(options.photos, ec))
+        return usageError(identity, "no photos folder at '" + options.photos.string() + "'");
+    if (options.photos.empty()) options.photos = defaultPhotos();
+    if (!options.tiles.empty() && !std::filesystem::is_directory(options.tiles, ec))
+        return usageError(identity, "no tiles folder at '" + options.tiles.string() + "'");
+    // Without --tiles, the app's own; maps show their grid where those are missing.
+    if (options.tiles.empty()) options.tiles = identity.tiles;
+
     if (options.location.kind == LocationSetting::Kind::Nmea && !readable(options.location.file))
         return usageError(identity, "cannot read the NMEA file '" + options.location.file + "'");
 
@@ -126,6 +142,8 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
     services.logStream = &std::cout;
     services.bundle = options.bundle;
     services.documents = options.documents;
+    services.photos = options.photos;
+    services.tiles = options.tiles;
     services.camera = cameraFor(options.camera);
     services.screen = kPhoneScreen;
     services.locationSource = locationSourceFor(options.location);

@@ -14,9 +14,10 @@ using DelegateFactory = std::function<std::shared_ptr<ApplicationDelegate>()>;
 
 // What the platform knows of the app it runs: only what the app hands it here.
 struct AppIdentity {
-    std::string programName;           // in messages and the usage text, and the documents folder's name
-    std::string displayName;           // the window's title
-    std::filesystem::path bundle;      // the site bundle used when --bundle is not given
+    std::string programName;       // in messages and the usage text, and the documents folder's name
+    std::string displayName;       // the window's title
+    std::filesystem::path bundle;  // the site bundle used when --bundle is not given
+    std::filesystem::path tiles;   // the map tiles used when --tiles is not given (may be empty)
 };
 
 int applicationMain(int argc, char** argv, const AppIdentity& identity, const DelegateFactory& makeDelegate);

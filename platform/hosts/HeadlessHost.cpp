@@ -12,6 +12,8 @@
 #include "platform/app/Application.h"
 #include "platform/core/Printable.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/ImageEncoder.h"
+#include "platform/picker/ImagePicker.h"
 #include "platform/ui/TextInput.h"
 
 namespace zv {
@@ -161,7 +163,19 @@ bool HeadlessHost::runCommand(const ScriptCommand& c) {
         case K::Wait: advanceBy(n[0]); return true;
         case K::Location: app_.location().inject({n[0], n[1]}); return true;
         case K::Pick:
-        case K::CancelPicker: return fail(c.line, "no image picker is showing");
+        case K::CancelPicker: {
+            // As the visitor would on the picker's own controls, whatever lies over them.
+            ImagePicker* picker = ImagePicker::onScreen(app_.window());
+            if (!picker) return fail(c.line, "no image picker is showing");
+            if (app_.window().alertShowing()) return fail(c.line, "an alert covers the image picker");
+            std::string error;
+            if (c.kind == K::CancelPicker)
+                picker->cancel();
+            else if (!picker->pickFile(c.text, error))
+                return fail(c.line, error);
+            app_.commit();
+            return true;
+        }
         case K::Shot: {
             app_.present();
             std::error_code ec;
@@ -170,11 +184,10 @@ bool HeadlessHost::runCommand(const ScriptCommand& c) {
                 return fail(c.line, "cannot make the shots folder " + shots_.string() + ": " + ec.message(),
                             kWriteFailed);
             auto path = shots_ / c.text;
-            // Cairo's status names the kind of failure only; errno, set by the failed call, says why.
+            // The encoder says only that it failed; errno, set by the failed call, says why.
             errno = 0;
-            if (cairo_status_t status = cairo_surface_write_to_png(app_.compositor().framebuffer(), path.c_str());
-                status != CAIRO_STATUS_SUCCESS) {
-                const std::string why = errno != 0 ? std::strerror(errno) : cairo_status_to_string(status);
+            if (!writePng(app_.compositor().framebuffer(), path)) {
+                const std::string why = errno != 0 ? std::strerror(errno) : "the picture could not be encoded";
                 return fail(c.line, "cannot write the screenshot " + path.string() + ": " + why, kWriteFailed);
             }
             app_.log().write("shot", path.string());

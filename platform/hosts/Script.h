@@ -26,7 +26,7 @@
 // Escape, Left, Right, Up, Down, Delete, Home, End, Paste (the headless
 // clipboard holds a fixed two-line text). `type` and `key` need a view with
 // the keyboard focus (a tapped text field) and no alert up. FILE is the rest of the
-// line, trimmed. A shot name ends in ".png" and uses only letters, digits,
+// line, trimmed; `pick` and `cancel-picker` act on the image picker on screen (ImagePicker.h). A shot name ends in ".png" and uses only letters, digits,
 // '.', '-' and '_', never "..", since it names a file in the shots folder.
 
 #include <optional>

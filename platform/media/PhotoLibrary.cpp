@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/graphics/Image.h"
+#include "platform/media/PictureFile.h"
 
 namespace zv {
 namespace {
@@ -37,7 +38,8 @@ bool PhotoLibrary::looksLikePicture(const std::filesystem::path& path) {
     return jpeg || (in.gcount() == 8 && std::equal(head, head + 8, png));
 }
 
-std::shared_ptr<Image> PhotoLibrary::load(const std::filesystem::path& path) { return Image::fromFile(path); }
+// Within the bounds of PictureFile.h: a library holds whatever the visitor put in the folder.
+std::shared_ptr<Image> PhotoLibrary::load(const std::filesystem::path& path) { return loadPictureFile(path); }
 
 PhotoLibrary::PhotoLibrary(std::filesystem::path folder, RunLoop& loop, int thumbnailPixels)
     : loop_(loop), thumbnailPixels_(thumbnailPixels), self_(std::make_shared<PhotoLibrary*>(this)) {

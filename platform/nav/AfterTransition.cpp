@@ -13,7 +13,7 @@ void AfterTransition::start(Application& app, const std::shared_ptr<View>& view,
     app.whenCommitted([this, &app, token = std::weak_ptr<int>(token_), weakView = std::weak_ptr<View>(view)] {
         if (token.expired()) return;  // finished, restarted or destroyed since
         auto v = weakView.lock();
-        const auto* running = v ? v->runningTransition().get() : nullptr;
+        const auto* running = v ? v->runningTransition() : nullptr;
         if (!running || running->finishedAt(app.now())) {
             finishNow();
             return;

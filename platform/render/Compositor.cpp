@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/animation/TransitionCompositor.h"
 #include "platform/core/EventLog.h"
 #include "platform/graphics/Image.h"
+#include "platform/render/FramePlan.h"
 #include "platform/render/Snapshot.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -19,14 +21,10 @@ void fillBackground(cairo_t* cr, const View& view, const Rect& b) {
     const Color& bg = view.backgroundColor();
     if (bg.isClear()) return;
     if (bg.pattern) {
-        cairo_pattern_t* p = bg.pattern->createPattern();
         // Tiles start at the view's top-left corner.
-        cairo_matrix_t m;
-        cairo_pattern_get_matrix(p, &m);
-        cairo_matrix_translate(&m, -b.x, -b.y);
-        cairo_pattern_set_matrix(p, &m);
-        cairo_set_source(cr, p);
-        cairo_pattern_destroy(p);
+        CairoPattern p = bg.pattern->createPattern({b.x, b.y});
+        if (!p) return;
+        cairo_set_source(cr, p.get());
     } else {
         cairo_set_source_rgba(cr, bg.red, bg.green, bg.blue, bg.alpha);
     }
@@ -34,120 +32,148 @@ void fillBackground(cairo_t* cr, const View& view, const Rect& b) {
     cairo_fill(cr);
 }
 
-void placeView(cairo_t* cr, const PresentedState& s) {
-    cairo_translate(cr, s.center.x, s.center.y);
-    if (!s.transform.isIdentity()) {
-        const Transform& t = s.transform;
-        cairo_matrix_t m;
-        cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
-        cairo_transform(cr, &m);
-    }
-    cairo_translate(cr, -s.bounds.width / 2 - s.bounds.x, -s.bounds.height / 2 - s.bounds.y);
+// Device-pixel rectangles, which cairo keeps as a region: clipping to it costs nothing per pixel.
+void addDeviceRects(cairo_t* cr, const std::vector<cairo_rectangle_int_t>& rects) {
+    cairo_identity_matrix(cr);
+    for (const auto& r : rects) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
 }
 
 int pixels(double points, double scale) { return std::max(1, static_cast<int>(std::ceil(points * scale - 1e-6))); }
 
 }  // namespace
 
-Compositor::Compositor(Size screen, double scale) : screen_(screen), scale_(scale) {
-    framebuffer_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth(), pixelHeight());
-}
+Compositor::Compositor(Size screen, double scale)
+    : screen_(screen),
+      scale_(scale),
+      framebuffer_(CairoSurface::image(CAIRO_FORMAT_ARGB32, pixelWidth(), pixelHeight())),
+      framePlan_(std::make_unique<FramePlan>()) {}
 
-Compositor::~Compositor() { cairo_surface_destroy(framebuffer_); }
+Compositor::~Compositor() = default;
 
 int Compositor::pixelWidth() const { return pixels(screen_.width, scale_); }
 int Compositor::pixelHeight() const { return pixels(screen_.height, scale_); }
 
-void Compositor::drawLook(cairo_t* cr, View& view, double now, const DrawOptions& options, double& nextRedraw) {
-    Rect b = options.model ? view.bounds() : view.presentedState(now).bounds;
-    fillBackground(cr, view, b);
-    DrawContext context{now, scale_};
-    view.drawContent(cr, context);
-    nextRedraw = std::min(nextRedraw, context.nextRedraw);
-    if (view.clipsToBounds()) {
-        cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+void Compositor::drawPlanned(cairo_t* cr, const FramePlan& plan, size_t index, double now, double& nextRedraw) {
+    const PlannedView& planned = plan.views()[index];
+    if (planned.covered) return;
+    View& view = *planned.view;
+    const Rect& b = planned.state.bounds;
+    // A plain container with nothing of its own to draw only passes on to its children, which place
+    // themselves: no state of its own to set up and restore.
+    bool container = (typeid(view) == typeid(View) || typeid(view) == typeid(Window)) &&
+                     view.backgroundColor().isClear() && !view.clipsToBounds() && planned.clip.empty() &&
+                     planned.state.alpha >= 1 && !planned.snapshots;
+    if (container) {
+        for (size_t child = index + 1; child <= planned.last; child = plan.views()[child].last + 1)
+            drawPlanned(cr, plan, child, now, nextRedraw);
+        return;
+    }
+    cairo_save(cr);
+    if (!planned.clip.empty()) {
+        addDeviceRects(cr, planned.clip);
         cairo_clip(cr);
     }
-    for (const auto& child : view.subviews()) drawView(cr, *child, now, options, nextRedraw);
-    view.drawOverlay(cr, context);
-    nextRedraw = std::min(nextRedraw, context.nextRedraw);
-}
-
-void Compositor::drawView(cairo_t* cr, View& view, double now, const DrawOptions& options, double& nextRedraw) {
-    if (!options.model && view.animation() && view.animation()->finishedAt(now)) view.animation().reset();
-    auto& running = view.runningTransition();
-    if (!options.model && running && running->finishedAt(now)) running.reset();
-
-    PresentedState s = options.model ? view.modelState() : view.presentedState(now);
-    if (view.hidden() || s.alpha <= 0) return;
-    cairo_save(cr);
-    placeView(cr, s);
-    if (options.record) {
-        cairo_get_matrix(cr, &view.presentedMatrix);
-        view.presentedFrame = frameId_;
-    }
-    bool group = s.alpha < 1;
+    cairo_set_matrix(cr, &planned.matrix);
+    bool group = planned.state.alpha < 1;
     if (group) cairo_push_group(cr);
-    if (!options.model && running) {
+    if (planned.snapshots) {
         // The snapshots stand in for the live layer until the transition ends.
-        cairo_translate(cr, s.bounds.x, s.bounds.y);
+        const auto& running = view.renderState(Badge<Compositor>{}).running;
+        cairo_translate(cr, b.x, b.y);
         cairo_scale(cr, 1 / scale_, 1 / scale_);
         drawTransitionFrame(cr, 0, 0, cairo_image_surface_get_width(running->after()),
                             cairo_image_surface_get_height(running->after()), running->before(), running->after(),
                             running->transition().type, running->transition().subtype, running->progressAt(now));
     } else {
-        drawLook(cr, view, now, options, nextRedraw);
+        if (!planned.lookCovered) {
+            bool clipLook = !planned.lookClip.empty();
+            if (clipLook) {
+                cairo_save(cr);
+                addDeviceRects(cr, planned.lookClip);
+                cairo_clip(cr);
+                cairo_set_matrix(cr, &planned.matrix);
+            }
+            fillBackground(cr, view, b);
+            DrawContext context{now, scale_};
+            view.drawContent(cr, context);
+            nextRedraw = std::min(nextRedraw, context.nextRedraw);
+            if (clipLook) cairo_restore(cr);
+        }
+        if (view.clipsToBounds()) {
+            cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+            cairo_clip(cr);
+        }
+        for (size_t child = index + 1; child <= planned.last; child = plan.views()[child].last + 1)
+            drawPlanned(cr, plan, child, now, nextRedraw);
+        // What a view draws over its children (scroll indicators), in its own coordinates.
+        cairo_set_matrix(cr, &planned.matrix);
+        DrawContext overlay{now, scale_};
+        view.drawOverlay(cr, overlay);
+        nextRedraw = std::min(nextRedraw, overlay.nextRedraw);
     }
     if (group) {
         cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, s.alpha);
+        cairo_paint_with_alpha(cr, planned.state.alpha);
     }
     cairo_restore(cr);
 }
 
-cairo_surface_t* Compositor::snapshotModel(View& view, double now) {
+CairoSurface Compositor::snapshotModel(View& view, double now) {
     Rect b = view.bounds();
-    cairo_surface_t* s =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels(b.width, scale_), pixels(b.height, scale_));
-    cairo_t* cr = cairo_create(s);
-    cairo_scale(cr, scale_, scale_);
-    cairo_translate(cr, -b.x, -b.y);
+    int w = pixels(b.width, scale_), h = pixels(b.height, scale_);
+    cairo_matrix_t root;
+    cairo_matrix_init_scale(&root, scale_, scale_);
+    cairo_matrix_translate(&root, -b.x, -b.y);
+    FramePlan::Options options;
+    options.model = true;
+    options.placeRoot = false;
+    options.now = now;
+    options.scale = scale_;
+    options.width = w;
+    options.height = h;
+    FramePlan plan;
+    plan.build(view, root, options, Badge<Compositor>{});
+    // Where opaque views cover the whole look, it is opaque without looking at its pixels.
+    CairoSurface s =
+        CairoSurface::image(plan.uncovered().empty() ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
+    if (!s) return s;
+    CairoContext cr = makeContext(s);
     double ignored = 1e300;
-    drawLook(cr, view, now, DrawOptions{true, false}, ignored);
-    cairo_destroy(cr);
+    if (!plan.views().empty()) drawPlanned(cr.get(), plan, 0, now, ignored);
     return s;
 }
 
-cairo_surface_t* Compositor::snapshotPresented(View& view) {
+CairoSurface Compositor::snapshotPresented(View& view) {
     // Only a view drawn in the last presented frame has an old look.
-    if (frameId_ == 0 || view.presentedFrame != frameId_) return nullptr;
+    const ViewRenderState& render = view.renderState(Badge<Compositor>{});
+    if (frameId_ == 0 || render.presentedFrame != frameId_) return {};
     Rect b = view.bounds();
-    cairo_surface_t* s =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels(b.width, scale_), pixels(b.height, scale_));
-    cairo_t* cr = cairo_create(s);
-    cairo_pattern_t* p = cairo_pattern_create_for_surface(framebuffer_);
-    cairo_matrix_t toDevice = view.presentedMatrix;
+    // Every presented pixel is opaque: the frame's backdrop is black wherever no opaque view covers it.
+    CairoSurface s = CairoSurface::image(CAIRO_FORMAT_RGB24, pixels(b.width, scale_), pixels(b.height, scale_));
+    if (!s) return s;
+    CairoContext cr = makeContext(s);
+    CairoPattern p(cairo_pattern_create_for_surface(framebuffer_.get()));
+    cairo_matrix_t toDevice = render.presentedMatrix;
     cairo_matrix_translate(&toDevice, b.x, b.y);
     cairo_matrix_scale(&toDevice, 1 / scale_, 1 / scale_);
-    cairo_pattern_set_matrix(p, &toDevice);
-    cairo_pattern_set_filter(p, CAIRO_FILTER_FAST);
-    cairo_set_source(cr, p);
-    cairo_paint(cr);
-    cairo_pattern_destroy(p);
-    cairo_destroy(cr);
+    cairo_pattern_set_matrix(p.get(), &toDevice);
+    cairo_pattern_set_filter(p.get(), CAIRO_FILTER_FAST);
+    cairo_set_source(cr.get(), p.get());
+    cairo_paint(cr.get());
     return s;
 }
 
 void Compositor::startTransitions(View& view, double now, EventLog& log) {
-    auto& pending = view.pendingTransitions();
+    auto& pending = view.renderState(Badge<Compositor>{}).pending;
     if (!pending.empty()) {
         // The last one added wins; all of them animate the same change.
         auto [key, transition] = pending.back();
         pending.clear();
         // Opaque snapshots composite much faster; most layers are opaque.
-        cairo_surface_t* before = withoutAlphaIfOpaque(snapshotPresented(view));
-        cairo_surface_t* after = withoutAlphaIfOpaque(snapshotModel(view, now));
-        view.runningTransition() = std::make_unique<RunningTransition>(transition, key, now, before, after);
+        CairoSurface before = withoutAlphaIfOpaque(snapshotPresented(view));
+        CairoSurface after = withoutAlphaIfOpaque(snapshotModel(view, now));
+        view.renderState(Badge<Compositor>{}).running =
+            std::make_unique<RunningTransition>(transition, key, now, std::move(before), std::move(after));
         active_.push_back(view.weak_from_this());
         if (transition.fromAnimationBlock) {
             log.write("animate", EventLog::seconds(transition.duration) + " " +
@@ -176,17 +202,18 @@ void Compositor::commit(Window& window, std::vector<AnimationBlock> blocks, doub
         for (auto& weak : block.views) {
             auto view = weak.lock();
             if (!view || !view->animation() || view->animation()->started) continue;
-            view->animation()->started = true;
-            view->animation()->start = now;
+            auto& animation = view->renderState(Badge<Compositor>{}).animation;
+            animation->started = true;
+            animation->start = now;
             active_.push_back(weak);
-            dirty_ = true;
-            log.write("animate", EventLog::seconds(view->animation()->duration) + " " +
-                                     std::string(curveName(view->animation()->curve)) + " on " + view->logName());
+            setNeedsDisplay();
+            log.write("animate", EventLog::seconds(animation->duration) + " " + std::string(curveName(animation->curve)) +
+                                     " on " + view->logName());
         }
     }
     size_t before = active_.size();
     startTransitions(window, now, log);
-    if (active_.size() != before) dirty_ = true;
+    if (active_.size() != before) setNeedsDisplay();
 }
 
 bool Compositor::present(Window& window, double now) {
@@ -197,21 +224,46 @@ bool Compositor::present(Window& window, double now) {
         bool runningTransition = v->runningTransition() && !v->runningTransition()->finishedAt(now);
         bool runningAnimation = v->animation() && v->animation()->started && !v->animation()->finishedAt(now);
         if (runningTransition || runningAnimation) return false;
-        dirty_ = true;
+        setNeedsDisplay();
         return true;
     });
     bool animatingNow = !active_.empty();
     if (!dirty_ && !animatingNow && !(nextFrame_ && *nextFrame_ <= now)) return false;
 
     ++frameId_;
-    cairo_t* cr = cairo_create(framebuffer_);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_scale(cr, scale_, scale_);
+    CairoContext cr = makeContext(framebuffer_);
     double nextRedraw = 1e300;
-    if (window.visible()) drawView(cr, window, now, DrawOptions{false, true}, nextRedraw);
-    cairo_destroy(cr);
-    cairo_surface_flush(framebuffer_);
+    cairo_set_source_rgb(cr.get(), 0, 0, 0);
+    if (window.visible()) {
+        cairo_matrix_t root;
+        cairo_matrix_init_scale(&root, scale_, scale_);
+        FramePlan::Options options;
+        options.record = true;
+        options.frameId = frameId_;
+        options.now = now;
+        options.scale = scale_;
+        options.width = pixelWidth();
+        options.height = pixelHeight();
+        // Views move or fade only through changes and animations; without them the last plan holds
+        // (pictures decoded since can only hide more, so it never leaves out what shows).
+        if (planStale_ || animatingNow || framePlan_->provisional()) {
+            framePlan_->build(window, root, options, Badge<Compositor>{});
+            planStale_ = false;
+        } else {
+            for (const PlannedView& planned : framePlan_->views()) planned.view->renderState(Badge<Compositor>{}).presentedFrame = frameId_;
+        }
+        // Black only where no opaque view covers the screen.
+        if (!framePlan_->uncovered().empty()) {
+            addDeviceRects(cr.get(), framePlan_->uncovered());
+            cairo_fill(cr.get());
+        }
+        if (!framePlan_->views().empty()) drawPlanned(cr.get(), *framePlan_, 0, now, nextRedraw);
+    } else {
+        cairo_paint(cr.get());
+        planStale_ = true;
+    }
+    cr.reset();
+    cairo_surface_flush(framebuffer_.get());
     dirty_ = false;
 
     nextFrame_.reset();

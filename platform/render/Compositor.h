@@ -1,6 +1,7 @@
 #pragma once
 // Draws the window's tree into the presented framebuffer, and at each run-loop commit
 // turns the iteration's transitions and animation blocks into running animations.
+// A frame draws only what shows: views under opaque views are left out (see FramePlan).
 #include <cairo.h>
 
 #include <memory>
@@ -9,6 +10,8 @@
 
 #include "platform/ui/AnimationBlocks.h"
 #include "platform/core/Geometry.h"
+#include "platform/graphics/CairoHandles.h"
+#include "platform/render/FramePlan.h"
 
 namespace zv {
 
@@ -24,44 +27,55 @@ public:
     Compositor& operator=(const Compositor&) = delete;
 
     double scale() const { return scale_; }
+    // Plans a frame of `root` as a frame would be planned, drawing nothing (for measurements that
+    // need to know what a frame shows).
+    static void planFrame(FramePlan& plan, View& root, const cairo_matrix_t& rootMatrix,
+                          FramePlan::Options options) {
+        options.record = false;  // what was presented stays the compositor's own record
+        plan.build(root, rootMatrix, options, Badge<Compositor>{});
+    }
     int pixelWidth() const;
     int pixelHeight() const;
 
-    void setNeedsDisplay() { dirty_ = true; }
+    // A view changed: the next present() draws, planning the frame anew.
+    void setNeedsDisplay() {
+        dirty_ = true;
+        planStale_ = true;
+    }
+    // Nothing changed, but the next present() draws anyway (a window uncovered): it reuses the last
+    // frame's plan, as frames do while only views' content changes by itself (an animated image).
+    void setNeedsRedraw() { dirty_ = true; }
     bool needsDisplay() const { return dirty_; }
 
     // Starts what the iteration set up: snapshots for transitions, start times for blocks.
     void commit(Window& window, std::vector<AnimationBlock> blocks, double now, EventLog& log);
-    // Draws a frame when something changed or animates; true when it drew.
+    // Draws a frame when something changed or animates; true when it drew. Otherwise it costs nothing.
     bool present(Window& window, double now);
     // The earliest time a new frame is due, or nothing when idle.
     std::optional<double> nextFrameTime() const { return nextFrame_; }
 
-    // The last presented picture.
-    cairo_surface_t* framebuffer() const { return framebuffer_; }
+    // The last presented picture (ARGB32, every pixel opaque); the compositor keeps it.
+    cairo_surface_t* framebuffer() const { return framebuffer_.get(); }
     unsigned framesDrawn() const { return frameId_; }
 
     // Draws a view's own look (background, content and children) as the model is now,
-    // into a new surface of its bounds at the screen's scale.
-    cairo_surface_t* snapshotModel(View& view, double now);
+    // into a new surface of its bounds at the screen's scale: RGB24 when opaque views cover it all.
+    CairoSurface snapshotModel(View& view, double now);
 
 private:
-    struct DrawOptions {
-        bool model = false;   // draw model values, not presented ones, and no running transitions
-        bool record = false;  // record where each view was presented
-    };
-    void drawView(cairo_t* cr, View& view, double now, const DrawOptions& options, double& nextRedraw);
-    void drawLook(cairo_t* cr, View& view, double now, const DrawOptions& options, double& nextRedraw);
-    cairo_surface_t* snapshotPresented(View& view);
+    void drawPlanned(cairo_t* cr, const FramePlan& plan, size_t index, double now, double& nextRedraw);
+    CairoSurface snapshotPresented(View& view);
     void startTransitions(View& view, double now, EventLog& log);
 
     Size screen_;
     double scale_;
-    cairo_surface_t* framebuffer_;
+    CairoSurface framebuffer_;
     unsigned frameId_ = 0;
     bool dirty_ = true;
+    bool planStale_ = true;
     std::optional<double> nextFrame_;
     std::vector<std::weak_ptr<View>> active_;
+    std::unique_ptr<FramePlan> framePlan_;  // kept, so that each frame reuses its storage
 };
 
 }  // namespace zv

@@ -1,11 +1,11 @@
 #pragma once
 // Snapshots of layers for transitions.
-#include <cairo.h>
+#include "platform/graphics/CairoHandles.h"
 
 namespace zv {
 
-// Takes ownership of `surface`; returns an opaque (RGB24) copy when every pixel is opaque, which
-// cairo composites as a plain copy, or the surface itself otherwise.
-cairo_surface_t* withoutAlphaIfOpaque(cairo_surface_t* surface);
+// An opaque (RGB24) copy when every pixel of the ARGB32 `surface` is opaque, which cairo composites as
+// a plain copy; the surface itself otherwise.
+CairoSurface withoutAlphaIfOpaque(CairoSurface surface);
 
 }  // namespace zv

@@ -30,8 +30,9 @@ void AnimationBlocks::commit() {
     open_.pop_back();
     for (auto& weak : block.views) {
         if (auto view = weak.lock(); view && view->animation() && !view->animation()->started) {
-            view->animation()->duration = block.duration;
-            view->animation()->curve = block.curve;
+            auto& animation = view->renderState(Badge<AnimationBlocks>{}).animation;
+            animation->duration = block.duration;
+            animation->curve = block.curve;
         }
     }
     committed_.push_back(std::move(block));

@@ -44,6 +44,11 @@ void Button::drawContent(cairo_t* cr, DrawContext&) {
     cairo_restore(cr);
 }
 
+const Image* Button::boundsPicture() const {
+    // The picture stays alive in backgrounds_.
+    return currentBackgroundImage().get();
+}
+
 std::string Button::describeContent() const {
     auto image = currentBackgroundImage();
     std::string out = image ? "image=" + image->name() : "image=none";

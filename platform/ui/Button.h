@@ -23,6 +23,7 @@ public:
     static constexpr double kDisabledOpacity = 0.5;
 
     void drawContent(cairo_t* cr, DrawContext& context) override;
+    const Image* boundsPicture() const override;
     std::string kind() const override { return "Button"; }
     std::string describeContent() const override;
 

@@ -100,6 +100,8 @@ void ImageView::drawContent(cairo_t* cr, DrawContext& context) {
         // Far into a run the next frame's time can round to now; the redraw must still lie ahead.
         if (!(next > context.now)) next = std::nextafter(context.now, INFINITY);
         if (std::isfinite(next)) context.redrawAt(next);
+        // Only the frames about to show are decoded, each while the one before it shows.
+        if (const auto& next = frames_[(index + 1) % frames_.size()]) next->decodeAhead();
     }
     if (!shown) return;
     if (mode_ == ContentMode::AspectFill || mode_ == ContentMode::Center) {
@@ -112,6 +114,11 @@ void ImageView::drawContent(cairo_t* cr, DrawContext& context) {
     } else {
         shown->draw(cr, placement(*shown));
     }
+}
+
+const Image* ImageView::boundsPicture() const {
+    // An animation's frame depends on the time; the still picture fills the bounds only when stretched.
+    return mode_ == ContentMode::ScaleToFill && !animating_ ? image_.get() : nullptr;
 }
 
 std::string ImageView::describeContent() const {

@@ -33,7 +33,9 @@ public:
     // Which frame shows at `now`; -1 when the still image shows.
     int frameIndexAt(double now);
 
+    // Asks for the next frame of an animation to be decoded ahead while this one shows.
     void drawContent(cairo_t* cr, DrawContext& context) override;
+    const Image* boundsPicture() const override;
     std::string kind() const override { return "ImageView"; }
     std::string describeContent() const override;
 

@@ -1,18 +1,27 @@
 #pragma once
-// Read-only scrolling text; web addresses, e-mail addresses and telephone numbers become links.
-// The text is laid out once for each text, font and width (at the first draw or question that needs
-// it), and a frame draws only the lines in sight, so a text of megabytes scrolls as lightly as a page.
+// Scrolling text, editable or read-only. The text is laid out once for each text, font and width
+// (at the first draw or question that needs it), and a frame draws only the lines in sight, so a
+// text of megabytes scrolls as lightly as a page.
+//
+// Read-only, web addresses, e-mail addresses and telephone numbers can become links. Editable, a
+// tap makes it the first responder: editing begins, a caret blinks on the run loop's clock and
+// keys go to it, the return key typing a line feed; every edit asks the delegate first. Editing
+// ends when it resigns or leaves the window.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/LinkDetector.h"
+#include "platform/core/Timer.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/LongTextLayout.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextViewDelegate.h"
 
 namespace zv {
 
-class TextView : public ScrollView {
+class TextView : public ScrollView, public TextInputClient {
 public:
     explicit TextView(Rect frame = {});
 
@@ -21,8 +30,26 @@ public:
     void setText(std::string text);
     void setFont(Font font);
     void setTextColor(Color color);
-    void setEditable(bool editable) { editable_ = editable; }
+    // Turning editing off ends any editing under way.
+    void setEditable(bool editable);
     bool editable() const { return editable_; }
+    void setTextDelegate(std::weak_ptr<TextViewDelegate> delegate) { textDelegate_ = std::move(delegate); }
+
+    bool editing() const { return isFirstResponder(); }
+    // Byte offset of the caret in the text; the text's end when editing begins.
+    size_t caret() const { return caret_; }
+    bool caretShown() const { return caretShown_; }
+    const std::string& markedText() const { return marked_; }
+
+    // Responder
+    bool canBecomeFirstResponder() override;
+    bool canResignFirstResponder() override;
+    TextInputClient* textInputClient() override { return this; }
+
+    // TextInputClient
+    void insertText(std::string_view text) override;
+    void pressKey(Key key) override;
+    void setMarkedText(std::string_view text, int cursor) override;
     void setDetectsLinks(bool on);
     const std::vector<DetectedLink>& links();
 
@@ -35,18 +62,38 @@ public:
     std::string describeContent() const override;
 
     static constexpr double kInset = 8;  // between the view's edges and the text
+    static constexpr double kBlinkInterval = 0.5;
 
 protected:
     void layoutContentIfNeeded() override;
     void didTap(const Touch& touch) override;
+    void didBecomeFirstResponder() override;
+    void didResignFirstResponder() override;
 
 private:
     const DetectedLink* linkAt(Point content);
+    TextViewDelegate* textDelegate() const { return textDelegate_.lock().get(); }
+    // Replaces `range` after asking the delegate; false when it refused.
+    bool edit(TextRange range, std::string_view replacement);
+    void moveCaret(size_t to);
+    // The caret's line, `lines` up or down, at the caret's x.
+    size_t caretOnLine(int lines);
+    Rect caretRect();
+    void scrollCaretIntoView();
+    void showCaretSolid();
+    void blink();
+    // What the layout shows: the text, with a composition in progress at the caret.
+    std::string shownText() const;
 
     std::string text_;
     Font font_ = Font::system(17);
     Color color_ = Color::black();
     bool editable_ = true;
+    std::weak_ptr<TextViewDelegate> textDelegate_;
+    size_t caret_ = 0;
+    std::string marked_;
+    bool caretShown_ = false;
+    Timer blink_;
     bool detectLinks_ = false;
     std::vector<DetectedLink> links_;
     LongTextLayout layout_;

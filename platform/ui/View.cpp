@@ -8,7 +8,7 @@
 namespace zv {
 
 void Layer::addAnimation(const Transition& transition, std::string key) {
-    auto& pending = view_.pending_;
+    auto& pending = view_.render_.pending;
     std::erase_if(pending, [&](const auto& entry) { return entry.first == key; });
     pending.emplace_back(std::move(key), transition);
     view_.setNeedsDisplay();
@@ -100,7 +100,7 @@ void View::removeFromSuperview() {
     bool wasInWindow = window() != nullptr;
     parent->setNeedsDisplay();
     superview_ = nullptr;
-    pending_.clear();
+    render_.pending.clear();
     auto& siblings = parent->children_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
     if (it != siblings.end()) {
@@ -143,8 +143,8 @@ Point View::convertFromWindow(Point p) const {
 
 bool View::animatingInBlock(double now) const {
     // A recorded animation that has not started yet starts at this iteration's commit.
-    if (animation_ && !animation_->finishedAt(now)) return true;
-    return running_ && running_->transition().fromAnimationBlock && !running_->finishedAt(now);
+    if (render_.animation && !render_.animation->finishedAt(now)) return true;
+    return render_.running && render_.running->transition().fromAnimationBlock && !render_.running->finishedAt(now);
 }
 
 Rect View::convertToWindow(const Rect& r) const {
@@ -163,7 +163,7 @@ Rect View::convertToWindow(const Rect& r) const {
 View* View::hitTest(Point p) {
     if (hidden_ || !interaction_ || alpha_ < 0.01) return nullptr;
     // As on the phones, views stop taking touches while a block animates them.
-    if (animation_ || running_) {
+    if (render_.animation || render_.running) {
         if (ViewHost* h = host(); h && animatingInBlock(h->now())) return nullptr;
     }
     Point local = convertFromSuperview(p);
@@ -210,19 +210,19 @@ void View::setNeedsDisplay() {
 
 PresentedState View::presentedState(double now) const {
     PresentedState model = modelState();
-    return animation_ ? animation_->at(now, model) : model;
+    return render_.animation ? render_.animation->at(now, model) : model;
 }
 
 void View::willChangeAnimatable(std::uint8_t property) {
     ViewHost* h = host();
     if (!h || !h->animationBlockOpen()) return;
-    if (!animation_ || animation_->started) {
+    if (!render_.animation || render_.animation->started) {
         ViewAnimation recording;
         recording.from = presentedState(h->now());
-        animation_ = recording;
+        render_.animation = recording;
         h->viewWillAnimate(*this);
     }
-    animation_->properties |= property;
+    render_.animation->properties |= property;
 }
 
 }  // namespace zv

@@ -11,6 +11,7 @@
 #include "platform/animation/Transition.h"
 #include "platform/animation/ViewAnimation.h"
 #include "platform/core/Badge.h"
+#include "platform/core/Badge.h"
 #include "platform/core/Geometry.h"
 #include "platform/graphics/Color.h"
 #include "platform/ui/TextInput.h"
@@ -32,6 +33,21 @@ struct DrawContext {
 };
 
 class View;
+class Compositor;
+class AnimationBlocks;
+
+// What the compositor keeps of a view between frames.
+struct ViewRenderState {
+    // A view animation block's animation of this view's properties, recorded or running.
+    std::optional<ViewAnimation> animation;
+    // Transitions added this iteration, by key; they start at the commit.
+    std::vector<std::pair<std::string, Transition>> pending;
+    std::unique_ptr<RunningTransition> running;
+    // Presented placement: the matrix from this view's bounds to device pixels, and the frame it
+    // was last drawn in.
+    cairo_matrix_t presentedMatrix{};
+    unsigned presentedFrame = 0;
+};
 
 // The drawing side of a view, where transitions are added, as on the phone's layers.
 class Layer {
@@ -144,21 +160,28 @@ public:
     // (a scroll view's indicators).
     virtual void drawContent(cairo_t* cr, DrawContext& context) {}
     virtual void drawOverlay(cairo_t* cr, DrawContext& context) {}
+    // For leaving out what a view hides: true when drawContent() fills the whole bounds with opaque
+    // pixels, or the one picture it draws stretched over the whole bounds (its opaque parts hide).
+    virtual bool contentIsOpaque() const { return false; }
+    virtual const Image* boundsPicture() const { return nullptr; }
     void setNeedsDisplay();
 
     // For dumps: the kind of view and what it shows.
     virtual std::string kind() const { return "View"; }
     virtual std::string describeContent() const { return {}; }
 
-    // Platform side: animation bookkeeping used by the compositor.
+    // What is on screen rather than in the model: the values an animation shows now.
     PresentedState modelState() const { return {alpha_, transform_, bounds_, center_}; }
     PresentedState presentedState(double now) const;
-    std::optional<ViewAnimation>& animation() { return animation_; }
-    std::vector<std::pair<std::string, Transition>>& pendingTransitions() { return pending_; }
-    std::unique_ptr<RunningTransition>& runningTransition() { return running_; }
-    // Presented placement: the matrix from this view's bounds to device pixels, and the frame it was last drawn in.
-    cairo_matrix_t presentedMatrix{};
-    unsigned presentedFrame = 0;
+    // Read-only views of the render state, for code that waits on animations (and for tests).
+    const std::optional<ViewAnimation>& animation() const { return render_.animation; }
+    const RunningTransition* runningTransition() const { return render_.running.get(); }
+    // Whether any frame has drawn this view yet.
+    bool hasBeenPresented() const { return render_.presentedFrame != 0; }
+
+    // The render state itself: the compositor's, and the animation blocks' while they record.
+    ViewRenderState& renderState(Badge<Compositor>) { return render_; }
+    ViewRenderState& renderState(Badge<AnimationBlocks>) { return render_; }
 
 protected:
     virtual void didBecomeFirstResponder() {}
@@ -183,9 +206,7 @@ private:
     View* superview_ = nullptr;
     std::vector<std::shared_ptr<View>> children_;
     Layer layer_{*this};
-    std::optional<ViewAnimation> animation_;
-    std::vector<std::pair<std::string, Transition>> pending_;
-    std::unique_ptr<RunningTransition> running_;
+    ViewRenderState render_;
 };
 
 }  // namespace zv

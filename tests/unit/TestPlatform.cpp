@@ -30,12 +30,15 @@ void TempFolder::writeText(const std::string& name, const std::string& text) con
     std::ofstream(path / name, std::ios::binary) << text;
 }
 
-TestPlatform::TestPlatform(double scale, std::filesystem::path bundleFolder) {
+TestPlatform::TestPlatform(double scale, std::filesystem::path bundleFolder, std::filesystem::path tilesFolder,
+                           const std::function<void(zv::PlatformServices&)>& adjust) {
     zv::PlatformServices services;
     services.logStream = &log;
     services.bundle = bundleFolder.empty() ? bundle.path : bundleFolder;
     services.documents = documents.path;
     services.scale = scale;
+    services.tiles = std::move(tilesFolder);
+    if (adjust) adjust(services);
     app = std::make_unique<zv::Application>(std::move(services));
     // As on the headless host: each step sees every post of finite background work.
     app->runLoop().setWaitsForWork(true);

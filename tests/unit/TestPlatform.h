@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -35,7 +36,11 @@ struct TestPlatform {
     std::ostringstream log;
     std::unique_ptr<zv::Application> app;
 
-    explicit TestPlatform(double scale = 1, std::filesystem::path bundleFolder = {});
+    // Work off the loop (map tiles) settles before each wait takes its posts, so tests repeat exactly.
+    // `adjust` changes the services before the platform is made (a camera, a photos folder).
+    explicit TestPlatform(double scale = 1, std::filesystem::path bundleFolder = {},
+                          std::filesystem::path tilesFolder = {},
+                          const std::function<void(zv::PlatformServices&)>& adjust = {});
     std::string takeLog();
     void tap(zv::Point p);
     // The app's own step on the virtual clock: timers at their due times, frames as a display shows them.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestPlatform.h"
-#include "platform/core/Bundle.h"
+#include "platform/graphics/PictureBundle.h"
 #include "platform/graphics/Image.h"
 
 using namespace zv;
@@ -12,7 +12,7 @@ TEST(Bundle, NamedImagesComeFromTheTopLevelOnly) {
     std::filesystem::create_directories(folder.path / "sub");
     folder.writePng("sub/inner.png", 4, 4, 0, 1, 0);
     folder.writePng("only@2x.png", 8, 8, 0, 0, 1);  // a sharper twin without its plain file
-    Bundle bundle(folder.path, 1);
+    PictureBundle bundle(folder.path, 1);
     struct Case {
         const char* name;
         bool found;
@@ -35,7 +35,7 @@ TEST(Bundle, SharperTwinKeepsThePointSize) {
     folder.writePng("back_btn1.png", 74, 50, 1, 0, 0);
     folder.writePng("back_btn1@2x.png", 148, 100, 1, 0, 0);
     for (double scale : {1.0, 2.0, 3.0}) {
-        Bundle bundle(folder.path, scale);
+        PictureBundle bundle(folder.path, scale);
         auto image = bundle.imageNamed("back_btn1.png");
         ASSERT_TRUE(image);
         EXPECT_EQ(image->size(), (Size{74, 50})) << scale;
@@ -46,7 +46,7 @@ TEST(Bundle, SharperTwinKeepsThePointSize) {
 TEST(Bundle, ResourcesByNameAndType) {
     zvtest::TempFolder folder;
     folder.writeText("Description.txt", "history");
-    Bundle bundle(folder.path / "", 1);
+    Bundle bundle(folder.path / "");
     EXPECT_EQ(bundle.resourcePath(), folder.path.string());
     EXPECT_EQ(bundle.pathForResource("Description", "txt"), folder.path / "Description.txt");
     EXPECT_FALSE(bundle.pathForResource("description", "txt"));

@@ -56,8 +56,8 @@ TEST(ButtonEvents, TouchPathsAndTheirActions) {
 
 TEST(ButtonEvents, HighlightedWhileTheFingerIsDownAndInside) {
     ButtonOnScreen s;
-    auto normal = std::make_shared<Image>(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4), 1);
-    auto pressed = std::make_shared<Image>(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4), 1);
+    auto normal = std::make_shared<Image>(CairoSurface::image(CAIRO_FORMAT_ARGB32, 4, 4), 1);
+    auto pressed = std::make_shared<Image>(CairoSurface::image(CAIRO_FORMAT_ARGB32, 4, 4), 1);
     s.button->setBackgroundImage(normal, kStateNormal);
     s.button->setBackgroundImage(pressed, kStateHighlighted);
     s.platform.app->touchDown(0, {150, 120});
@@ -71,7 +71,7 @@ TEST(ButtonEvents, HighlightedWhileTheFingerIsDownAndInside) {
 
 TEST(ButtonEvents, MissingPictureLeavesThatStateBlank) {
     ButtonOnScreen s;
-    auto normal = std::make_shared<Image>(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4), 1);
+    auto normal = std::make_shared<Image>(CairoSurface::image(CAIRO_FORMAT_ARGB32, 4, 4), 1);
     s.button->setBackgroundImage(normal, kStateNormal);
     s.button->setBackgroundImage(nullptr, kStateHighlighted);
     s.platform.app->touchDown(0, {150, 120});

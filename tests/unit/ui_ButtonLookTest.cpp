@@ -10,12 +10,12 @@ using namespace zv;
 namespace {
 
 std::shared_ptr<Image> solid(double r, double g, double b) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, r, g, b);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    return std::make_shared<Image>(surface, 1);
+    CairoSurface surface = CairoSurface::image(CAIRO_FORMAT_ARGB32, 4, 4);
+    CairoContext cr = makeContext(surface);
+    cairo_set_source_rgb(cr.get(), r, g, b);
+    cairo_paint(cr.get());
+    cr.reset();
+    return std::make_shared<Image>(std::move(surface), 1);
 }
 
 }  // namespace

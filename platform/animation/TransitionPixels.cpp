@@ -1,0 +1,271 @@
+#include "platform/animation/TransitionPixels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace zv {
+namespace {
+
+std::uint32_t crossFadePixel(std::uint32_t b, std::uint32_t a, unsigned w) {
+    unsigned iw = 256 - w;
+    std::uint32_t rb = (((a & 0xFF00FF) * w + (b & 0xFF00FF) * iw) >> 8) & 0xFF00FF;
+    std::uint32_t g = (((a & 0xFF00) * w + (b & 0xFF00) * iw) >> 8) & 0xFF00;
+    return 0xFF000000u | rb | g;
+}
+
+struct RectListRelease {
+    void operator()(cairo_rectangle_list_t* list) const { cairo_rectangle_list_destroy(list); }
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+// Eight pixels at a time where the processor has AVX2 (checked once, at run time).
+__attribute__((target("avx2"))) int crossFadeAvx2(const std::uint32_t* before, const std::uint32_t* after,
+                                                  std::uint32_t* out, int count, unsigned weight) {
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i wa = _mm256_set1_epi16(short(weight)), wb = _mm256_set1_epi16(short(256 - weight));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(before + i));
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(after + i));
+        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wb),
+                                      _mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), wa));
+        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wb),
+                                      _mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), wa));
+        __m256i mixed = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_or_si256(mixed, opaque));
+    }
+    return i;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+}  // namespace
+
+void crossFadeOpaque(const std::uint32_t* before, const std::uint32_t* after, std::uint32_t* out, int count,
+                     unsigned weight) {
+    int i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasAvx2) i = crossFadeAvx2(before, after, out, count, weight);
+#endif
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes: b × (256 - w) + a × w stays below 2^16.
+    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i wa = _mm_set1_epi16(short(weight)), wb = _mm_set1_epi16(short(256 - weight));
+    for (; i + 4 <= count; i += 4) {
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + i));
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(after + i));
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wb),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), wa));
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wb),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), wa));
+        __m128i mixed = _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(mixed, opaque));
+    }
+#endif
+    for (; i < count; ++i) out[i] = crossFadePixel(before[i], after[i], weight);
+}
+
+std::optional<PixelLook> PixelLook::of(cairo_surface_t* surface) {
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24)
+        return std::nullopt;
+    cairo_surface_flush(surface);
+    return PixelLook{cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
+                     cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
+}
+
+std::optional<PixelTarget> PixelTarget::open(cairo_t* cr, int w, int h) {
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (w <= 0 || h <= 0 || target != cairo_get_target(cr) ||
+        cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return std::nullopt;
+    cairo_format_t format = cairo_image_surface_get_format(target);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return std::nullopt;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::round(m.x0) || m.y0 != std::round(m.y0))
+        return std::nullopt;
+    double dx = 0, dy = 0;
+    cairo_surface_get_device_offset(target, &dx, &dy);
+    if (dx != 0 || dy != 0) return std::nullopt;
+    std::unique_ptr<cairo_rectangle_list_t, RectListRelease> clip(cairo_copy_clip_rectangle_list(cr));
+    if (!clip || clip->status != CAIRO_STATUS_SUCCESS) return std::nullopt;
+
+    PixelTarget t;
+    t.target_ = target;
+    t.ox_ = int(m.x0), t.oy_ = int(m.y0);
+    t.w_ = w, t.h_ = h;
+    int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
+    for (int k = 0; k < clip->num_rectangles; ++k) {
+        // Clip rectangles come in user space, which is the rectangle's own pixels.
+        const cairo_rectangle_t& r = clip->rectangles[k];
+        ClipBox b{std::max({0, int(std::ceil(r.x - 1e-9)), -t.ox_}), std::max({0, int(std::ceil(r.y - 1e-9)), -t.oy_}),
+                  std::min({w, int(std::floor(r.x + r.width + 1e-9)), tw - t.ox_}),
+                  std::min({h, int(std::floor(r.y + r.height + 1e-9)), th - t.oy_})};
+        if (b.x1 > b.x0 && b.y1 > b.y0) t.clip_.push_back(b);
+    }
+    cairo_surface_flush(target);
+    t.data_ = cairo_image_surface_get_data(target);
+    t.stride_ = cairo_image_surface_get_stride(target);
+    return t;
+}
+
+PixelTarget::PixelTarget(PixelTarget&& other) noexcept
+    : target_(other.target_),
+      data_(other.data_),
+      stride_(other.stride_),
+      ox_(other.ox_),
+      oy_(other.oy_),
+      w_(other.w_),
+      h_(other.h_),
+      clip_(std::move(other.clip_)),
+      written_(other.written_) {
+    other.target_ = nullptr;
+}
+
+PixelTarget::~PixelTarget() { handBack(); }
+
+void PixelTarget::handBack() {
+    if (target_ && written_.x1 > written_.x0 && written_.y1 > written_.y0) {
+        cairo_surface_mark_dirty_rectangle(target_, ox_ + written_.x0, oy_ + written_.y0, written_.x1 - written_.x0,
+                                           written_.y1 - written_.y0);
+    }
+    written_ = {0, 0, 0, 0};
+}
+
+template <class F>
+void PixelTarget::eachSpan(int y, int x0, int x1, F&& write) {
+    if (y < 0 || y >= h_) return;
+    x0 = std::max(x0, 0), x1 = std::min(x1, w_);
+    if (x1 <= x0) return;
+    auto* row = reinterpret_cast<std::uint32_t*>(data_ + size_t(y + oy_) * stride_) + ox_;
+    for (const ClipBox& c : clip_) {
+        if (y < c.y0 || y >= c.y1) continue;
+        int a = std::max(x0, c.x0), b = std::min(x1, c.x1);
+        if (b <= a) continue;
+        write(row, a, b);
+        if (written_.x1 <= written_.x0) {
+            written_ = {a, y, b, y + 1};
+        } else {
+            written_ = {std::min(written_.x0, a), std::min(written_.y0, y), std::max(written_.x1, b),
+                        std::max(written_.y1, y + 1)};
+        }
+    }
+}
+
+void PixelTarget::copyRow(int y, int x0, int x1, const PixelLook& look, int dx, int dy) {
+    eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) {
+        const std::uint32_t* src = look.row(y + dy) + dx;
+        int x = a;
+#if defined(__SSE2__)
+        // Two vectors an iteration keep up with memcpy.
+        const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+        for (; x + 8 <= b; x += 8) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(v, opaque));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 4), _mm_or_si128(u, opaque));
+        }
+#endif
+        for (; x < b; ++x) row[x] = src[x] | 0xFF000000u;
+    });
+}
+
+void PixelTarget::mapRow(int y, int x0, int x1, const PixelLook& look, int srcY, double srcX0, double step) {
+    const std::uint32_t* src = look.row(std::clamp(srcY, 0, look.height - 1));
+    std::int64_t last = look.width - 1;
+    // Source positions in 32.32 fixed point, one step a pixel.
+    auto fixed = [](double v) { return std::int64_t(std::llround(v * 4294967296.0)); };
+    std::int64_t dx = fixed(step);
+    eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) {
+        // A hair before the centre, as pixman samples, so that both pick the same pixel on a tie.
+        std::int64_t at = fixed(srcX0 + (a - x0 + 0.5) * step) - (std::int64_t(1) << 16);
+        int x = a;
+        // The ends may fall a hair outside the look; the run between needs no clamping.
+        while (x < b && (at >> 32) < 0) row[x++] = src[0] | 0xFF000000u, at += dx;
+        int end = b;
+        while (end > x && ((at + std::int64_t(end - 1 - x) * dx) >> 32) > last) --end;
+        for (; x + 4 <= end; x += 4, at += 4 * dx) {
+            row[x] = src[at >> 32] | 0xFF000000u;
+            row[x + 1] = src[(at + dx) >> 32] | 0xFF000000u;
+            row[x + 2] = src[(at + 2 * dx) >> 32] | 0xFF000000u;
+            row[x + 3] = src[(at + 3 * dx) >> 32] | 0xFF000000u;
+        }
+        for (; x < end; ++x, at += dx) row[x] = src[at >> 32] | 0xFF000000u;
+        for (; x < b; ++x) row[x] = src[last] | 0xFF000000u;
+    });
+}
+
+PixelTarget::Tint PixelTarget::tint(double r, double g, double b, double alpha) {
+    auto byte = [](double v) { return std::uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    Tint t;
+    t.alpha = unsigned(std::lround(std::clamp(alpha, 0.0, 1.0) * 256));
+    t.colour = 0xFF000000u | byte(r) << 16 | byte(g) << 8 | byte(b);
+    t.red = byte(r) * t.alpha, t.green = byte(g) * t.alpha, t.blue = byte(b) * t.alpha;
+    return t;
+}
+
+void PixelTarget::tintRow(int y, int x0, int x1, const Tint& t) {
+    if (t.alpha >= 256) {
+        eachSpan(y, x0, x1, [&](std::uint32_t* row, int s, int e) {
+            int x = s;
+#if defined(__SSE2__)
+            const __m128i v = _mm_set1_epi32(int(t.colour));
+            for (; x + 8 <= e; x += 8) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 4), v);
+            }
+#endif
+            for (; x < e; ++x) row[x] = t.colour;
+        });
+        return;
+    }
+    unsigned ia = 256 - t.alpha;
+    eachSpan(y, x0, x1, [&](std::uint32_t* row, int s, int e) {
+        int x = s;
+#if defined(__SSE2__)
+        // dst × (256 - a) + colour × a, in 16-bit lanes, four pixels at a time.
+        const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xFF000000u));
+        const __m128i keep = _mm_set1_epi16(short(ia));
+        const __m128i add = _mm_set_epi16(0, short(t.red), short(t.green), short(t.blue), 0, short(t.red),
+                                          short(t.green), short(t.blue));
+        for (; x + 4 <= e; x += 4) {
+            __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), keep), add), 8);
+            __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), keep), add), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+        }
+#endif
+        for (; x < e; ++x) {
+            std::uint32_t p = row[x];
+            std::uint32_t nr = (((p >> 16) & 0xFF) * ia + t.red) >> 8, ng = (((p >> 8) & 0xFF) * ia + t.green) >> 8,
+                          nb = ((p & 0xFF) * ia + t.blue) >> 8;
+            row[x] = 0xFF000000u | nr << 16 | ng << 8 | nb;
+        }
+    });
+}
+
+void PixelTarget::crossFadeRow(int y, int x0, int x1, const PixelLook& before, const PixelLook& after,
+                               unsigned weight) {
+    eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) {
+        crossFadeOpaque(before.row(y) + a, after.row(y) + a, row + a, b - a, weight);
+    });
+}
+
+bool crossFadeInto(cairo_t* cr, cairo_surface_t* before, cairo_surface_t* after, int w, int h, double progress) {
+    auto b = PixelLook::of(before), a = PixelLook::of(after);
+    if (!b || !a || b->width < w || b->height < h || a->width < w || a->height < h) return false;
+    auto target = PixelTarget::open(cr, w, h);
+    if (!target) return false;
+    unsigned weight = unsigned(std::lround(std::clamp(progress, 0.0, 1.0) * 256));
+    for (int y = 0; y < h; ++y) target->crossFadeRow(y, 0, w, *b, *a, weight);
+    return true;
+}
+
+}  // namespace zv

@@ -1,0 +1,81 @@
+#pragma once
+// Transition frames written straight into the target's pixels, row by row, for what cairo draws slowly:
+// the cross-fade of two opaque looks (pixman takes about four copies' time a pixel; this, two), and
+// the slanted strips of the curl and the scaled strips of the suck, which cairo composites one short
+// row at a time at a fixed cost each. Only for opaque (RGB24) looks, which need no blending.
+#include <cairo.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace zv {
+
+// Writes `out` = `before` + (`after` - `before`) × weight / 256 for `count` pixels of 32 bits
+// (B, G, R, X in memory), with an opaque alpha byte. `weight` is 0 to 256.
+void crossFadeOpaque(const std::uint32_t* before, const std::uint32_t* after, std::uint32_t* out, int count,
+                     unsigned weight);
+
+// The pixels of an opaque (RGB24) look, read directly.
+struct PixelLook {
+    const unsigned char* data = nullptr;
+    int stride = 0, width = 0, height = 0;
+    const std::uint32_t* row(int y) const { return reinterpret_cast<const std::uint32_t*>(data + size_t(y) * stride); }
+    // Nothing unless `surface` is an RGB24 image surface.
+    static std::optional<PixelLook> of(cairo_surface_t* surface);
+};
+
+// The (0, 0, w, h) rectangle of cr's user space as pixels, where cr draws straight into an ARGB32 or
+// RGB24 image surface through a whole-pixel translation, under a clip of rectangles (open() gives
+// nothing otherwise). Each row operation writes the pixels [x0, x1) of row y of the rectangle that lie
+// inside it and inside the clip, and leaves them opaque. Destruction tells cairo what was written.
+class PixelTarget {
+public:
+    static std::optional<PixelTarget> open(cairo_t* cr, int w, int h);
+    PixelTarget(PixelTarget&& other) noexcept;
+    PixelTarget& operator=(PixelTarget&&) = delete;
+    ~PixelTarget();
+
+    int width() const { return w_; }
+    int height() const { return h_; }
+
+    // Source pixel (x + dx, y + dy) of `look` for each pixel (x, y); the caller keeps it in the look.
+    void copyRow(int y, int x0, int x1, const PixelLook& look, int dx, int dy);
+    // Source pixel (floor(srcX0 + (x - x0 + 0.5) × step), srcY), nearest sampling along the row.
+    void mapRow(int y, int x0, int x1, const PixelLook& look, int srcY, double srcX0, double step);
+    // An unpremultiplied colour at an alpha (0 to 1) over what is there, worked out once for many rows.
+    struct Tint {
+        std::uint32_t colour = 0;                    // opaque, for a whole-alpha tint
+        std::uint32_t red = 0, green = 0, blue = 0;  // channel × alpha, of 255 × 256
+        unsigned alpha = 0;                          // of 256
+    };
+    static Tint tint(double r, double g, double b, double alpha);
+    void tintRow(int y, int x0, int x1, const Tint& tint);
+    void crossFadeRow(int y, int x0, int x1, const PixelLook& before, const PixelLook& after, unsigned weight);
+
+    // Before cairo draws on the same target again, and after, before writing again.
+    void handBack();
+    void reclaim() { cairo_surface_flush(target_); }
+
+private:
+    PixelTarget() = default;
+    // The parts of [x0, x1) of row y that may be written, in the rectangle's coordinates.
+    template <class F>
+    void eachSpan(int y, int x0, int x1, F&& write);
+
+    cairo_surface_t* target_ = nullptr;
+    unsigned char* data_ = nullptr;
+    int stride_ = 0, ox_ = 0, oy_ = 0, w_ = 0, h_ = 0;
+    struct ClipBox {
+        int x0, y0, x1, y1;
+    };
+    std::vector<ClipBox> clip_;
+    ClipBox written_{0, 0, 0, 0};
+};
+
+// Cross-fades two opaque (RGB24) looks of w × h pixels into the rectangle (0, 0, w, h) of cr's user
+// space at `progress`, as painting `before` and then `after` at that alpha would; false (drawing
+// nothing) where PixelTarget cannot open or a look is not RGB24.
+bool crossFadeInto(cairo_t* cr, cairo_surface_t* before, cairo_surface_t* after, int w, int h, double progress);
+
+}  // namespace zv

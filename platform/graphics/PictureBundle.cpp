@@ -1,0 +1,70 @@
+#include "platform/graphics/PictureBundle.h"
+
+#include <system_error>
+
+#include "platform/core/EventLog.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/ImageDecodeQueue.h"
+
+namespace zv {
+
+PictureBundle::PictureBundle(std::filesystem::path folder, double scale, EventLog* log)
+    : Bundle(std::move(folder)), scale_(scale), log_(log), decodeQueue_(std::make_shared<ImageDecodeThreads>()) {}
+
+// The decode threads stop (and are waited for) before the pictures they may be decoding go.
+PictureBundle::~PictureBundle() { decodeQueue_.reset(); }
+
+std::shared_ptr<Image> PictureBundle::imageNamed(std::string_view name) {
+    auto found = images_.find(name);
+    if (found != images_.end()) return found->second;
+    auto image = loadImage(name);
+    if (image) {
+        image->setName(std::string(name));
+        image->setDecodeQueue(decodeQueue_);
+    }
+    images_.emplace(std::string(name), image);
+    return image;
+}
+
+void PictureBundle::prefetchImages(std::initializer_list<std::string_view> names) {
+    for (auto name : names) {
+        if (auto image = imageNamed(name)) image->decodeAhead();
+    }
+}
+
+std::vector<std::string> PictureBundle::decodedImageNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, image] : images_) {
+        if (image && image->isDecoded()) names.push_back(name);
+    }
+    return names;
+}
+
+std::shared_ptr<Image> PictureBundle::loadImage(std::string_view name) const {
+    if (!isPlainFileName(name) || name.find("..") != std::string_view::npos) return nullptr;
+    std::string file(name);
+    std::error_code ec;
+    // The plain file is the contract; its "@2x" twin only sharpens it.
+    if (!std::filesystem::is_regular_file(folder() / file, ec)) return nullptr;
+    if (scale_ > 1) {
+        auto dot = file.rfind('.');
+        std::string hi = dot == std::string::npos ? file + "@2x" : file.substr(0, dot) + "@2x" + file.substr(dot);
+        if (std::filesystem::is_regular_file(folder() / hi, ec)) {
+            auto twin = Image::readFileHeader(folder() / hi);
+            if (twin && twin->withinLimit()) return std::make_shared<Image>(folder() / hi, *twin, 2);
+        }
+    }
+    auto header = Image::readFileHeader(folder() / file);
+    if (!header) return nullptr;
+    if (!header->withinLimit()) {
+        if (log_) {
+            log_->log("image " + file + " is " + std::to_string(header->width) + " x " +
+                      std::to_string(header->height) + " pixels, over the decode limit of " +
+                      std::to_string(kMaxImagePixels) + " pixels; treated as missing");
+        }
+        return nullptr;
+    }
+    return std::make_shared<Image>(folder() / file, *header, 1);
+}
+
+}  // namespace zv

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "CameraViewController.h"
+#include "MainViewController.h"
+#include "TestPlatform.h"
+#include "platform/graphics/Image.h"
+#include "platform/media/TestCamera.h"
+#include "platform/nav/NavigationController.h"
+
+using namespace zv;
+
+namespace {
+
+// The capture screen pushed over a main screen, on the demo bundle, with a test camera or none.
+struct CaptureScreen {
+    bool withCamera;
+    zvtest::TempFolder photos;
+    zvtest::TestPlatform platform{1, ZV_DEFAULT_BUNDLE, {}, [this](PlatformServices& s) {
+                                      s.photos = photos.path;
+                                      if (withCamera)
+                                          s.camera = [](RunLoop&, EventLog&) { return std::make_unique<TestCamera>(); };
+                                  }};
+    std::shared_ptr<NavigationController> navigation;
+    std::shared_ptr<CameraViewController> screen;
+    Button sender;  // the actions ignore who sent them
+
+    explicit CaptureScreen(bool camera) : withCamera(camera) {
+        navigation = std::make_shared<NavigationController>(*platform.app,
+                                                            ViewController::create<MainViewController>(*platform.app));
+        navigation->setNavigationBarHidden(true);
+        platform.app->window().addSubview(navigation->view());
+        platform.app->window().makeKeyAndVisible();
+        screen = ViewController::create<CameraViewController>(*platform.app);
+        navigation->pushViewController(screen, false);
+        platform.app->commit();
+        platform.wait(1);
+        platform.takeLog();
+    }
+    // A picture as the picker delivers one.
+    void deliverPicture() {
+        CairoSurface pixels = CairoSurface::image(CAIRO_FORMAT_RGB24, 64, 48);
+        screen->imagePickerDidFinishPickingImage(*screen->picker(), std::make_shared<Image>(std::move(pixels), 1), {});
+        platform.app->commit();
+        platform.wait(1);
+    }
+};
+
+}  // namespace
+
+TEST(CameraViewController, ARebuildStopsTheOldLocationManagerAndTheOldMapSpeaksNoMore) {
+    CaptureScreen s(true);
+    auto firstManager = s.screen->locationManager();
+    auto firstMap = s.screen->myMapView();
+    ASSERT_TRUE(firstManager && firstMap);
+    EXPECT_TRUE(firstManager->updating());
+
+    s.screen->mapButtonAction(s.sender);
+    EXPECT_FALSE(firstManager->updating());  // replaced: stopped, and it would tell the screen nothing
+    EXPECT_NE(s.screen->locationManager(), firstManager);
+    s.platform.app->location().inject({10.5, 20.25});
+    EXPECT_EQ(s.screen->location, (Coordinate{10.5, 20.25}));
+
+    // Saving or cancelling the form rebuilds camera mode with a new map; the old one's callbacks are
+    // not the screen's business.
+    s.deliverPicture();
+    s.screen->cancelAction(s.sender);
+    auto secondMap = s.screen->myMapView();
+    EXPECT_NE(secondMap, firstMap);
+    EXPECT_FALSE(firstMap->showsUserLocation());  // the old map follows the visitor no longer
+    s.screen->regionDidChange(*firstMap, false);
+    s.screen->regionWillChange(*firstMap, true);
+    EXPECT_EQ(s.screen->myMapView(), secondMap);
+    EXPECT_EQ(s.screen->location, (Coordinate{10.5, 20.25}));  // kept across rebuilds with a camera
+}
+
+TEST(CameraViewController, TheFormShowsZeroAsSouthAndWestWithItsTrailingSpace) {
+    CaptureScreen s(true);
+    s.deliverPicture();
+    ASSERT_TRUE(s.screen->saveViewDetail && s.screen->saveViewDetail->superview());
+    EXPECT_EQ(s.screen->latlabel->text(), "0º 0' 0.00s S ");
+    EXPECT_EQ(s.screen->longlabel->text(), "0º 0' 0.00s W ");
+    EXPECT_EQ(s.screen->preview->image(), s.screen->storeImage());
+    EXPECT_EQ(s.screen->locationManager()->updating(), false);  // stopped with the picture
+}
+
+TEST(CameraViewController, TheDescriptionsReturnKeyClosesTheKeyboardAndPastedLineBreaksStay) {
+    CaptureScreen s(true);
+    s.deliverPicture();
+    s.platform.tap({160, 200});  // the description
+    ASSERT_TRUE(s.screen->desField->editing());
+    s.platform.app->typeText("Walls");
+    s.platform.app->pressKey(Key::Return);
+    EXPECT_EQ(s.screen->desField->text(), "Walls");
+    EXPECT_FALSE(s.screen->desField->editing());
+
+    s.platform.tap({160, 200});
+    s.platform.app->clipboard().setText("Pasted text\nsecond line");
+    s.platform.app->pressKey(Key::Paste);
+    EXPECT_EQ(s.screen->desField->text(), "WallsPasted text\nsecond line");
+    // The rule itself: only a lone line feed is refused.
+    TextView& view = *s.screen->desField;
+    EXPECT_TRUE(s.screen->textViewShouldChangeTextInRange(view, {0, 0}, "\n\n"));
+    EXPECT_TRUE(s.screen->textViewShouldChangeTextInRange(view, {0, 0}, "a\n"));
+    EXPECT_TRUE(view.editing());
+    EXPECT_FALSE(s.screen->textViewShouldChangeTextInRange(view, {0, 0}, "\n"));
+    EXPECT_FALSE(view.editing());
+
+    // The name field's return key ends its editing.
+    s.platform.tap({60, 103});
+    ASSERT_TRUE(s.screen->nameField->editing());
+    s.platform.app->pressKey(Key::Return);
+    EXPECT_FALSE(s.screen->nameField->editing());
+}
+
+TEST(CameraViewController, WithoutACameraEachSiteMapStartsAtTheSiteAndAPictureTakesTheMapsCentre) {
+    CaptureScreen s(false);
+    Coordinate site{static_cast<double>(56.79812f), static_cast<double>(-2.344650f)};
+    EXPECT_EQ(s.screen->location, site);
+    EXPECT_EQ(s.screen->locationManager(), nullptr);  // no positioning in this configuration
+    EXPECT_EQ(s.screen->span.latitudeDelta, static_cast<double>(0.009f));
+
+    s.screen->myMapView()->setCenterCoordinate({56.8, -2.35}, false);
+    s.deliverPicture();
+    EXPECT_EQ(s.screen->location, (Coordinate{56.8, -2.35}));
+    EXPECT_EQ(s.screen->latlabel->text(), "56º 47' 60.00s N ");
+
+    // Cancelling the form builds the site map again, back at the site; the old map is gone.
+    auto before = s.screen->mapViewDetail;
+    s.screen->cancelAction(s.sender);
+    EXPECT_EQ(s.screen->location, site);
+    EXPECT_EQ(before->superview(), nullptr);
+    EXPECT_EQ(s.screen->view()->subviews().size(), 1u);
+}

@@ -1,0 +1,111 @@
+"""Writes the demo tile sets: standard.mbtiles (PNG) and hybrid.mbtiles (JPEG).
+
+Each zoom level is drawn whole over the area it covers and cut into 256-pixel tiles, so labels
+and textures run on across tile edges. The area shrinks as the zoom grows, which keeps the pair
+small: the site map opens at a span of 0.09 degrees (zoom 12 to 13 at the panel's size) and the
+closest look asked for is 0.009 degrees (zoom 15 to 16); the sets hold zoom 10 to 17.
+Usage: python3 -m tiles.generate OUTPUT_DIR [LEVEL...]
+"""
+
+import io
+import os
+import sqlite3
+import sys
+from multiprocessing import Pool
+
+import numpy as np
+from PIL import Image
+
+import quorin as SITE
+from tiles import geo
+
+# Metres around the castle that each level covers.
+RADIUS = {10: 26000, 11: 20000, 12: 14000, 13: 9000, 14: 5500, 15: 3500, 16: 2000, 17: 1200}
+
+ATTRIBUTION = "\u00a9 Quorin demo maps \u00b7 fictional"
+
+
+def surface_rgb(surface):
+    surface.flush()
+    h, w, stride = surface.get_height(), surface.get_width(), surface.get_stride()
+    buf = np.frombuffer(surface.get_data(), dtype=np.uint8).reshape(h, stride)[:, :w * 4]
+    return np.ascontiguousarray(buf.reshape(h, w, 4)[:, :, 2::-1])
+
+
+def encode(tile, fmt):
+    out = io.BytesIO()
+    img = Image.fromarray(tile, "RGB")
+    if fmt == "png":
+        # Flat colours: a palette keeps the files small without a visible change.
+        img = img.quantize(colors=96, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
+        img.save(out, "PNG", optimize=True)
+    else:
+        img.save(out, "JPEG", quality=72, optimize=True, progressive=False, subsampling="4:2:0")
+    return out.getvalue()
+
+
+def render_level(args):
+    style, z = args
+    frame = geo.Frame(z, RADIUS[z])
+    if style == "standard":
+        from tiles import standard
+        rgb = surface_rgb(standard.draw(frame))
+        fmt = "png"
+    else:
+        from tiles import hybrid
+        rgb = hybrid.draw(frame)
+        fmt = "jpg"
+    tiles = []
+    for row in range(frame.rows):
+        for col in range(frame.cols):
+            tile = rgb[row * geo.TILE:(row + 1) * geo.TILE, col * geo.TILE:(col + 1) * geo.TILE]
+            y = frame.ty0 + row
+            tiles.append((z, frame.tx0 + col, (1 << z) - 1 - y, encode(np.ascontiguousarray(tile), fmt)))
+    return style, z, tiles, frame.bounds_degrees()
+
+
+def write(path, name, fmt, levels, bounds):
+    if os.path.exists(path):
+        os.remove(path)
+    db = sqlite3.connect(path)
+    db.execute("PRAGMA page_size = 4096")
+    db.execute("CREATE TABLE metadata (name TEXT, value TEXT)")
+    db.execute("CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER, tile_data BLOB)")
+    db.execute("CREATE UNIQUE INDEX tile_index ON tiles (zoom_level, tile_column, tile_row)")
+    zs = sorted(levels)
+    meta = [("name", name), ("format", fmt), ("type", "baselayer"), ("version", "1"),
+            ("description", "Fictional demo map of the coast around %s" % SITE.NAME),
+            ("attribution", ATTRIBUTION), ("minzoom", str(zs[0])), ("maxzoom", str(zs[-1])),
+            ("bounds", "%.6f,%.6f,%.6f,%.6f" % bounds),
+            ("center", "%s,%s,%d" % (geo.LON0, geo.LAT0, 12))]
+    db.executemany("INSERT INTO metadata VALUES (?, ?)", meta)
+    for z in zs:
+        db.executemany("INSERT INTO tiles VALUES (?, ?, ?, ?)", sorted(levels[z], key=lambda t: t[:3]))
+    db.commit()
+    db.execute("VACUUM")
+    db.close()
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit("usage: python3 -m tiles.generate OUTPUT_DIR [LEVEL...]")
+    out = sys.argv[1]
+    zs = [int(a) for a in sys.argv[2:]] or sorted(RADIUS)
+    os.makedirs(out, exist_ok=True)
+    jobs = [(style, z) for style in ("standard", "hybrid") for z in zs]
+    levels = {"standard": {}, "hybrid": {}}
+    bounds = {}
+    with Pool(min(3, os.cpu_count() or 1)) as pool:
+        for style, z, tiles, b in pool.imap_unordered(render_level, jobs):
+            levels[style][z] = tiles
+            if z == min(zs):
+                bounds[style] = b
+            print("%s z%d: %d tiles, %d kB" % (style, z, len(tiles), sum(len(t[3]) for t in tiles) // 1024))
+    write(os.path.join(out, "standard.mbtiles"), "Quorin demo map", "png", levels["standard"], bounds["standard"])
+    write(os.path.join(out, "hybrid.mbtiles"), "Quorin demo aerial map", "jpg", levels["hybrid"], bounds["hybrid"])
+    for f in ("standard.mbtiles", "hybrid.mbtiles"):
+        print("%s: %d kB" % (f, os.path.getsize(os.path.join(out, f)) // 1024))
+
+
+if __name__ == "__main__":
+    main()
