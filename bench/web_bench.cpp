@@ -11,15 +11,13 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <sstream>
 
+#include "BenchApp.h"
 #include "GuideViewController.h"
-#include "ZarvelloAppDelegate.h"
-#include "platform/app/Application.h"
-#include "platform/core/Bundle.h"
 #include "platform/core/TextFile.h"
 #include "platform/graphics/CairoHandles.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/PictureBundle.h"
 #include "platform/nav/NavigationController.h"
 #include "platform/ui/Button.h"
 #include "platform/web/FileUrl.h"
@@ -36,22 +34,11 @@ constexpr double kStep = 9;  // points a frame: a brisk flick
 const char* const kPage = "tour.html";
 
 // The guide open on the tour page, on the headless platform at scale 2.
-struct Guide {
-    std::ostringstream log;
-    std::unique_ptr<Application> app;
-    std::shared_ptr<ZarvelloAppDelegate> delegate = std::make_shared<ZarvelloAppDelegate>();
+struct Guide : zvbench::BenchApp {
     std::shared_ptr<GuideViewController> guide;
 
-    Guide() {
-        PlatformServices services;
-        services.logStream = &log;
-        services.bundle = ZV_DEFAULT_BUNDLE;
-        services.documents = fs::temp_directory_path() / "zv-bench-docs";
-        services.scale = kScale;
-        app = std::make_unique<Application>(std::move(services));
-        app->launch(delegate);
-        app->present();
-        tap({150, 328});  // agree
+    Guide() : BenchApp(kScale) {
+        tap(kAgree);
         wait(2);
         tap({240, 435});  // the guide
         wait(1.5);
@@ -60,13 +47,8 @@ struct Guide {
         if (!guide) return;
         guide->guideView->loadUrl(fileUrl(fs::path(ZV_DEFAULT_BUNDLE) / kPage));
         wait(0.5);
+        settle();
     }
-    void tap(Point p) {
-        app->touchDown(0, p);
-        app->present();
-        app->touchUp(0, p);
-    }
-    void wait(double seconds) { app->advanceTo(app->clock().now() + seconds); }
 };
 
 // Offsets a frame at a time, down the page and back to the top.
@@ -220,7 +202,7 @@ bool sameColor(const litehtml::web_color& a, const litehtml::web_color& b) {
 
 // The bare paint of one scrolling frame of the tour page.
 struct FramePaint {
-    zv::Bundle bundle{ZV_DEFAULT_BUNDLE, kScale};
+    zv::PictureBundle bundle{ZV_DEFAULT_BUNDLE, kScale};
     std::shared_ptr<Image> frame = bundle.imageNamed("background_map.png");
     std::shared_ptr<Image> cancel = bundle.imageNamed("cancel_btn1.png");
     std::shared_ptr<Image> back = bundle.imageNamed("backward_btn1.png");
@@ -358,6 +340,7 @@ struct FramePaint {
 
 void BM_GuideScrollBaseline(benchmark::State& state) {
     FramePaint paint;
+    paint.paint(0);  // pictures are decoded when first drawn
     Offsets offsets{paint.height - 480};
     for (auto _ : state) paint.paint(offsets.next());
     state.counters["lines"] = paint.lines.size();
