@@ -1,6 +1,7 @@
 #include "platform/web/PageContainer.h"
 
 #include <glib.h>
+#include <pango/pango.h>
 
 #include <cmath>
 #include <cstring>
@@ -409,6 +410,39 @@ void PageContainer::get_media_features(litehtml::media_features& media) const {
     media.color_index = 256;
     media.monochrome = 0;
     media.resolution = 96;
+}
+
+void PageContainer::split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                               const std::function<void(const litehtml::tchar_t*)>& on_space) {
+    if (!text) return;
+    auto length = static_cast<int>(std::strlen(text));
+    if (!g_utf8_validate(text, length, nullptr)) {
+        document_container::split_text(text, on_word, on_space);
+        return;
+    }
+    glong chars = g_utf8_strlen(text, length);
+    std::vector<PangoLogAttr> attrs(static_cast<size_t>(chars) + 1);
+    pango_get_log_attrs(text, length, -1, pango_language_from_string("en"), attrs.data(),
+                        static_cast<int>(attrs.size()));
+    std::string word;
+    auto endWord = [&] {
+        if (!word.empty()) on_word(word.c_str());
+        word.clear();
+    };
+    const char* at = text;
+    for (glong i = 0; i < chars; ++i) {
+        const char* next = g_utf8_next_char(at);
+        char c = *at;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            endWord();
+            on_space(std::string(1, c).c_str());
+        } else {
+            if (attrs[i].is_line_break) endWord();
+            word.append(at, next);
+        }
+        at = next;
+    }
+    endWord();
 }
 
 void PageContainer::get_language(litehtml::tstring& language, litehtml::tstring& culture) const {

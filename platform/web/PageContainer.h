@@ -88,6 +88,11 @@ public:
                                                       const std::shared_ptr<litehtml::document>& doc) override;
     void get_media_features(litehtml::media_features& media) const override;
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
+    // Words end at spaces, as the layout engine has them, and also wherever a line may break inside
+    // what it would take for one word (after a hyphen or a dash, between ideographs), as Unicode's
+    // line breaking rules say.
+    void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                    const std::function<void(const litehtml::tchar_t*)>& on_space) override;
 
 private:
     using Clip = DisplayList::Clip;

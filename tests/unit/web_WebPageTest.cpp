@@ -340,3 +340,32 @@ TEST(WebPage, DrawsWhatLiesInSightAsTheWholePageShowsIt) {
         EXPECT_TRUE(samePixels(strip, part)) << "at " << top;
     }
 }
+
+TEST(WebPage, WordsEndWhereALineMayBreak) {
+    // At spaces, as the layout engine splits text, and inside runs without a space where Unicode's
+    // line breaking rules allow a break.
+    struct Case {
+        const char* text;
+        const char* split;  // words in [], spaces as _
+    } cases[] = {
+        {"one two", "[one]_[two]"},
+        {" lead\\tand\\ntrail ", "_[lead]_[and]_[trail]_"},
+        {"www.quorin-castle.example.org", "[www.quorin-][castle.example.org]"},
+        {"siege\u2014time", "[siege][\u2014][time]"},  // a dash may stand alone at a line's end or start
+        {"1290-1310", "[1290-1310]"},
+        {"-5 \u00b0C", "[-5]_[\u00b0C]"},
+        {"\u57ce\u5821\u82b1\u56ed", "[\u57ce][\u5821][\u82b1][\u56ed]"},
+        {"caf\u00e9", "[caf\u00e9]"},
+    };
+    Site s;
+    PageContainer container(s.folder.path / "p.html", s.policy, s.engine.fonts(), s.engine.images());
+    for (const auto& c : cases) {
+        std::string text = c.text, out;
+        for (size_t at; (at = text.find("\\t")) != std::string::npos;) text.replace(at, 2, "\t");
+        for (size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, "\n");
+        container.split_text(
+            text.c_str(), [&](const char* word) { out += "[" + std::string(word) + "]"; },
+            [&](const char*) { out += "_"; });
+        EXPECT_EQ(out, c.split) << c.text;
+    }
+}
