@@ -1,7 +1,7 @@
 #pragma once
 // What the layout engine asks of its host for one page: fonts, text, pictures, style sheets,
-// backgrounds, borders, list markers and clips, all in points and drawn with cairo.
-// Every file it reads goes through the page's link policy.
+// backgrounds, borders, list markers and clips, all in points and drawn with cairo, from a record
+// of what the page draws once it has been drawn. Every file it reads goes through the page's link policy.
 #include <cairo.h>
 #include <litehtml/litehtml.h>
 
