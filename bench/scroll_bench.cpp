@@ -109,7 +109,7 @@ PangoContextHandle textContext() {
 
 PangoLayoutHandle textLayout(PangoContext* context, const std::string& text) {
     PangoLayoutHandle layout(pango_layout_new(context));
-    PangoFontDescriptionHandle font(Font::named("Verdana", 15).description());
+    PangoFontDescriptionHandle font = Font::named("Verdana", 15).description();
     pango_layout_set_font_description(layout.get(), font.get());
     pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
     pango_layout_set_width(layout.get(), static_cast<int>((kTextFrame.width - 16) * PANGO_SCALE));

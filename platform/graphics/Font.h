@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/graphics/CairoHandles.h"
+
 namespace zv {
 
 struct Font {
@@ -15,8 +17,8 @@ struct Font {
     static Font system(double size) { return {"DejaVu Sans", size, false}; }
     static Font boldSystem(double size) { return {"DejaVu Sans", size, true}; }
 
-    // Caller frees with pango_font_description_free.
-    PangoFontDescription* description() const;
+    // A new pango description of this font, owned by the handle.
+    PangoFontDescriptionHandle description() const;
     friend bool operator==(const Font&, const Font&) = default;
 };
 

@@ -103,7 +103,7 @@ void LongTextLayout::layOutIfNeeded() const {
     }
     size_t nextAttribute = 0;
 
-    PangoFontDescriptionHandle font(font_.description());
+    PangoFontDescriptionHandle font = font_.description();
     int width = width_ > 0 ? static_cast<int>(width_ * PANGO_SCALE) : -1;
     std::string shown;
     for (auto [begin, end] : paragraphsOf(text_)) {

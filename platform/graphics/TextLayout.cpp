@@ -25,7 +25,7 @@ void TextLayout::setFont(const Font& font) {
     if (fontSet_ && font == font_) return;
     font_ = font;
     fontSet_ = true;
-    PangoFontDescriptionHandle d(font.description());
+    PangoFontDescriptionHandle d = font.description();
     pango_layout_set_font_description(layout_.get(), d.get());
 }
 

@@ -1,5 +1,7 @@
 #include "platform/nav/NavigationBar.h"
 
+#include "platform/graphics/CairoHandles.h"
+
 namespace zv {
 
 void NavigationBar::setBarStyle(BarStyle style) {
@@ -9,7 +11,8 @@ void NavigationBar::setBarStyle(BarStyle style) {
 
 void NavigationBar::drawContent(cairo_t* cr, DrawContext&) {
     Rect b = bounds();
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, b.y, 0, b.maxY());
+    CairoPattern gradient(cairo_pattern_create_linear(0, b.y, 0, b.maxY()));
+    cairo_pattern_t* g = gradient.get();
     if (style_ == BarStyle::Black) {
         cairo_pattern_add_color_stop_rgb(g, 0, 0.25, 0.25, 0.25);
         cairo_pattern_add_color_stop_rgb(g, 1, 0.02, 0.02, 0.02);
@@ -20,7 +23,6 @@ void NavigationBar::drawContent(cairo_t* cr, DrawContext&) {
     cairo_set_source(cr, g);
     cairo_rectangle(cr, b.x, b.y, b.width, b.height);
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
 }
 
 }  // namespace zv

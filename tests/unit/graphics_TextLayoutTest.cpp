@@ -26,7 +26,7 @@ bool rowHasInk(cairo_surface_t* surface, int y) {
 // The same text as one pango layout, to hold the paragraph layout against.
 PangoLayoutHandle wholeLayout(PangoContext* context, const std::string& text, double width) {
     PangoLayoutHandle layout(pango_layout_new(context));
-    PangoFontDescriptionHandle font(Font::named("Verdana", 15).description());
+    PangoFontDescriptionHandle font = Font::named("Verdana", 15).description();
     pango_layout_set_font_description(layout.get(), font.get());
     pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
     pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
