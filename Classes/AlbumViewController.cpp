@@ -213,25 +213,18 @@ void AlbumViewController::cancelSaveAction(Control&) {
     if (auto detail = saveViewDetail.lock()) detail->removeFromSuperview();
 }
 
-void AlbumViewController::showBigImage(Control&) {
-    auto big = bigImage.lock();
-    if (!big) return;
-    AnimationBlocks& animations = app().animations();
-    animations.begin();
-    animations.setCurve(AnimationCurve::EaseInOut);
-    animations.setDuration(1.0);
-    big->setAlpha(1.0);
-    animations.commit();
-}
+void AlbumViewController::showBigImage(Control&) { fadeBigImage(1.0); }
 
-void AlbumViewController::showsmallImage(Control&) {
+void AlbumViewController::showsmallImage(Control&) { fadeBigImage(0.0); }
+
+void AlbumViewController::fadeBigImage(double alpha) {
     auto big = bigImage.lock();
     if (!big) return;
     AnimationBlocks& animations = app().animations();
     animations.begin();
     animations.setCurve(AnimationCurve::EaseInOut);
     animations.setDuration(1.0);
-    big->setAlpha(0.0);
+    big->setAlpha(alpha);
     animations.commit();
 }
 

@@ -51,6 +51,8 @@ public:
     void setPreview(std::shared_ptr<zv::ImageView> view) { preview_ = std::move(view); }
 
 private:
+    // Enlarging and shrinking are the same one-second fade of the big picture, to 1 or to 0.
+    void fadeBigImage(double alpha);
     void buildDetailView(const Database& record);
     std::shared_ptr<zv::Button> invisibleButton(zv::Rect frame);
 
