@@ -60,12 +60,19 @@ void addPoly(cairo_t* cr, const Poly& poly) {
     cairo_close_path(cr);
 }
 
+// ceil() for the pixel rule, inline: libm's is a call, and it is needed twice a row of every shape.
+int ceilInt(double v) {
+    v = std::clamp(v, -1e9, 1e9);
+    int i = int(v);
+    return i + (i < v);
+}
+
 // The rows of a box, and of a convex polygon, whose pixel centres it covers: the same pixels as
 // cairo's fill without antialiasing, one span a row.
 template <class F>
 void eachRowOf(Box b, F&& span) {
-    int y0 = int(std::ceil(b.y0 - 0.5)), y1 = int(std::ceil(b.y1 - 0.5));
-    int x0 = int(std::ceil(b.x0 - 0.5)), x1 = int(std::ceil(b.x1 - 0.5));
+    int y0 = ceilInt(b.y0 - 0.5), y1 = ceilInt(b.y1 - 0.5);
+    int x0 = ceilInt(b.x0 - 0.5), x1 = ceilInt(b.x1 - 0.5);
     if (x1 <= x0) return;
     for (int y = y0; y < y1; ++y) span(y, x0, x1);
 }
@@ -76,7 +83,7 @@ void eachRowOf(const Poly& poly, int height, std::vector<std::pair<double, doubl
     if (poly.size() < 3) return;
     double top = 1e300, bottom = -1e300;
     for (const Pt& p : poly) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
-    int y0 = std::max(0, int(std::ceil(top - 0.5))), y1 = std::min(height, int(std::ceil(bottom - 0.5)));
+    int y0 = std::max(0, ceilInt(top - 0.5)), y1 = std::min(height, ceilInt(bottom - 0.5));
     if (y1 <= y0) return;
     // Each edge once over the rows it crosses: a convex polygon's row is the span between its edges.
     rows.assign(size_t(y1 - y0), {1e300, -1e300});
@@ -85,7 +92,7 @@ void eachRowOf(const Poly& poly, int height, std::vector<std::pair<double, doubl
         if (a.y == b.y) continue;
         if (a.y > b.y) std::swap(a, b);
         double slope = (b.x - a.x) / (b.y - a.y);
-        int from = std::max(y0, int(std::ceil(a.y - 0.5))), to = std::min(y1, int(std::ceil(b.y - 0.5)));
+        int from = std::max(y0, ceilInt(a.y - 0.5)), to = std::min(y1, ceilInt(b.y - 0.5));
         double x = a.x + (from + 0.5 - a.y) * slope;
         for (int y = from; y < to; ++y, x += slope) {
             auto& row = rows[size_t(y - y0)];
@@ -94,7 +101,7 @@ void eachRowOf(const Poly& poly, int height, std::vector<std::pair<double, doubl
     }
     for (int y = y0; y < y1; ++y) {
         const auto& row = rows[size_t(y - y0)];
-        int x0 = int(std::ceil(row.first - 0.5)), x1 = int(std::ceil(row.second - 0.5));
+        int x0 = ceilInt(row.first - 0.5), x1 = ceilInt(row.second - 0.5);
         if (x1 > x0) span(y, x0, x1);
     }
 }
@@ -106,6 +113,7 @@ class Painter {
 public:
     Painter(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surface_t* after)
         : cr_(cr),
+          w_(w),
           h_(h),
           before_(PixelLook::of(before)),
           after_(PixelLook::of(after)),
@@ -192,16 +200,56 @@ public:
             }
     }
 
-    // The segment a-b stroked `width` wide, antialiased, in a colour at an alpha; cairo draws it.
-    void stroke(Pt a, Pt b, double width, double r, double g, double bl, double alpha) {
+    // The segment a-b, `width` wide with square ends, antialiased, in a colour at an alpha. Its coverage
+    // is worked out here for both ways of drawing, so that they agree; cairo's stroker costs more than
+    // the rest of a small frame.
+    void edge(Pt a, Pt b, double width, double r, double g, double bl, double alpha) {
+        double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+        if (!(length > 0) || !(width > 0) || alpha <= 0) return;
+        double ux = dx / length, uy = dy / length, reach = width / 2 + 0.5;
+        int x0 = std::max(0, int(std::floor(std::min(a.x, b.x) - reach))), x1 = std::min(w_, int(std::ceil(std::max(a.x, b.x) + reach)));
+        int y0 = std::max(0, int(std::floor(std::min(a.y, b.y) - reach))), y1 = std::min(h_, int(std::ceil(std::max(a.y, b.y) + reach)));
+        if (x1 <= x0 || y1 <= y0) return;
+        int bw = x1 - x0, bh = y1 - y0;
+        std::vector<std::uint8_t> coverage(size_t(bw) * size_t(bh), 0);
+        std::vector<std::pair<int, int>> rows(size_t(bh), {0, 0});
+        // How much of each pixel the band of the stroke and the stretch between its ends overlap.
+        auto overlap = [](double lo, double hi) { return std::max(0.0, std::min(0.5, hi) - std::max(-0.5, lo)); };
+        for (int y = y0; y < y1; ++y) {
+            double py = y + 0.5 - a.y;
+            // The pixels of this row that the stroke's sides, widened by a pixel, pass over.
+            int from = x0, to = x1;
+            if (std::abs(uy) > 1e-9) {
+                double c0 = (ux * py - reach) / uy + a.x - 0.5, c1 = (ux * py + reach) / uy + a.x - 0.5;
+                from = std::max(x0, int(std::floor(std::min(c0, c1)))), to = std::min(x1, int(std::ceil(std::max(c0, c1))) + 1);
+            }
+            std::uint8_t* out = &coverage[size_t(y - y0) * size_t(bw)];
+            for (int x = from; x < to; ++x) {
+                double px = x + 0.5 - a.x;
+                double across = px * -uy + py * ux, along = px * ux + py * uy;
+                double c = overlap(across - width / 2, across + width / 2) * overlap(-along, length - along);
+                out[x - x0] = std::uint8_t(c * 255 + 0.5);
+            }
+            rows[size_t(y - y0)] = {from, std::max(from, to)};
+        }
+        if (direct()) {
+            PixelTarget::Tint t = PixelTarget::tint(r, g, bl, 1);
+            unsigned a256 = unsigned(std::lround(std::clamp(alpha, 0.0, 1.0) * 256));
+            for (int y = y0; y < y1; ++y) {
+                auto [from, to] = rows[size_t(y - y0)];
+                direct_->coverRow(y, from, to, &coverage[size_t(y - y0) * size_t(bw) + size_t(from - x0)], t.colour, a256);
+            }
+            return;
+        }
+        CairoSurface mask = CairoSurface::image(CAIRO_FORMAT_A8, bw, bh);
+        cairo_surface_flush(mask.get());
+        unsigned char* data = cairo_image_surface_get_data(mask.get());
+        int stride = cairo_image_surface_get_stride(mask.get());
+        for (int y = 0; y < bh; ++y) std::copy_n(&coverage[size_t(y) * size_t(bw)], bw, data + size_t(y) * size_t(stride));
+        cairo_surface_mark_dirty(mask.get());
         cairo_t* cr = cairo();
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
         cairo_set_source_rgba(cr, r, g, bl, alpha);
-        cairo_set_line_width(cr, width);
-        cairo_move_to(cr, a.x, a.y);
-        cairo_line_to(cr, b.x, b.y);
-        cairo_stroke(cr);
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_mask_surface(cr, mask.get(), x0, y0);
     }
 
     // The part `from` of src stretched onto the whole-pixel box `to`, nearest pixel: the strips move
@@ -289,7 +337,7 @@ private:
     }
 
     cairo_t* cr_;
-    int h_;
+    int w_, h_;
     std::optional<PixelLook> before_, after_;
     std::optional<PixelTarget> direct_;
     bool handedBack_ = false;
@@ -562,7 +610,7 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
     Poly flat = f.mapped(f.cut(page, kPi * r, 1e9), kPi * r, kPi * r + 1, 0, -1);
     Poly edge = flat;
     for (Pt& q : edge) q = {q.x - 2 * unit * f.nx, q.y - 2 * unit * f.ny};
-    paint.hideUnder({edge, flat});
+    paint.hideUnder({flat});
     {
         std::vector<Box> boxes;
         std::vector<Poly> polys;
@@ -579,7 +627,10 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
     // the roll leaves the top.
     double reach = r * 0.9;
     double lift = clamp01((deepest - f.line) / (r * kPi / 2)) * clamp01((f.line + r) / reach);
-    for (int i = 1; i <= 2; ++i) shades.push_back({f.cut(page, r, r + reach * i / 2), 0, 0, 0, 0.2 * lift});
+    // Two bands, the inner one as dark as two of the outer one over each other.
+    double shadow = 0.2 * lift;
+    shades.push_back({f.cut(page, r, r + reach / 2), 0, 0, 0, 1 - (1 - shadow) * (1 - shadow)});
+    shades.push_back({f.cut(page, r + reach / 2, r + reach), 0, 0, 0, shadow});
 
     for (int k = 0; k < kBackStrips; ++k) {
         double t0 = kPi / 2 * (1 + double(k) / kBackStrips), t1 = kPi / 2 * (1 + double(k + 1) / kBackStrips);
@@ -595,7 +646,7 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
     if (f.spanAt(page, r * kPi / 2, lo, hi)) {
         Pt a{f.nx * (f.line + r) + f.ny * lo, f.ny * (f.line + r) - f.nx * lo};
         Pt b{f.nx * (f.line + r) + f.ny * hi, f.ny * (f.line + r) - f.nx * hi};
-        paint.stroke(a, b, 1.5 * unit, 0.5, 0.5, 0.5 * 0.97, 0.9);
+        paint.edge(a, b, 1.5 * unit, 0.5, 0.5, 0.5 * 0.97, 0.9);
     }
 
     if (flat.size() < 3) return;

@@ -251,6 +251,21 @@ void PixelTarget::tintRow(int y, int x0, int x1, const Tint& t) {
     });
 }
 
+void PixelTarget::coverRow(int y, int x0, int x1, const std::uint8_t* coverage, std::uint32_t colour, unsigned alpha) {
+    eachSpan(y, x0, x1, [&](std::uint32_t* row, int s, int e) {
+        for (int x = s; x < e; ++x) {
+            unsigned a = (alpha * coverage[x - x0] + 127) / 255;
+            if (a == 0) continue;
+            unsigned ia = 256 - a;
+            std::uint32_t p = row[x];
+            std::uint32_t r = (((p >> 16) & 0xFF) * ia + ((colour >> 16) & 0xFF) * a) >> 8,
+                          g = (((p >> 8) & 0xFF) * ia + ((colour >> 8) & 0xFF) * a) >> 8,
+                          b = ((p & 0xFF) * ia + (colour & 0xFF) * a) >> 8;
+            row[x] = 0xFF000000u | r << 16 | g << 8 | b;
+        }
+    });
+}
+
 void PixelTarget::crossFadeRow(int y, int x0, int x1, const PixelLook& before, const PixelLook& after,
                                unsigned weight) {
     eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) {

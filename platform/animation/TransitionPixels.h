@@ -51,6 +51,8 @@ public:
     };
     static Tint tint(double r, double g, double b, double alpha);
     void tintRow(int y, int x0, int x1, const Tint& tint);
+    // A colour over the pixels [x0, x1) at alpha × coverage[x - x0] / 255 (alpha of 256).
+    void coverRow(int y, int x0, int x1, const std::uint8_t* coverage, std::uint32_t colour, unsigned alpha);
     void crossFadeRow(int y, int x0, int x1, const PixelLook& before, const PixelLook& after, unsigned weight);
 
     // Before cairo draws on the same target again, and after, before writing again.
