@@ -46,6 +46,7 @@ Compositor::Compositor(Size screen, double scale)
     : screen_(screen),
       scale_(scale),
       framebuffer_(CairoSurface::image(CAIRO_FORMAT_ARGB32, pixelWidth(), pixelHeight())),
+      frameContext_(makeContext(framebuffer_)),
       framePlan_(std::make_unique<FramePlan>()) {}
 
 Compositor::~Compositor() = default;
@@ -231,9 +232,10 @@ bool Compositor::present(Window& window, double now) {
     if (!dirty_ && !animatingNow && !(nextFrame_ && *nextFrame_ <= now)) return false;
 
     ++frameId_;
-    CairoContext cr = makeContext(framebuffer_);
+    cairo_t* cr = frameContext_.get();
+    cairo_save(cr);
     double nextRedraw = 1e300;
-    cairo_set_source_rgb(cr.get(), 0, 0, 0);
+    cairo_set_source_rgb(cr, 0, 0, 0);
     if (window.visible()) {
         cairo_matrix_t root;
         cairo_matrix_init_scale(&root, scale_, scale_);
@@ -254,15 +256,17 @@ bool Compositor::present(Window& window, double now) {
         }
         // Black only where no opaque view covers the screen.
         if (!framePlan_->uncovered().empty()) {
-            addDeviceRects(cr.get(), framePlan_->uncovered());
-            cairo_fill(cr.get());
+            addDeviceRects(cr, framePlan_->uncovered());
+            cairo_fill(cr);
         }
-        if (!framePlan_->views().empty()) drawPlanned(cr.get(), *framePlan_, 0, now, nextRedraw);
+        if (!framePlan_->views().empty()) drawPlanned(cr, *framePlan_, 0, now, nextRedraw);
     } else {
-        cairo_paint(cr.get());
+        cairo_paint(cr);
         planStale_ = true;
     }
-    cr.reset();
+    cairo_restore(cr);
+    // A context in error stays in error: the next frame gets a fresh one.
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) frameContext_ = makeContext(framebuffer_);
     cairo_surface_flush(framebuffer_.get());
     dirty_ = false;
 

@@ -70,6 +70,7 @@ private:
     Size screen_;
     double scale_;
     CairoSurface framebuffer_;
+    CairoContext frameContext_;  // kept from frame to frame: creating one costs a small frame a few percent
     unsigned frameId_ = 0;
     bool dirty_ = true;
     bool planStale_ = true;
