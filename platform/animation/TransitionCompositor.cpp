@@ -10,6 +10,8 @@
 #include "platform/animation/TransitionCompositor.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -51,7 +53,30 @@ void paintAt(cairo_t* cr, cairo_surface_t* src, double dx, double dy, Box box) {
 struct Pt {
     double x, y;
 };
-using Poly = std::vector<Pt>;
+// A convex polygon. The frames' shapes are boxes cut by a few lines, so they have few corners: they
+// are kept in place rather than on the heap, where a frame's hundred would cost more than cutting them.
+class Poly {
+public:
+    static constexpr size_t kMost = 16;  // a box cut by twelve lines
+    Poly() = default;
+    Poly(std::initializer_list<Pt> pts) {
+        for (const Pt& p : pts) push_back(p);
+    }
+    // Corners past kMost are dropped: no shape here comes near it.
+    void push_back(Pt p) {
+        if (n_ < kMost) pts_[n_++] = p;
+    }
+    size_t size() const { return n_; }
+    const Pt& operator[](size_t i) const { return pts_[i]; }
+    Pt* begin() { return pts_.data(); }
+    Pt* end() { return pts_.data() + n_; }
+    const Pt* begin() const { return pts_.data(); }
+    const Pt* end() const { return pts_.data() + n_; }
+
+private:
+    std::array<Pt, kMost> pts_;
+    size_t n_ = 0;
+};
 
 void addPoly(cairo_t* cr, const Poly& poly) {
     if (poly.size() < 3) return;
@@ -149,6 +174,50 @@ public:
         cairo_fill(cr_);
     }
 
+    // Convex polygons lying side by side, filled as one shape from `ramp`, an opaque picture one row
+    // high that runs along the rows: pixel (x, y) takes ramp pixel x + round(slope × (y + 0.5) + offset),
+    // the ends repeated past it. For a shade that changes across slanted bands, at one span a row.
+    void ramp(const std::vector<Poly>& polys, cairo_surface_t* ramp, double slope, double offset) {
+        if (polys.empty() || !ramp) return;
+        if (std::optional<PixelLook> look = direct() ? PixelLook::of(ramp) : std::nullopt) {
+            // Each row's span: from the first to the last pixel any of them covers.
+            rampRows_.assign(size_t(h_), {w_, 0});
+            for (const Poly& poly : polys)
+                eachRowOf(poly, h_, rows_, [&](int y, int x0, int x1) {
+                    auto& row = rampRows_[size_t(y)];
+                    row.first = std::min(row.first, x0), row.second = std::max(row.second, x1);
+                });
+            for (int y = 0; y < h_; ++y) {
+                auto [x0, x1] = rampRows_[size_t(y)];
+                if (x1 <= x0) continue;
+                int shift = int(std::floor(slope * (y + 0.5) + offset + 0.5));
+                shown(y, x0, x1, [&](int a, int b) {
+                    // Past its ends the ramp's end pixels go on.
+                    int first = std::clamp(-shift, a, b), last = std::clamp(look->width - shift, first, b);
+                    const std::uint32_t* pixels = look->row(0);
+                    auto solid = [](std::uint32_t p) {
+                        return PixelTarget::tint(((p >> 16) & 0xFF) / 255.0, ((p >> 8) & 0xFF) / 255.0, (p & 0xFF) / 255.0, 1);
+                    };
+                    if (first > a) direct_->tintRow(y, a, first, solid(pixels[0]));
+                    direct_->copyRow(y, first, last, *look, shift, -y);
+                    if (b > last) direct_->tintRow(y, last, b, solid(pixels[look->width - 1]));
+                });
+            }
+            return;
+        }
+        cairo_matrix_t m;
+        // Nearest sampling at a pixel's centre takes ramp pixel floor(x + 0.5 + slope (y + 0.5) + offset),
+        // as above; the row follows y only as far as the matrix must be invertible.
+        cairo_matrix_init(&m, 1, 0, slope, 1.0 / 4096, offset, 0.5);
+        CairoPattern pattern(cairo_pattern_create_for_surface(ramp));
+        cairo_pattern_set_matrix(pattern.get(), &m);
+        cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+        cairo_set_source(cr_, pattern.get());
+        for (const Poly& poly : polys) addPoly(cr_, poly);
+        cairo_fill(cr_);
+    }
+
     // A colour (unpremultiplied) at alpha `a` over a convex polygon.
     void tint(const Poly& poly, double r, double g, double b, double a) {
         if (poly.size() < 3 || a <= 0.003) return;
@@ -211,10 +280,25 @@ public:
         int y0 = std::max(0, int(std::floor(std::min(a.y, b.y) - reach))), y1 = std::min(h_, int(std::ceil(std::max(a.y, b.y) + reach)));
         if (x1 <= x0 || y1 <= y0) return;
         int bw = x1 - x0, bh = y1 - y0;
-        std::vector<std::uint8_t> coverage(size_t(bw) * size_t(bh), 0);
-        std::vector<std::pair<int, int>> rows(size_t(bh), {0, 0});
-        // How much of each pixel the band of the stroke and the stretch between its ends overlap.
+        bool straight = direct();
+        // Written row by row straight in, or gathered into a mask for cairo.
+        CairoSurface mask;
+        unsigned char* maskData = nullptr;
+        int maskStride = 0;
+        if (!straight) {
+            mask = CairoSurface::image(CAIRO_FORMAT_A8, bw, bh);
+            if (!mask) return;
+            cairo_surface_flush(mask.get());
+            maskData = cairo_image_surface_get_data(mask.get());
+            maskStride = cairo_image_surface_get_stride(mask.get());
+        }
+        coverage_.resize(size_t(bw));
+        PixelTarget::Tint colour = PixelTarget::tint(r, g, bl, 1);
+        unsigned a256 = unsigned(std::lround(std::clamp(alpha, 0.0, 1.0) * 256));
+        // How much of each pixel the band of the stroke and the stretch between its ends overlap; both
+        // change by a fixed step from one pixel to the next along a row.
         auto overlap = [](double lo, double hi) { return std::max(0.0, std::min(0.5, hi) - std::max(-0.5, lo)); };
+        const double half = width / 2;
         for (int y = y0; y < y1; ++y) {
             double py = y + 0.5 - a.y;
             // The pixels of this row that the stroke's sides, widened by a pixel, pass over.
@@ -223,29 +307,18 @@ public:
                 double c0 = (ux * py - reach) / uy + a.x - 0.5, c1 = (ux * py + reach) / uy + a.x - 0.5;
                 from = std::max(x0, int(std::floor(std::min(c0, c1)))), to = std::min(x1, int(std::ceil(std::max(c0, c1))) + 1);
             }
-            std::uint8_t* out = &coverage[size_t(y - y0) * size_t(bw)];
-            for (int x = from; x < to; ++x) {
-                double px = x + 0.5 - a.x;
-                double across = px * -uy + py * ux, along = px * ux + py * uy;
-                double c = overlap(across - width / 2, across + width / 2) * overlap(-along, length - along);
-                out[x - x0] = std::uint8_t(c * 255 + 0.5);
+            if (to <= from) continue;
+            double px = from + 0.5 - a.x;
+            double across = px * -uy + py * ux, along = px * ux + py * uy;
+            std::uint8_t* out = straight ? coverage_.data() : maskData + size_t(y - y0) * size_t(maskStride) + (from - x0);
+            for (int x = from; x < to; ++x, across -= uy, along += ux) {
+                double c = overlap(across - half, across + half);
+                if (along < 0.5 || along > length - 0.5) c *= overlap(-along, length - along);
+                out[x - from] = std::uint8_t(c * 255 + 0.5);
             }
-            rows[size_t(y - y0)] = {from, std::max(from, to)};
+            if (straight) direct_->coverRow(y, from, to, out, colour.colour, a256);
         }
-        if (direct()) {
-            PixelTarget::Tint t = PixelTarget::tint(r, g, bl, 1);
-            unsigned a256 = unsigned(std::lround(std::clamp(alpha, 0.0, 1.0) * 256));
-            for (int y = y0; y < y1; ++y) {
-                auto [from, to] = rows[size_t(y - y0)];
-                direct_->coverRow(y, from, to, &coverage[size_t(y - y0) * size_t(bw) + size_t(from - x0)], t.colour, a256);
-            }
-            return;
-        }
-        CairoSurface mask = CairoSurface::image(CAIRO_FORMAT_A8, bw, bh);
-        cairo_surface_flush(mask.get());
-        unsigned char* data = cairo_image_surface_get_data(mask.get());
-        int stride = cairo_image_surface_get_stride(mask.get());
-        for (int y = 0; y < bh; ++y) std::copy_n(&coverage[size_t(y) * size_t(bw)], bw, data + size_t(y) * size_t(stride));
+        if (straight) return;
         cairo_surface_mark_dirty(mask.get());
         cairo_t* cr = cairo();
         cairo_set_source_rgba(cr, r, g, bl, alpha);
@@ -343,6 +416,8 @@ private:
     bool handedBack_ = false;
     std::vector<Spans> hidden_;
     std::vector<std::pair<double, double>> rows_;  // scratch for eachRowOf
+    std::vector<std::pair<int, int>> rampRows_;    // scratch for ramp
+    std::vector<std::uint8_t> coverage_;           // scratch for edge
 };
 
 // The unit step a subtype moves things by: FromRight moves leftwards.
@@ -570,7 +645,6 @@ void fillPaper(Painter& paint, const Poly& poly, double shade) { paint.tint(poly
 // part keeps the old look in place, which at this size reads the same as foreshortening it.
 void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo_surface_t* after, double p) {
     constexpr int kFacingStrips = 4;  // over the quarter turn still facing the viewer
-    constexpr int kBackStrips = 14;   // over the quarter turn showing the back
     constexpr double kSlant = 0.13;   // radians
     double w = width, h = height, unit = h / 960;
     double e = 0.4 * p + 0.6 * smoothstep(0, 1, p);  // eased, but under way from the first frame
@@ -632,15 +706,44 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
     shades.push_back({f.cut(page, r, r + reach / 2), 0, 0, 0, 1 - (1 - shadow) * (1 - shadow)});
     shades.push_back({f.cut(page, r + reach / 2, r + reach), 0, 0, 0, shadow});
 
-    for (int k = 0; k < kBackStrips; ++k) {
-        double t0 = kPi / 2 * (1 + double(k) / kBackStrips), t1 = kPi / 2 * (1 + double(k + 1) / kBackStrips);
-        Poly part = f.cut(page, r * t0, r * t1);
-        if (part.size() < 3) continue;
-        double shade = paperShade((t0 + t1) / 2);
-        shades.push_back(
-            {f.mapped(part, r * t0, r * t1, r * std::sin(t0), r * std::sin(t1)), shade, shade, shade * 0.97, 1});
-    }
     paint.tint(shades);
+    // The back of the page, shaded by how far it has turned at each depth: one ramp along the rows
+    // over the strips it lies in.
+    // Its outline, where the page's edges bend round the roll, goes in strips of about six pixels.
+    const int backStrips = std::clamp(int(std::lround(r / 6)), 4, 14);
+    std::vector<Poly> back;
+    for (int k = 0; k < backStrips; ++k) {
+        double t0 = kPi / 2 * (1 + double(k) / backStrips), t1 = kPi / 2 * (1 + double(k + 1) / backStrips);
+        Poly part = f.cut(page, r * t0, r * t1);
+        if (part.size() >= 3) back.push_back(f.mapped(part, r * t0, r * t1, r * std::sin(t0), r * std::sin(t1)));
+    }
+    if (!back.empty()) {
+        // Ramp pixel j lies at depth (j - kLead + 0.5) nx along a row.
+        constexpr int kLead = 2;
+        int n = int(std::ceil(r / f.nx)) + 2 * kLead;
+        CairoSurface ramp = CairoSurface::image(CAIRO_FORMAT_RGB24, n, 1);
+        if (ramp) {
+            cairo_surface_flush(ramp.get());
+            auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(ramp.get()));
+            // The shade as the page turns, by depth over the radius, worked out once.
+            constexpr int kSteps = 512;
+            static const std::vector<std::uint32_t> shades = [] {
+                std::vector<std::uint32_t> out(kSteps + 1);
+                auto byte = [](double v) { return std::uint32_t(std::lround(clamp01(v) * 255)); };
+                for (int i = 0; i <= kSteps; ++i) {
+                    double shade = paperShade(kPi - std::asin(double(i) / kSteps));
+                    out[size_t(i)] = 0xFF000000u | byte(shade) << 16 | byte(shade) << 8 | byte(shade * 0.97);
+                }
+                return out;
+            }();
+            for (int j = 0; j < n; ++j) {
+                double depth = (j - kLead + 0.5) * f.nx;
+                pixels[j] = shades[size_t(std::lround(clamp01(depth / r) * kSteps))];
+            }
+            cairo_surface_mark_dirty(ramp.get());
+            paint.ramp(back, ramp.get(), f.ny / f.nx, -f.line / f.nx + kLead);
+        }
+    }
     // Smooth the rim where it stands against the new look.
     double lo, hi;
     if (f.spanAt(page, r * kPi / 2, lo, hi)) {
