@@ -149,11 +149,29 @@ public:
     // draws it all).
     void hideUnder(const std::vector<Poly>& polys) {
         hidden_.clear();
+        hiddenPolys_ = polys;
         if (!direct_) return;
         for (const Poly& poly : polys) {
             Spans h = spansOf(poly);
             if (!h.rows.empty()) hidden_.push_back(std::move(h));
         }
+    }
+    // Paints the shapes hideUnder() was given in an opaque colour and stops hiding them: their pixels
+    // are already known.
+    void fillHidden(double r, double g, double b) {
+        if (direct()) {
+            PixelTarget::Tint t = PixelTarget::tint(r, g, b, 1);
+            std::vector<Spans> spans = std::move(hidden_);
+            hidden_.clear();
+            for (const Spans& h : spans)
+                for (size_t i = 0; i < h.rows.size(); ++i)
+                    if (h.rows[i].second > h.rows[i].first)
+                        direct_->tintRow(h.firstRow + int(i), h.rows[i].first, h.rows[i].second, t);
+        } else {
+            for (const Poly& poly : hiddenPolys_) tint(poly, r, g, b, 1);
+        }
+        hidden_.clear();
+        hiddenPolys_.clear();
     }
 
     // Boxes and convex polygons filled from `src` at its place, as one fill.
@@ -415,6 +433,7 @@ private:
     std::optional<PixelTarget> direct_;
     bool handedBack_ = false;
     std::vector<Spans> hidden_;
+    std::vector<Poly> hiddenPolys_;
     std::vector<std::pair<double, double>> rows_;  // scratch for eachRowOf
     std::vector<std::pair<int, int>> rampRows_;    // scratch for ramp
     std::vector<std::uint8_t> coverage_;           // scratch for edge
@@ -692,7 +711,7 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
         for (const auto& [poly, turn] : facing) polys.push_back(poly);
         paint.fill(before, boxes, polys);
     }
-    paint.hideUnder({});
+    // The flat part stays hidden until it is painted last; nothing in between reaches it.
     // The darkening of the facing part, the shadow and the back of the page, in one sweep.
     std::vector<Painter::Shade> shades;
     for (const auto& [poly, turn] : facing) shades.push_back({poly, 0, 0, 0, 0.45 * (1 - std::cos(turn))});
@@ -738,7 +757,7 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
             }();
             for (int j = 0; j < n; ++j) {
                 double depth = (j - kLead + 0.5) * f.nx;
-                pixels[j] = shades[size_t(std::lround(clamp01(depth / r) * kSteps))];
+                pixels[j] = shades[size_t(clamp01(depth / r) * kSteps + 0.5)];
             }
             cairo_surface_mark_dirty(ramp.get());
             paint.ramp(back, ramp.get(), f.ny / f.nx, -f.line / f.nx + kLead);
@@ -753,10 +772,9 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
     }
 
     if (flat.size() < 3) return;
-    paint.hideUnder({flat});
     fillPaper(paint, edge, 0.45);
-    paint.hideUnder({});
-    fillPaper(paint, flat, paperShade(kPi));
+    double shade = paperShade(kPi);
+    paint.fillHidden(shade, shade, shade * 0.97);
 }
 
 bool opaque(cairo_surface_t* s) { return s && cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24; }

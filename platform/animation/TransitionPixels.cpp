@@ -254,7 +254,8 @@ void PixelTarget::tintRow(int y, int x0, int x1, const Tint& t) {
 void PixelTarget::coverRow(int y, int x0, int x1, const std::uint8_t* coverage, std::uint32_t colour, unsigned alpha) {
     eachSpan(y, x0, x1, [&](std::uint32_t* row, int s, int e) {
         for (int x = s; x < e; ++x) {
-            unsigned a = (alpha * coverage[x - x0] + 127) / 255;
+            // alpha × coverage / 255, rounded, without a division a pixel.
+            unsigned a = (alpha * coverage[x - x0] * 257 + 32896) >> 16;
             if (a == 0) continue;
             unsigned ia = 256 - a;
             std::uint32_t p = row[x];
