@@ -92,6 +92,8 @@ int ceilInt(double v) {
     return i + (i < v);
 }
 
+int floorInt(double v) { return -ceilInt(-v); }
+
 // The rows of a box, and of a convex polygon, whose pixel centres it covers: the same pixels as
 // cairo's fill without antialiasing, one span a row.
 template <class F>
@@ -130,6 +132,19 @@ void eachRowOf(const Poly& poly, int height, std::vector<std::pair<double, doubl
         if (x1 > x0) span(y, x0, x1);
     }
 }
+
+// A shape's pixels, row by row.
+struct Spans {
+    int firstRow = 0;
+    std::vector<std::pair<int, int>> rows;  // [x0, x1) from firstRow on
+};
+
+// Convex polygons lying side by side, such as the strips of a roll, and (when drawn straight into the
+// pixels) each row's span over them: from the first to the last pixel any of them covers.
+struct Band {
+    std::vector<Poly> polys;
+    Spans rows;
+};
 
 // Where the suck and the curl put their shapes: cairo's fills, or, when both looks are opaque and the
 // target allows it, straight into the target's pixels (PixelTarget): the same pixels without cairo's
@@ -192,23 +207,41 @@ public:
         cairo_fill(cr_);
     }
 
-    // Convex polygons lying side by side, filled as one shape from `ramp`, an opaque picture one row
+    Band band(std::vector<Poly> polys) {
+        Band b{std::move(polys), {}};
+        if (!direct_) return b;
+        int top = h_, bottom = 0;
+        rampRows_.assign(size_t(h_), {w_, 0});
+        for (const Poly& poly : b.polys)
+            eachRowOf(poly, h_, rows_, [&](int y, int x0, int x1) {
+                auto& row = rampRows_[size_t(y)];
+                row.first = std::min(row.first, x0), row.second = std::max(row.second, x1);
+                top = std::min(top, y), bottom = std::max(bottom, y + 1);
+            });
+        if (bottom <= top) return b;
+        b.rows.firstRow = top;
+        b.rows.rows.assign(rampRows_.begin() + top, rampRows_.begin() + bottom);
+        return b;
+    }
+    // While a band is drawn over later, what goes under it can be left out.
+    void hideToo(const Band& band) {
+        if (direct_ && !band.rows.rows.empty()) hidden_.push_back(band.rows);
+    }
+    void unhideLast() {
+        if (!hidden_.empty()) hidden_.pop_back();
+    }
+
+    // A band filled as one shape from `ramp`, an opaque picture one row
     // high that runs along the rows: pixel (x, y) takes ramp pixel x + round(slope × (y + 0.5) + offset),
     // the ends repeated past it. For a shade that changes across slanted bands, at one span a row.
-    void ramp(const std::vector<Poly>& polys, cairo_surface_t* ramp, double slope, double offset) {
-        if (polys.empty() || !ramp) return;
+    void ramp(const Band& band, cairo_surface_t* ramp, double slope, double offset) {
+        if (band.polys.empty() || !ramp) return;
         if (std::optional<PixelLook> look = direct() ? PixelLook::of(ramp) : std::nullopt) {
-            // Each row's span: from the first to the last pixel any of them covers.
-            rampRows_.assign(size_t(h_), {w_, 0});
-            for (const Poly& poly : polys)
-                eachRowOf(poly, h_, rows_, [&](int y, int x0, int x1) {
-                    auto& row = rampRows_[size_t(y)];
-                    row.first = std::min(row.first, x0), row.second = std::max(row.second, x1);
-                });
-            for (int y = 0; y < h_; ++y) {
-                auto [x0, x1] = rampRows_[size_t(y)];
+            for (size_t i = 0; i < band.rows.rows.size(); ++i) {
+                int y = band.rows.firstRow + int(i);
+                auto [x0, x1] = band.rows.rows[i];
                 if (x1 <= x0) continue;
-                int shift = int(std::floor(slope * (y + 0.5) + offset + 0.5));
+                int shift = floorInt(slope * (y + 0.5) + offset + 0.5);
                 shown(y, x0, x1, [&](int a, int b) {
                     // Past its ends the ramp's end pixels go on.
                     int first = std::clamp(-shift, a, b), last = std::clamp(look->width - shift, first, b);
@@ -223,17 +256,56 @@ public:
             }
             return;
         }
-        cairo_matrix_t m;
-        // Nearest sampling at a pixel's centre takes ramp pixel floor(x + 0.5 + slope (y + 0.5) + offset),
-        // as above; the row follows y only as far as the matrix must be invertible.
-        cairo_matrix_init(&m, 1, 0, slope, 1.0 / 4096, offset, 0.5);
-        CairoPattern pattern(cairo_pattern_create_for_surface(ramp));
-        cairo_pattern_set_matrix(pattern.get(), &m);
-        cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
-        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+        CairoPattern pattern = rampPattern(ramp, slope, offset);
         cairo_set_source(cr_, pattern.get());
-        for (const Poly& poly : polys) addPoly(cr_, poly);
+        for (const Poly& poly : band.polys) addPoly(cr_, poly);
         cairo_fill(cr_);
+    }
+
+    // A band filled from the look `src` at its place and darkened by black
+    // at an alpha that runs along the rows as ramp() takes its pixels: pixel (x, y) gets
+    // alphas[x + round(slope × (y + 0.5) + offset)], the ends repeated past it.
+    void darkened(cairo_surface_t* src, const Band& band, const std::vector<double>& alphas, double slope,
+                  double offset) {
+        const std::vector<Poly>& polys = band.polys;
+        if (polys.empty() || alphas.empty()) return;
+        int n = int(alphas.size());
+        if (const PixelLook* look = direct() ? lookOf(src) : nullptr) {
+            keep_.resize(alphas.size());
+            for (size_t j = 0; j < alphas.size(); ++j) keep_[j] = std::uint16_t(256 - int(clamp01(alphas[j]) * 256 + 0.5));
+            for (size_t i = 0; i < band.rows.rows.size(); ++i) {
+                int y = band.rows.firstRow + int(i);
+                auto [x0, x1] = band.rows.rows[i];
+                if (x1 <= x0) continue;
+                int shift = floorInt(slope * (y + 0.5) + offset + 0.5);
+                shown(y, x0, x1, [&](int a, int b) {
+                    int first = std::clamp(-shift, a, b), last = std::clamp(n - shift, first, b);
+                    auto darken = [&](int from, int to, std::uint16_t k) {
+                        if (from >= to) return;
+                        direct_->copyRow(y, from, to, *look, 0, 0);
+                        if (k < 256) direct_->tintRow(y, from, to, PixelTarget::tint(0, 0, 0, 1 - k / 256.0));
+                    };
+                    darken(a, first, keep_.front());
+                    if (last > first) direct_->darkenRow(y, first, last, *look, keep_.data() + (first + shift));
+                    darken(last, b, keep_.back());
+                });
+            }
+            return;
+        }
+        fill(src, {}, polys);
+        CairoSurface mask = CairoSurface::image(CAIRO_FORMAT_A8, n, 1);
+        if (!mask) return;
+        cairo_surface_flush(mask.get());
+        unsigned char* bytes = cairo_image_surface_get_data(mask.get());
+        for (int j = 0; j < n; ++j) bytes[j] = std::uint8_t(clamp01(alphas[size_t(j)]) * 255 + 0.5);
+        cairo_surface_mark_dirty(mask.get());
+        cairo_save(cr_);
+        for (const Poly& poly : polys) addPoly(cr_, poly);
+        cairo_clip(cr_);
+        cairo_set_source_rgb(cr_, 0, 0, 0);
+        CairoPattern pattern = rampPattern(mask.get(), slope, offset);
+        cairo_mask(cr_, pattern.get());
+        cairo_restore(cr_);
     }
 
     // A colour (unpremultiplied) at alpha `a` over a convex polygon.
@@ -375,11 +447,18 @@ public:
     }
 
 private:
-    // A convex polygon's pixels, row by row.
-    struct Spans {
-        int firstRow = 0;
-        std::vector<std::pair<int, int>> rows;  // [x0, x1) from firstRow on
-    };
+    // A one-row picture laid along the rows as ramp() reads it: nearest sampling at a pixel's centre
+    // takes ramp pixel floor(x + 0.5 + slope (y + 0.5) + offset); the row follows y only as far as the
+    // matrix must be invertible.
+    static CairoPattern rampPattern(cairo_surface_t* ramp, double slope, double offset) {
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, 1, 0, slope, 1.0 / 4096, offset, 0.5);
+        CairoPattern pattern(cairo_pattern_create_for_surface(ramp));
+        cairo_pattern_set_matrix(pattern.get(), &m);
+        cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+        return pattern;
+    }
     Spans spansOf(const Poly& poly) {
         Spans h;
         if (poly.size() < 3) return h;
@@ -437,6 +516,7 @@ private:
     std::vector<std::pair<double, double>> rows_;  // scratch for eachRowOf
     std::vector<std::pair<int, int>> rampRows_;    // scratch for ramp
     std::vector<std::uint8_t> coverage_;           // scratch for edge
+    std::vector<std::uint16_t> keep_;              // scratch for darkened
 };
 
 // The unit step a subtype moves things by: FromRight moves leftwards.
@@ -674,30 +754,49 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
 
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     Painter paint(cr, width, height, before, after);
-    {
+    // The new look beyond the line, except where the roll will be drawn over it.
+    auto newLook = [&] {
         std::vector<Box> boxes;
         std::vector<Poly> polys;
         addSide(f, w, h, 0, false, boxes, polys);
         paint.fill(after, boxes, polys);
+    };
+    if (!before) {
+        newLook();
+        return;
     }
-    if (!before) return;
 
-    // The old look: flat above the line, and on the roll wherever its back does not lie over it.
-    std::vector<std::pair<Poly, double>> facing;  // shown part, and how far it has turned
+    // Shades that change with depth go along the rows as ramps: ramp pixel j lies at depth
+    // (j - kLead + 0.5) nx, and pixel (x, y) takes ramp pixel x + round(((y + 0.5) ny - line) / nx + kLead).
+    constexpr int kLead = 2;
+    const int rampLength = int(std::ceil(r / f.nx)) + 2 * kLead;
+    const double rampSlope = f.ny / f.nx, rampOffset = -f.line / f.nx + kLead;
+    auto rampDepth = [&](int j) { return (j - kLead + 0.5) * f.nx; };
+    const double perRadius = 1 / r;
+
+    // The old look: flat above the line, and on the roll still facing the viewer, darkening as it
+    // turns; the back of the page goes over it where it lies there. The strips give its outline.
+    std::vector<Poly> strips;
     for (int k = 0; k < kFacingStrips; ++k) {
         double t0 = kPi / 2 * k / kFacingStrips, t1 = kPi / 2 * (k + 1) / kFacingStrips;
         Poly part = f.cut(page, r * t0, r * t1);
-        if (part.size() < 3) continue;
-        double lo, hi;
-        Poly pieces[2] = {part, {}};
-        if (f.spanAt(page, r * (kPi - t0), lo, hi)) {
-            pieces[0] = f.before(part, lo);
-            pieces[1] = f.after(part, hi);
-        }
-        for (const Poly& piece : pieces)
-            if (piece.size() >= 3)
-                facing.push_back({f.mapped(piece, r * t0, r * t1, r * std::sin(t0), r * std::sin(t1)), (t0 + t1) / 2});
+        if (part.size() >= 3) strips.push_back(f.mapped(part, r * t0, r * t1, r * std::sin(t0), r * std::sin(t1)));
     }
+    Band facing = paint.band(std::move(strips));
+    // The back's outline, where the page's edges bend round the roll, goes in strips of about six pixels.
+    const int backStrips = std::clamp(int(std::lround(r / 6)), 4, 14);
+    strips.clear();
+    for (int k = 0; k < backStrips; ++k) {
+        double t0 = kPi / 2 * (1 + double(k) / backStrips), t1 = kPi / 2 * (1 + double(k + 1) / backStrips);
+        Poly part = f.cut(page, r * t0, r * t1);
+        if (part.size() >= 3) strips.push_back(f.mapped(part, r * t0, r * t1, r * std::sin(t0), r * std::sin(t1)));
+    }
+    Band back = paint.band(std::move(strips));
+    paint.hideToo(facing);
+    paint.hideToo(back);
+    newLook();
+    paint.unhideLast();
+    paint.unhideLast();
     // Past the roll the page lies folded back flat, mirrored about the roll's middle, its far edges
     // darkened a little where it lies on the page; the old look under it need not be drawn.
     Poly flat = f.mapped(f.cut(page, kPi * r, 1e9), kPi * r, kPi * r + 1, 0, -1);
@@ -708,13 +807,21 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
         std::vector<Box> boxes;
         std::vector<Poly> polys;
         addSide(f, w, h, 0, true, boxes, polys);
-        for (const auto& [poly, turn] : facing) polys.push_back(poly);
         paint.fill(before, boxes, polys);
     }
+    {
+        // Turned by t where the depth is r sin t: darkened by 0.45 (1 - cos t).
+        std::vector<double> darkness(static_cast<size_t>(rampLength));
+        for (int j = 0; j < rampLength; ++j) {
+            double s = clamp01(rampDepth(j) * perRadius);
+            darkness[size_t(j)] = 0.45 * (1 - std::sqrt(1 - s * s));
+        }
+        paint.hideToo(back);
+        paint.darkened(before, facing, darkness, rampSlope, rampOffset);
+        paint.unhideLast();
+    }
     // The flat part stays hidden until it is painted last; nothing in between reaches it.
-    // The darkening of the facing part, the shadow and the back of the page, in one sweep.
     std::vector<Painter::Shade> shades;
-    for (const auto& [poly, turn] : facing) shades.push_back({poly, 0, 0, 0, 0.45 * (1 - std::cos(turn))});
 
     // The roll's shadow on the new look, darkest at the rim: as deep as the page is lifted, gone as
     // the roll leaves the top.
@@ -726,21 +833,9 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
     shades.push_back({f.cut(page, r + reach / 2, r + reach), 0, 0, 0, shadow});
 
     paint.tint(shades);
-    // The back of the page, shaded by how far it has turned at each depth: one ramp along the rows
-    // over the strips it lies in.
-    // Its outline, where the page's edges bend round the roll, goes in strips of about six pixels.
-    const int backStrips = std::clamp(int(std::lround(r / 6)), 4, 14);
-    std::vector<Poly> back;
-    for (int k = 0; k < backStrips; ++k) {
-        double t0 = kPi / 2 * (1 + double(k) / backStrips), t1 = kPi / 2 * (1 + double(k + 1) / backStrips);
-        Poly part = f.cut(page, r * t0, r * t1);
-        if (part.size() >= 3) back.push_back(f.mapped(part, r * t0, r * t1, r * std::sin(t0), r * std::sin(t1)));
-    }
-    if (!back.empty()) {
-        // Ramp pixel j lies at depth (j - kLead + 0.5) nx along a row.
-        constexpr int kLead = 2;
-        int n = int(std::ceil(r / f.nx)) + 2 * kLead;
-        CairoSurface ramp = CairoSurface::image(CAIRO_FORMAT_RGB24, n, 1);
+    // The back of the page, shaded by how far it has turned at each depth: one ramp along the rows.
+    if (!back.polys.empty()) {
+        CairoSurface ramp = CairoSurface::image(CAIRO_FORMAT_RGB24, rampLength, 1);
         if (ramp) {
             cairo_surface_flush(ramp.get());
             auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(ramp.get()));
@@ -755,12 +850,9 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
                 }
                 return out;
             }();
-            for (int j = 0; j < n; ++j) {
-                double depth = (j - kLead + 0.5) * f.nx;
-                pixels[j] = shades[size_t(clamp01(depth / r) * kSteps + 0.5)];
-            }
+            for (int j = 0; j < rampLength; ++j) pixels[j] = shades[size_t(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5)];
             cairo_surface_mark_dirty(ramp.get());
-            paint.ramp(back, ramp.get(), f.ny / f.nx, -f.line / f.nx + kLead);
+            paint.ramp(back, ramp.get(), rampSlope, rampOffset);
         }
     }
     // Smooth the rim where it stands against the new look.

@@ -172,6 +172,12 @@ void PixelTarget::copyRow(int y, int x0, int x1, const PixelLook& look, int dx, 
             _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(v, opaque));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 4), _mm_or_si128(u, opaque));
         }
+        // Short spans are common (the strips of a curl): one vector more before going one by one.
+        if (x + 4 <= b) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(v, opaque));
+            x += 4;
+        }
 #endif
         for (; x < b; ++x) row[x] = src[x] | 0xFF000000u;
     });
@@ -221,6 +227,7 @@ void PixelTarget::tintRow(int y, int x0, int x1, const Tint& t) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 4), v);
             }
+            if (x + 4 <= e) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v), x += 4;
 #endif
             for (; x < e; ++x) row[x] = t.colour;
         });
@@ -247,6 +254,32 @@ void PixelTarget::tintRow(int y, int x0, int x1, const Tint& t) {
             std::uint32_t nr = (((p >> 16) & 0xFF) * ia + t.red) >> 8, ng = (((p >> 8) & 0xFF) * ia + t.green) >> 8,
                           nb = ((p & 0xFF) * ia + t.blue) >> 8;
             row[x] = 0xFF000000u | nr << 16 | ng << 8 | nb;
+        }
+    });
+}
+
+void PixelTarget::darkenRow(int y, int x0, int x1, const PixelLook& look, const std::uint16_t* keep) {
+    eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) {
+        const std::uint32_t* src = look.row(y);
+        const std::uint16_t* k = keep - x0;
+        int x = a;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xFF000000u));
+        for (; x + 4 <= b; x += 4) {
+            // Each pixel's factor spread over its four channels.
+            __m128i f = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k + x));
+            f = _mm_unpacklo_epi16(f, f);
+            __m128i flo = _mm_unpacklo_epi32(f, f), fhi = _mm_unpackhi_epi32(f, f);
+            __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), flo), 8);
+            __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), fhi), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+        }
+#endif
+        for (; x < b; ++x) {
+            std::uint32_t p = src[x], f = k[x];
+            row[x] = 0xFF000000u | ((((p >> 16) & 0xFF) * f) >> 8) << 16 | ((((p >> 8) & 0xFF) * f) >> 8) << 8 |
+                     (((p & 0xFF) * f) >> 8);
         }
     });
 }
