@@ -383,12 +383,10 @@ public:
             maskStride = cairo_image_surface_get_stride(mask.get());
         }
         coverage_.resize(size_t(bw));
+        alpha_.resize(size_t(bw));
         PixelTarget::Tint colour = PixelTarget::tint(r, g, bl, 1);
-        unsigned a256 = unsigned(std::lround(std::clamp(alpha, 0.0, 1.0) * 256));
-        // How much of each pixel the band of the stroke and the stretch between its ends overlap; both
-        // change by a fixed step from one pixel to the next along a row.
-        auto overlap = [](double lo, double hi) { return std::max(0.0, std::min(0.5, hi) - std::max(-0.5, lo)); };
-        const double half = width / 2;
+        const float scale = straight ? float(std::clamp(alpha, 0.0, 1.0) * 256) : 255.0f;
+        const float half = float(width / 2), fuy = float(uy), fux = float(ux), flength = float(length);
         for (int y = y0; y < y1; ++y) {
             double py = y + 0.5 - a.y;
             // The pixels of this row that the stroke's sides, widened by a pixel, pass over.
@@ -398,15 +396,28 @@ public:
                 from = std::max(x0, int(std::floor(std::min(c0, c1)))), to = std::min(x1, int(std::ceil(std::max(c0, c1))) + 1);
             }
             if (to <= from) continue;
+            // How much of each pixel the band of the stroke covers (a pixel-wide box against it), and
+            // near the ends how much the stretch between them does; both change by a fixed step.
             double px = from + 0.5 - a.x;
-            double across = px * -uy + py * ux, along = px * ux + py * uy;
-            std::uint8_t* out = straight ? coverage_.data() : maskData + size_t(y - y0) * size_t(maskStride) + (from - x0);
-            for (int x = from; x < to; ++x, across -= uy, along += ux) {
-                double c = overlap(across - half, across + half);
-                if (along < 0.5 || along > length - 0.5) c *= overlap(-along, length - along);
-                out[x - from] = std::uint8_t(c * 255 + 0.5);
+            float across = float(px * -uy + py * ux), along = float(px * ux + py * uy);
+            std::uint8_t* bytes = straight ? nullptr : maskData + size_t(y - y0) * size_t(maskStride) + (from - x0);
+            bool nearEnds = std::min({along, along + fux * float(to - from)}) < 0.5f ||
+                            std::max({along, along + fux * float(to - from)}) > flength - 0.5f;
+            for (int x = from; x < to; ++x) {
+                float k = float(x - from);
+                float d = across - fuy * k;
+                float c = std::clamp(std::min(0.5f, d + half) - std::max(-0.5f, d - half), 0.0f, 1.0f);
+                if (nearEnds) {
+                    float l = along + fux * k;
+                    c *= std::clamp(std::min(0.5f, flength - l) - std::max(-0.5f, -l), 0.0f, 1.0f);
+                }
+                float v = c * scale + 0.5f;
+                if (straight)
+                    alpha_[size_t(x - from)] = std::uint16_t(v);
+                else
+                    bytes[x - from] = std::uint8_t(v);
             }
-            if (straight) direct_->coverRow(y, from, to, out, colour.colour, a256);
+            if (straight) direct_->coverRow(y, from, to, colour.colour, alpha_.data());
         }
         if (straight) return;
         cairo_surface_mark_dirty(mask.get());
@@ -517,6 +528,7 @@ private:
     std::vector<std::pair<int, int>> rampRows_;    // scratch for ramp
     std::vector<std::uint8_t> coverage_;           // scratch for edge
     std::vector<std::uint16_t> keep_;              // scratch for darkened
+    std::vector<std::uint16_t> alpha_;             // scratch for edge
 };
 
 // The unit step a subtype moves things by: FromRight moves leftwards.

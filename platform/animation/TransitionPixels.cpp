@@ -284,13 +284,29 @@ void PixelTarget::darkenRow(int y, int x0, int x1, const PixelLook& look, const 
     });
 }
 
-void PixelTarget::coverRow(int y, int x0, int x1, const std::uint8_t* coverage, std::uint32_t colour, unsigned alpha) {
+void PixelTarget::coverRow(int y, int x0, int x1, std::uint32_t colour, const std::uint16_t* alpha) {
     eachSpan(y, x0, x1, [&](std::uint32_t* row, int s, int e) {
-        for (int x = s; x < e; ++x) {
-            // alpha × coverage / 255, rounded, without a division a pixel.
-            unsigned a = (alpha * coverage[x - x0] * 257 + 32896) >> 16;
-            if (a == 0) continue;
-            unsigned ia = 256 - a;
+        const std::uint16_t* at = alpha - x0;
+        int x = s;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xFF000000u));
+        const __m128i full = _mm_set1_epi16(256), c = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), zero);
+        for (; x + 4 <= e; x += 4) {
+            // dst × (256 - a) + colour × a, each pixel's alpha spread over its four channels.
+            __m128i f = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + x));
+            f = _mm_unpacklo_epi16(f, f);
+            __m128i flo = _mm_unpacklo_epi32(f, f), fhi = _mm_unpackhi_epi32(f, f);
+            __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), _mm_sub_epi16(full, flo)),
+                                       _mm_mullo_epi16(c, flo));
+            __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), _mm_sub_epi16(full, fhi)),
+                                       _mm_mullo_epi16(c, fhi));
+            __m128i mixed = _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(mixed, opaque));
+        }
+#endif
+        for (; x < e; ++x) {
+            unsigned a = at[x], ia = 256 - a;
             std::uint32_t p = row[x];
             std::uint32_t r = (((p >> 16) & 0xFF) * ia + ((colour >> 16) & 0xFF) * a) >> 8,
                           g = (((p >> 8) & 0xFF) * ia + ((colour >> 8) & 0xFF) * a) >> 8,

@@ -54,8 +54,8 @@ public:
     // Source pixel (x, y) of `look` with each channel × keep[x - x0] / 256: black over it at alpha
     // 1 - keep / 256 (keep of 0 to 256).
     void darkenRow(int y, int x0, int x1, const PixelLook& look, const std::uint16_t* keep);
-    // A colour over the pixels [x0, x1) at alpha × coverage[x - x0] / 255 (alpha of 256).
-    void coverRow(int y, int x0, int x1, const std::uint8_t* coverage, std::uint32_t colour, unsigned alpha);
+    // An opaque colour over the pixels [x0, x1) at alpha[x - x0] (of 256) each.
+    void coverRow(int y, int x0, int x1, std::uint32_t colour, const std::uint16_t* alpha);
     void crossFadeRow(int y, int x0, int x1, const PixelLook& before, const PixelLook& after, unsigned weight);
 
     // Before cairo draws on the same target again, and after, before writing again.
