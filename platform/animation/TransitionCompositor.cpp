@@ -171,21 +171,31 @@ public:
             if (!h.rows.empty()) hidden_.push_back(std::move(h));
         }
     }
-    // Paints the shapes hideUnder() was given in an opaque colour and stops hiding them: their pixels
-    // are already known.
-    void fillHidden(double r, double g, double b) {
-        if (direct()) {
-            PixelTarget::Tint t = PixelTarget::tint(r, g, b, 1);
-            std::vector<Spans> spans = std::move(hidden_);
+    // Paints the one shape hideUnder() was given in an opaque colour, with `rim` (a convex polygon)
+    // in another where it reaches past it, and stops hiding: the shape's pixels are already known.
+    void fillHidden(double r, double g, double b, const Poly& rim, double rr, double rg, double rb) {
+        if (direct() && hidden_.size() == 1) {
+            PixelTarget::Tint fill = PixelTarget::tint(r, g, b, 1), outline = PixelTarget::tint(rr, rg, rb, 1);
+            Spans shape = std::move(hidden_.front());
             hidden_.clear();
-            for (const Spans& h : spans)
-                for (size_t i = 0; i < h.rows.size(); ++i)
-                    if (h.rows[i].second > h.rows[i].first)
-                        direct_->tintRow(h.firstRow + int(i), h.rows[i].first, h.rows[i].second, t);
+            auto spanAt = [&](int y) {
+                int i = y - shape.firstRow;
+                return i >= 0 && i < int(shape.rows.size()) ? shape.rows[size_t(i)] : std::pair{0, 0};
+            };
+            eachRowOf(rim, h_, rows_, [&](int y, int x0, int x1) {
+                auto [f0, f1] = spanAt(y);
+                if (f1 <= f0) return direct_->tintRow(y, x0, x1, outline);
+                if (x0 < f0) direct_->tintRow(y, x0, std::min(x1, f0), outline);
+                if (x1 > f1) direct_->tintRow(y, std::max(x0, f1), x1, outline);
+            });
+            for (size_t i = 0; i < shape.rows.size(); ++i)
+                if (shape.rows[i].second > shape.rows[i].first)
+                    direct_->tintRow(shape.firstRow + int(i), shape.rows[i].first, shape.rows[i].second, fill);
         } else {
+            hidden_.clear();
+            tint(rim, rr, rg, rb, 1);
             for (const Poly& poly : hiddenPolys_) tint(poly, r, g, b, 1);
         }
-        hidden_.clear();
         hiddenPolys_.clear();
     }
 
@@ -486,14 +496,17 @@ private:
     // The parts of [x0, x1) of row y that no hidden shape covers.
     template <class F>
     void shown(int y, int x0, int x1, F&& write) const {
+        if (hidden_.empty()) return write(x0, x1);
         std::pair<int, int> cut[4];
         int n = 0;
         for (const Spans& h : hidden_) {
             int i = y - h.firstRow;
             if (i < 0 || i >= int(h.rows.size()) || h.rows[i].second <= h.rows[i].first || n == 4) continue;
-            cut[n++] = h.rows[i];
+            // In order of where they start; there are at most four.
+            int k = n++;
+            for (; k > 0 && cut[k - 1].first > h.rows[i].first; --k) cut[k] = cut[k - 1];
+            cut[k] = h.rows[i];
         }
-        std::sort(cut, cut + n);
         int at = x0;
         for (int k = 0; k < n && at < x1; ++k) {
             if (cut[k].second <= at) continue;
@@ -746,7 +759,6 @@ double paperShade(double theta) {
     return std::min(1.0, 0.6 + 0.32 * std::sqrt(facing) + 0.1 * std::exp(-glint * glint));
 }
 
-void fillPaper(Painter& paint, const Poly& poly, double shade) { paint.tint(poly, shade, shade, shade * 0.97, 1); }
 
 // The old page rolls around a cylinder of radius r lying along the curl line, which travels from the
 // bottom right corner up and off the top. Above the line the page lies flat. On the roll, the part still
@@ -876,9 +888,8 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
     }
 
     if (flat.size() < 3) return;
-    fillPaper(paint, edge, 0.45);
     double shade = paperShade(kPi);
-    paint.fillHidden(shade, shade, shade * 0.97);
+    paint.fillHidden(shade, shade, shade * 0.97, edge, 0.45, 0.45, 0.45 * 0.97);
 }
 
 bool opaque(cairo_surface_t* s) { return s && cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24; }
