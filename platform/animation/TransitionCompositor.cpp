@@ -244,9 +244,12 @@ public:
     // A band filled as one shape from `ramp`, an opaque picture one row
     // high that runs along the rows: pixel (x, y) takes ramp pixel x + round(slope × (y + 0.5) + offset),
     // the ends repeated past it. For a shade that changes across slanted bands, at one span a row.
-    void ramp(const Band& band, cairo_surface_t* ramp, double slope, double offset) {
-        if (band.polys.empty() || !ramp) return;
-        if (std::optional<PixelLook> look = direct() ? PixelLook::of(ramp) : std::nullopt) {
+    void ramp(const Band& band, const std::vector<std::uint32_t>& pixels, double slope, double offset) {
+        if (band.polys.empty() || pixels.empty()) return;
+        const int n = int(pixels.size());
+        if (direct()) {
+            const PixelLook ramp{reinterpret_cast<const unsigned char*>(pixels.data()), int(n * sizeof(std::uint32_t)), n, 1};
+            const PixelLook* look = &ramp;
             for (size_t i = 0; i < band.rows.rows.size(); ++i) {
                 int y = band.rows.firstRow + int(i);
                 auto [x0, x1] = band.rows.rows[i];
@@ -254,22 +257,26 @@ public:
                 int shift = floorInt(slope * (y + 0.5) + offset + 0.5);
                 shown(y, x0, x1, [&](int a, int b) {
                     // Past its ends the ramp's end pixels go on.
-                    int first = std::clamp(-shift, a, b), last = std::clamp(look->width - shift, first, b);
-                    const std::uint32_t* pixels = look->row(0);
+                    int first = std::clamp(-shift, a, b), last = std::clamp(n - shift, first, b);
                     auto solid = [](std::uint32_t p) {
                         return PixelTarget::tint(((p >> 16) & 0xFF) / 255.0, ((p >> 8) & 0xFF) / 255.0, (p & 0xFF) / 255.0, 1);
                     };
-                    if (first > a) direct_->tintRow(y, a, first, solid(pixels[0]));
+                    if (first > a) direct_->tintRow(y, a, first, solid(pixels.front()));
                     direct_->copyRow(y, first, last, *look, shift, -y);
-                    if (b > last) direct_->tintRow(y, last, b, solid(pixels[look->width - 1]));
+                    if (b > last) direct_->tintRow(y, last, b, solid(pixels.back()));
                 });
             }
             return;
         }
-        CairoPattern pattern = rampPattern(ramp, slope, offset);
+        // The pixels are only read while cairo fills.
+        CairoSurface ramp = CairoSurface::adopt(cairo_image_surface_create_for_data(
+            const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(pixels.data())), CAIRO_FORMAT_RGB24, n, 1,
+            int(n * sizeof(std::uint32_t))));
+        CairoPattern pattern = rampPattern(ramp.get(), slope, offset);
         cairo_set_source(cr_, pattern.get());
         for (const Poly& poly : band.polys) addPoly(cr_, poly);
         cairo_fill(cr_);
+        cairo_set_source_rgb(cr_, 0, 0, 0);  // lets go of the pattern before the pixels go
     }
 
     // A band filled from the look `src` at its place and darkened by black
@@ -835,11 +842,17 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
     }
     {
         // Turned by t where the depth is r sin t: darkened by 0.45 (1 - cos t).
+        constexpr int kSteps = 512;
+        static const std::vector<double> byDepth = [] {
+            std::vector<double> out(kSteps + 1);
+            for (int i = 0; i <= kSteps; ++i) {
+                double s = double(i) / kSteps;
+                out[size_t(i)] = 0.45 * (1 - std::sqrt(1 - s * s));
+            }
+            return out;
+        }();
         std::vector<double> darkness(static_cast<size_t>(rampLength));
-        for (int j = 0; j < rampLength; ++j) {
-            double s = clamp01(rampDepth(j) * perRadius);
-            darkness[size_t(j)] = 0.45 * (1 - std::sqrt(1 - s * s));
-        }
+        for (int j = 0; j < rampLength; ++j) darkness[size_t(j)] = byDepth[size_t(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5)];
         paint.hideToo(back);
         paint.darkened(before, facing, darkness, rampSlope, rampOffset);
         paint.unhideLast();
@@ -859,25 +872,20 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
     paint.tint(shades);
     // The back of the page, shaded by how far it has turned at each depth: one ramp along the rows.
     if (!back.polys.empty()) {
-        CairoSurface ramp = CairoSurface::image(CAIRO_FORMAT_RGB24, rampLength, 1);
-        if (ramp) {
-            cairo_surface_flush(ramp.get());
-            auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(ramp.get()));
-            // The shade as the page turns, by depth over the radius, worked out once.
-            constexpr int kSteps = 512;
-            static const std::vector<std::uint32_t> shades = [] {
-                std::vector<std::uint32_t> out(kSteps + 1);
-                auto byte = [](double v) { return std::uint32_t(std::lround(clamp01(v) * 255)); };
-                for (int i = 0; i <= kSteps; ++i) {
-                    double shade = paperShade(kPi - std::asin(double(i) / kSteps));
-                    out[size_t(i)] = 0xFF000000u | byte(shade) << 16 | byte(shade) << 8 | byte(shade * 0.97);
-                }
-                return out;
-            }();
-            for (int j = 0; j < rampLength; ++j) pixels[j] = shades[size_t(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5)];
-            cairo_surface_mark_dirty(ramp.get());
-            paint.ramp(back, ramp.get(), rampSlope, rampOffset);
-        }
+        // The shade as the page turns, by depth over the radius, worked out once.
+        constexpr int kSteps = 512;
+        static const std::vector<std::uint32_t> shades = [] {
+            std::vector<std::uint32_t> out(kSteps + 1);
+            auto byte = [](double v) { return std::uint32_t(std::lround(clamp01(v) * 255)); };
+            for (int i = 0; i <= kSteps; ++i) {
+                double shade = paperShade(kPi - std::asin(double(i) / kSteps));
+                out[size_t(i)] = 0xFF000000u | byte(shade) << 16 | byte(shade) << 8 | byte(shade * 0.97);
+            }
+            return out;
+        }();
+        std::vector<std::uint32_t> pixels(static_cast<size_t>(rampLength));
+        for (int j = 0; j < rampLength; ++j) pixels[size_t(j)] = shades[size_t(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5)];
+        paint.ramp(back, pixels, rampSlope, rampOffset);
     }
     // Smooth the rim where it stands against the new look.
     double lo, hi;
