@@ -125,18 +125,19 @@ PixelTarget::PixelTarget(PixelTarget&& other) noexcept
       w_(other.w_),
       h_(other.h_),
       clip_(std::move(other.clip_)),
-      written_(other.written_) {
+      wrote_(other.wrote_) {
     other.target_ = nullptr;
 }
 
 PixelTarget::~PixelTarget() { handBack(); }
 
 void PixelTarget::handBack() {
-    if (target_ && written_.x1 > written_.x0 && written_.y1 > written_.y0) {
-        cairo_surface_mark_dirty_rectangle(target_, ox_ + written_.x0, oy_ + written_.y0, written_.x1 - written_.x0,
-                                           written_.y1 - written_.y0);
+    // Everything that may have been written: tracking each span's box would cost every short row.
+    if (target_ && wrote_) {
+        for (const ClipBox& c : clip_)
+            cairo_surface_mark_dirty_rectangle(target_, ox_ + c.x0, oy_ + c.y0, c.x1 - c.x0, c.y1 - c.y0);
     }
-    written_ = {0, 0, 0, 0};
+    wrote_ = false;
 }
 
 template <class F>
@@ -150,12 +151,7 @@ void PixelTarget::eachSpan(int y, int x0, int x1, F&& write) {
         int a = std::max(x0, c.x0), b = std::min(x1, c.x1);
         if (b <= a) continue;
         write(row, a, b);
-        if (written_.x1 <= written_.x0) {
-            written_ = {a, y, b, y + 1};
-        } else {
-            written_ = {std::min(written_.x0, a), std::min(written_.y0, y), std::max(written_.x1, b),
-                        std::max(written_.y1, y + 1)};
-        }
+        wrote_ = true;
     }
 }
 

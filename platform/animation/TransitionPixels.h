@@ -75,7 +75,7 @@ private:
         int x0, y0, x1, y1;
     };
     std::vector<ClipBox> clip_;
-    ClipBox written_{0, 0, 0, 0};
+    bool wrote_ = false;
 };
 
 // Cross-fades two opaque (RGB24) looks of w × h pixels into the rectangle (0, 0, w, h) of cr's user
