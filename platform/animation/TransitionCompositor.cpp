@@ -665,6 +665,8 @@ void drawSuck(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surface_
 
     Painter paint(cr, w, h, before, after);
     std::vector<Box> newLook{axes.device(0, far, 0, breadth)};  // beside the strips too, in one fill
+    std::vector<Box> beside;
+    double covered = 0;  // by the strips
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; before && i < kStrips; ++i) {
             double top = shown * (i + 1) / kStrips, bottom = shown * i / kStrips;
@@ -672,8 +674,9 @@ void drawSuck(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surface_
             if (a1 <= a0) continue;
             double side = std::round((1 - widthAt((top + bottom) / 2)) * breadth / 2);
             if (pass == 0) {
-                newLook.push_back(axes.device(a0, a1, 0, side));
-                newLook.push_back(axes.device(a0, a1, breadth - side, breadth));
+                beside.push_back(axes.device(a0, a1, 0, side));
+                beside.push_back(axes.device(a0, a1, breadth - side, breadth));
+                covered += (a1 - a0) * std::max(0.0, breadth - 2 * side);
                 continue;
             }
             if (breadth - 2 * side <= 0) continue;
@@ -681,7 +684,16 @@ void drawSuck(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surface_
             paint.map(before, axes.device(len - u1 * len, len - u0 * len, 0, breadth),
                       axes.device(a0, a1, side, breadth - side));
         }
-        if (pass == 0) paint.fill(after, newLook, {});
+        if (pass == 0) {
+            // Once the strips cover less than half, the new look goes whole under them: whole rows
+            // copy faster than the short pieces beside each strip. Only under an opaque old look,
+            // so that the two never show through one another.
+            if (covered * 2 < len * breadth && cairo_image_surface_get_format(before) == CAIRO_FORMAT_RGB24)
+                newLook = {axes.device(0, len, 0, breadth)};
+            else
+                newLook.insert(newLook.end(), beside.begin(), beside.end());
+            paint.fill(after, newLook, {});
+        }
     }
 }
 
