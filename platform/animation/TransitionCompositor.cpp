@@ -688,7 +688,7 @@ void drawSuck(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surface_
             // Once the strips cover less than half, the new look goes whole under them: whole rows
             // copy faster than the short pieces beside each strip. Only under an opaque old look,
             // so that the two never show through one another.
-            if (covered * 2 < len * breadth && cairo_image_surface_get_format(before) == CAIRO_FORMAT_RGB24)
+            if (before && covered * 2 < len * breadth && cairo_image_surface_get_format(before) == CAIRO_FORMAT_RGB24)
                 newLook = {axes.device(0, len, 0, breadth)};
             else
                 newLook.insert(newLook.end(), beside.begin(), beside.end());
