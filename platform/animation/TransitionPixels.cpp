@@ -183,7 +183,12 @@ void PixelTarget::mapRow(int y, int x0, int x1, const PixelLook& look, int srcY,
     const std::uint32_t* src = look.row(std::clamp(srcY, 0, look.height - 1));
     std::int64_t last = look.width - 1;
     // Source positions in 32.32 fixed point, one step a pixel.
-    auto fixed = [](double v) { return std::int64_t(std::llround(v * 4294967296.0)); };
+    // Rounded to the nearest, inline: llround is a call, twice a row.
+    auto fixed = [](double v) {
+        double t = v * 4294967296.0 + 0.5;
+        auto i = std::int64_t(t);
+        return i - (double(i) > t);
+    };
     std::int64_t dx = fixed(step);
     eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) {
         // A hair before the centre, as pixman samples, so that both pick the same pixel on a tie.
@@ -193,12 +198,16 @@ void PixelTarget::mapRow(int y, int x0, int x1, const PixelLook& look, int srcY,
         while (x < b && (at >> 32) < 0) row[x++] = src[0] | 0xFF000000u, at += dx;
         int end = b;
         while (end > x && ((at + std::int64_t(end - 1 - x) * dx) >> 32) > last) --end;
+#if defined(__SSE2__)
+        // Four single loads put together for one store: stores one pixel at a time are the bottleneck.
+        const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
         for (; x + 4 <= end; x += 4, at += 4 * dx) {
-            row[x] = src[at >> 32] | 0xFF000000u;
-            row[x + 1] = src[(at + dx) >> 32] | 0xFF000000u;
-            row[x + 2] = src[(at + 2 * dx) >> 32] | 0xFF000000u;
-            row[x + 3] = src[(at + 3 * dx) >> 32] | 0xFF000000u;
+            __m128i p0 = _mm_cvtsi32_si128(int(src[at >> 32])), p1 = _mm_cvtsi32_si128(int(src[(at + dx) >> 32]));
+            __m128i p2 = _mm_cvtsi32_si128(int(src[(at + 2 * dx) >> 32])), p3 = _mm_cvtsi32_si128(int(src[(at + 3 * dx) >> 32]));
+            __m128i v = _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(v, opaque));
         }
+#endif
         for (; x < end; ++x, at += dx) row[x] = src[at >> 32] | 0xFF000000u;
         for (; x < b; ++x) row[x] = src[last] | 0xFF000000u;
     });
