@@ -465,6 +465,29 @@ public:
         cairo_fill(cr_);
     }
 
+    // map(), with `beside` filled at its place over the boxes on either side of `to` (either may be
+    // empty): when they share its rows, each row in one go.
+    void mapBeside(cairo_surface_t* src, Box from, Box to, cairo_surface_t* beside, Box left, Box right) {
+        auto sameRows = [&](Box b) { return b.empty() || (b.y0 == to.y0 && b.y1 == to.y1); };
+        const PixelLook* look = direct() ? lookOf(src) : nullptr;
+        const PixelLook* besideLook = direct() ? lookOf(beside) : nullptr;
+        if (!look || !besideLook || to.empty() || !sameRows(left) || !sameRows(right)) {
+            std::vector<Box> sides;
+            if (!left.empty()) sides.push_back(left);
+            if (!right.empty()) sides.push_back(right);
+            if (!sides.empty()) fill(beside, sides, {});
+            map(src, from, to);
+            return;
+        }
+        double sx = (from.x1 - from.x0) / (to.x1 - to.x0), sy = (from.y1 - from.y0) / (to.y1 - to.y0);
+        int first = left.empty() ? ceilInt(to.x0 - 0.5) : ceilInt(left.x0 - 0.5);
+        int last = right.empty() ? ceilInt(to.x1 - 0.5) : ceilInt(right.x1 - 0.5);
+        eachRowOf(to, [&](int y, int x0, int x1) {
+            int srcY = int(std::floor(from.y0 + (y + 0.5 - to.y0) * sy - 1.0 / 65536));
+            direct_->mapRowBeside(y, x0, x1, *look, srcY, from.x0, sx, *besideLook, first, last);
+        });
+    }
+
     // For what only cairo draws (antialiased edges); direct drawing resumes afterwards.
     cairo_t* cairo() {
         if (direct_ && !handedBack_) {
@@ -665,8 +688,8 @@ void drawSuck(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surface_
 
     Painter paint(cr, w, h, before, after);
     std::vector<Box> newLook{axes.device(0, far, 0, breadth)};  // beside the strips too, in one fill
-    std::vector<Box> beside;
     double covered = 0;  // by the strips
+    bool whole = false;  // the new look under them all, rather than beside each
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; before && i < kStrips; ++i) {
             double top = shown * (i + 1) / kStrips, bottom = shown * i / kStrips;
@@ -674,24 +697,29 @@ void drawSuck(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surface_
             if (a1 <= a0) continue;
             double side = std::round((1 - widthAt((top + bottom) / 2)) * breadth / 2);
             if (pass == 0) {
-                beside.push_back(axes.device(a0, a1, 0, side));
-                beside.push_back(axes.device(a0, a1, breadth - side, breadth));
                 covered += (a1 - a0) * std::max(0.0, breadth - 2 * side);
                 continue;
             }
-            if (breadth - 2 * side <= 0) continue;
+            Box left = whole ? Box{0, 0, 0, 0} : axes.device(a0, a1, 0, side);
+            Box right = whole ? Box{0, 0, 0, 0} : axes.device(a0, a1, breadth - side, breadth);
+            if (breadth - 2 * side <= 0) {
+                // Squeezed to nothing: only the new look beside it.
+                std::vector<Box> sides;
+                for (Box b : {left, right})
+                    if (!b.empty()) sides.push_back(b);
+                if (!sides.empty()) paint.fill(after, sides, {});
+                continue;
+            }
             double u0 = std::pow(bottom, 1 / squeeze) + pull, u1 = std::pow(top, 1 / squeeze) + pull;
-            paint.map(before, axes.device(len - u1 * len, len - u0 * len, 0, breadth),
-                      axes.device(a0, a1, side, breadth - side));
+            paint.mapBeside(before, axes.device(len - u1 * len, len - u0 * len, 0, breadth),
+                            axes.device(a0, a1, side, breadth - side), after, left, right);
         }
         if (pass == 0) {
             // Once the strips cover less than half, the new look goes whole under them: whole rows
             // copy faster than the short pieces beside each strip. Only under an opaque old look,
             // so that the two never show through one another.
-            if (before && covered * 2 < len * breadth && cairo_image_surface_get_format(before) == CAIRO_FORMAT_RGB24)
-                newLook = {axes.device(0, len, 0, breadth)};
-            else
-                newLook.insert(newLook.end(), beside.begin(), beside.end());
+            whole = before && covered * 2 < len * breadth && cairo_image_surface_get_format(before) == CAIRO_FORMAT_RGB24;
+            if (whole) newLook = {axes.device(0, len, 0, breadth)};
             paint.fill(after, newLook, {});
         }
     }

@@ -179,37 +179,75 @@ void PixelTarget::copyRow(int y, int x0, int x1, const PixelLook& look, int dx, 
     });
 }
 
+namespace {
+
+// Rounded to the nearest 32.32 fixed point, inline: llround is a call, twice a row.
+std::int64_t fixed(double v) {
+    double t = v * 4294967296.0 + 0.5;
+    auto i = std::int64_t(t);
+    return i - (double(i) > t);
+}
+
+// row[a, b) from src row `src` of `width` pixels, nearest sampling at srcX0 + (x - x0 + 0.5) × step.
+void mapPixels(std::uint32_t* row, int a, int b, int x0, const std::uint32_t* src, int width, double srcX0,
+               double step) {
+    std::int64_t last = width - 1, dx = fixed(step);
+    // A hair before the centre, as pixman samples, so that both pick the same pixel on a tie.
+    std::int64_t at = fixed(srcX0 + (a - x0 + 0.5) * step) - (std::int64_t(1) << 16);
+    int x = a;
+    // The ends may fall a hair outside the look; the run between needs no clamping.
+    while (x < b && (at >> 32) < 0) row[x++] = src[0] | 0xFF000000u, at += dx;
+    int end = b;
+    while (end > x && ((at + std::int64_t(end - 1 - x) * dx) >> 32) > last) --end;
+#if defined(__SSE2__)
+    // Four single loads put together for one store: stores one pixel at a time are the bottleneck.
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; x + 4 <= end; x += 4, at += 4 * dx) {
+        __m128i p0 = _mm_cvtsi32_si128(int(src[at >> 32])), p1 = _mm_cvtsi32_si128(int(src[(at + dx) >> 32]));
+        __m128i p2 = _mm_cvtsi32_si128(int(src[(at + 2 * dx) >> 32])), p3 = _mm_cvtsi32_si128(int(src[(at + 3 * dx) >> 32]));
+        __m128i v = _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(v, opaque));
+    }
+#endif
+    for (; x < end; ++x, at += dx) row[x] = src[at >> 32] | 0xFF000000u;
+    for (; x < b; ++x) row[x] = src[last] | 0xFF000000u;
+}
+
+// row[a, b) = src[a, b), opaque.
+void copyPixels(std::uint32_t* row, int a, int b, const std::uint32_t* src) {
+    int x = a;
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; x + 8 <= b; x += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(v, opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 4), _mm_or_si128(u, opaque));
+    }
+    if (x + 4 <= b) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(v, opaque));
+        x += 4;
+    }
+#endif
+    for (; x < b; ++x) row[x] = src[x] | 0xFF000000u;
+}
+
+}  // namespace
+
 void PixelTarget::mapRow(int y, int x0, int x1, const PixelLook& look, int srcY, double srcX0, double step) {
     const std::uint32_t* src = look.row(std::clamp(srcY, 0, look.height - 1));
-    std::int64_t last = look.width - 1;
-    // Source positions in 32.32 fixed point, one step a pixel.
-    // Rounded to the nearest, inline: llround is a call, twice a row.
-    auto fixed = [](double v) {
-        double t = v * 4294967296.0 + 0.5;
-        auto i = std::int64_t(t);
-        return i - (double(i) > t);
-    };
-    std::int64_t dx = fixed(step);
-    eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) {
-        // A hair before the centre, as pixman samples, so that both pick the same pixel on a tie.
-        std::int64_t at = fixed(srcX0 + (a - x0 + 0.5) * step) - (std::int64_t(1) << 16);
-        int x = a;
-        // The ends may fall a hair outside the look; the run between needs no clamping.
-        while (x < b && (at >> 32) < 0) row[x++] = src[0] | 0xFF000000u, at += dx;
-        int end = b;
-        while (end > x && ((at + std::int64_t(end - 1 - x) * dx) >> 32) > last) --end;
-#if defined(__SSE2__)
-        // Four single loads put together for one store: stores one pixel at a time are the bottleneck.
-        const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-        for (; x + 4 <= end; x += 4, at += 4 * dx) {
-            __m128i p0 = _mm_cvtsi32_si128(int(src[at >> 32])), p1 = _mm_cvtsi32_si128(int(src[(at + dx) >> 32]));
-            __m128i p2 = _mm_cvtsi32_si128(int(src[(at + 2 * dx) >> 32])), p3 = _mm_cvtsi32_si128(int(src[(at + 3 * dx) >> 32]));
-            __m128i v = _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(v, opaque));
-        }
-#endif
-        for (; x < end; ++x, at += dx) row[x] = src[at >> 32] | 0xFF000000u;
-        for (; x < b; ++x) row[x] = src[last] | 0xFF000000u;
+    eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) { mapPixels(row, a, b, x0, src, look.width, srcX0, step); });
+}
+
+void PixelTarget::mapRowBeside(int y, int x0, int x1, const PixelLook& look, int srcY, double srcX0, double step,
+                               const PixelLook& beside, int from, int to) {
+    const std::uint32_t* src = look.row(std::clamp(srcY, 0, look.height - 1));
+    const std::uint32_t* other = beside.row(y);
+    eachSpan(y, std::min(from, x0), std::max(to, x1), [&](std::uint32_t* row, int a, int b) {
+        if (a < x0) copyPixels(row, a, std::min(b, x0), other);
+        if (std::max(a, x0) < std::min(b, x1)) mapPixels(row, std::max(a, x0), std::min(b, x1), x0, src, look.width, srcX0, step);
+        if (b > x1) copyPixels(row, std::max(a, x1), b, other);
     });
 }
 

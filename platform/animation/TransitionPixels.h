@@ -43,6 +43,10 @@ public:
     void copyRow(int y, int x0, int x1, const PixelLook& look, int dx, int dy);
     // Source pixel (floor(srcX0 + (x - x0 + 0.5) × step), srcY), nearest sampling along the row.
     void mapRow(int y, int x0, int x1, const PixelLook& look, int srcY, double srcX0, double step);
+    // The same over [x0, x1), with the same pixels of `beside` in place over [from, x0) and [x1, to):
+    // a strip with what lies on either side of it, one row in one go.
+    void mapRowBeside(int y, int x0, int x1, const PixelLook& look, int srcY, double srcX0, double step,
+                      const PixelLook& beside, int from, int to);
     // An unpremultiplied colour at an alpha (0 to 1) over what is there, worked out once for many rows.
     struct Tint {
         std::uint32_t colour = 0;                    // opaque, for a whole-alpha tint
