@@ -450,7 +450,7 @@ public:
         double sx = (from.x1 - from.x0) / (to.x1 - to.x0), sy = (from.y1 - from.y0) / (to.y1 - to.y0);
         if (const PixelLook* look = direct() ? lookOf(src) : nullptr) {
             eachRowOf(to, [&](int y, int x0, int x1) {
-                int srcY = int(std::floor(from.y0 + (y + 0.5 - to.y0) * sy - 1.0 / 65536));
+                int srcY = floorInt(from.y0 + (y + 0.5 - to.y0) * sy - 1.0 / 65536);
                 direct_->mapRow(y, x0, x1, *look, srcY, from.x0, sx);
             });
             return;
@@ -483,7 +483,7 @@ public:
         int first = left.empty() ? ceilInt(to.x0 - 0.5) : ceilInt(left.x0 - 0.5);
         int last = right.empty() ? ceilInt(to.x1 - 0.5) : ceilInt(right.x1 - 0.5);
         eachRowOf(to, [&](int y, int x0, int x1) {
-            int srcY = int(std::floor(from.y0 + (y + 0.5 - to.y0) * sy - 1.0 / 65536));
+            int srcY = floorInt(from.y0 + (y + 0.5 - to.y0) * sy - 1.0 / 65536);
             direct_->mapRowBeside(y, x0, x1, *look, srcY, from.x0, sx, *besideLook, first, last);
         });
     }
@@ -688,6 +688,9 @@ void drawSuck(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surface_
 
     Painter paint(cr, w, h, before, after);
     std::vector<Box> newLook{axes.device(0, far, 0, breadth)};  // beside the strips too, in one fill
+    // Where in the old look each strip boundary comes from, worked out once for both strips it bounds.
+    std::vector<double> depthOf(kStrips + 1);
+    for (int i = 0; i <= kStrips; ++i) depthOf[size_t(i)] = std::pow(shown * i / kStrips, 1 / squeeze) + pull;
     double covered = 0;  // by the strips
     bool whole = false;  // the new look under them all, rather than beside each
     for (int pass = 0; pass < 2; ++pass) {
@@ -710,7 +713,7 @@ void drawSuck(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surface_
                 if (!sides.empty()) paint.fill(after, sides, {});
                 continue;
             }
-            double u0 = std::pow(bottom, 1 / squeeze) + pull, u1 = std::pow(top, 1 / squeeze) + pull;
+            double u0 = depthOf[size_t(i)], u1 = depthOf[size_t(i + 1)];
             paint.mapBeside(before, axes.device(len - u1 * len, len - u0 * len, 0, breadth),
                             axes.device(a0, a1, side, breadth - side), after, left, right);
         }
