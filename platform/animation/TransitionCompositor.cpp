@@ -4,15 +4,16 @@
 // target's pixels (TransitionPixels), because cairo composites the curl's slanted strips and the suck's
 // scaled ones one short row at a time at a fixed cost each and pixman has no fast path for the fade;
 // otherwise cairo draws the same shapes. The curl's polygons are filled without antialiasing, which
-// tiles exactly, and only its rim is smoothed. Except in the fade the two looks never overlap: each
-// pixel shows the one on top there, so progress 0 is exactly the old look and 1 exactly the new one even
-// for layers with transparent parts.
+// tiles exactly, and only its rim is smoothed, by coverage worked out here for both ways. Shades that
+// change across the curl's slanted bands are ramps along the rows, one span a row. Except in the fade,
+// and under an opaque old look, the two looks never overlap: each pixel shows the one on top there, so
+// progress 0 is exactly the old look and 1 exactly the new one even for layers with transparent parts.
 #include "platform/animation/TransitionCompositor.h"
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -248,7 +249,8 @@ public:
         if (band.polys.empty() || pixels.empty()) return;
         const int n = int(pixels.size());
         if (direct()) {
-            const PixelLook ramp{reinterpret_cast<const unsigned char*>(pixels.data()), int(n * sizeof(std::uint32_t)), n, 1};
+            const PixelLook ramp{reinterpret_cast<const unsigned char*>(pixels.data()), int(n * sizeof(std::uint32_t)),
+                                 n, 1};
             const PixelLook* look = &ramp;
             for (size_t i = 0; i < band.rows.rows.size(); ++i) {
                 int y = band.rows.firstRow + int(i);
@@ -259,7 +261,8 @@ public:
                     // Past its ends the ramp's end pixels go on.
                     int first = std::clamp(-shift, a, b), last = std::clamp(n - shift, first, b);
                     auto solid = [](std::uint32_t p) {
-                        return PixelTarget::tint(((p >> 16) & 0xFF) / 255.0, ((p >> 8) & 0xFF) / 255.0, (p & 0xFF) / 255.0, 1);
+                        return PixelTarget::tint(((p >> 16) & 0xFF) / 255.0, ((p >> 8) & 0xFF) / 255.0,
+                                                 (p & 0xFF) / 255.0, 1);
                     };
                     if (first > a) direct_->tintRow(y, a, first, solid(pixels.front()));
                     direct_->copyRow(y, first, last, *look, shift, -y);
@@ -289,7 +292,8 @@ public:
         int n = int(alphas.size());
         if (const PixelLook* look = direct() ? lookOf(src) : nullptr) {
             keep_.resize(alphas.size());
-            for (size_t j = 0; j < alphas.size(); ++j) keep_[j] = std::uint16_t(256 - int(clamp01(alphas[j]) * 256 + 0.5));
+            for (size_t j = 0; j < alphas.size(); ++j)
+                keep_[j] = std::uint16_t(256 - int(clamp01(alphas[j]) * 256 + 0.5));
             for (size_t i = 0; i < band.rows.rows.size(); ++i) {
                 int y = band.rows.firstRow + int(i);
                 auto [x0, x1] = band.rows.rows[i];
@@ -383,8 +387,10 @@ public:
         double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
         if (!(length > 0) || !(width > 0) || alpha <= 0) return;
         double ux = dx / length, uy = dy / length, reach = width / 2 + 0.5;
-        int x0 = std::max(0, int(std::floor(std::min(a.x, b.x) - reach))), x1 = std::min(w_, int(std::ceil(std::max(a.x, b.x) + reach)));
-        int y0 = std::max(0, int(std::floor(std::min(a.y, b.y) - reach))), y1 = std::min(h_, int(std::ceil(std::max(a.y, b.y) + reach)));
+        int x0 = std::max(0, int(std::floor(std::min(a.x, b.x) - reach))),
+            x1 = std::min(w_, int(std::ceil(std::max(a.x, b.x) + reach)));
+        int y0 = std::max(0, int(std::floor(std::min(a.y, b.y) - reach))),
+            y1 = std::min(h_, int(std::ceil(std::max(a.y, b.y) + reach)));
         if (x1 <= x0 || y1 <= y0) return;
         int bw = x1 - x0, bh = y1 - y0;
         bool straight = direct();
@@ -410,7 +416,8 @@ public:
             int from = x0, to = x1;
             if (std::abs(uy) > 1e-9) {
                 double c0 = (ux * py - reach) / uy + a.x - 0.5, c1 = (ux * py + reach) / uy + a.x - 0.5;
-                from = std::max(x0, int(std::floor(std::min(c0, c1)))), to = std::min(x1, int(std::ceil(std::max(c0, c1))) + 1);
+                from = std::max(x0, int(std::floor(std::min(c0, c1)))),
+                to = std::min(x1, int(std::ceil(std::max(c0, c1))) + 1);
             }
             if (to <= from) continue;
             // How much of each pixel the band of the stroke covers (a pixel-wide box against it), and
@@ -488,7 +495,7 @@ public:
         });
     }
 
-    // For what only cairo draws (antialiased edges); direct drawing resumes afterwards.
+    // For what cairo draws in the middle of direct drawing (a mask, a pattern); direct drawing resumes afterwards.
     cairo_t* cairo() {
         if (direct_ && !handedBack_) {
             direct_->handBack();
@@ -721,7 +728,8 @@ void drawSuck(cairo_t* cr, int w, int h, cairo_surface_t* before, cairo_surface_
             // Once the strips cover less than half, the new look goes whole under them: whole rows
             // copy faster than the short pieces beside each strip. Only under an opaque old look,
             // so that the two never show through one another.
-            whole = before && covered * 2 < len * breadth && cairo_image_surface_get_format(before) == CAIRO_FORMAT_RGB24;
+            whole =
+                before && covered * 2 < len * breadth && cairo_image_surface_get_format(before) == CAIRO_FORMAT_RGB24;
             if (whole) newLook = {axes.device(0, len, 0, breadth)};
             paint.fill(after, newLook, {});
         }
@@ -809,7 +817,6 @@ double paperShade(double theta) {
     return std::min(1.0, 0.6 + 0.32 * std::sqrt(facing) + 0.1 * std::exp(-glint * glint));
 }
 
-
 // The old page rolls around a cylinder of radius r lying along the curl line, which travels from the
 // bottom right corner up and off the top. Above the line the page lies flat. On the roll, the part still
 // facing the viewer darkens as it turns, and the back shows as shaded paper with a highlight along the
@@ -895,7 +902,8 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
             return out;
         }();
         std::vector<double> darkness(static_cast<size_t>(rampLength));
-        for (int j = 0; j < rampLength; ++j) darkness[size_t(j)] = byDepth[size_t(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5)];
+        for (int j = 0; j < rampLength; ++j)
+            darkness[size_t(j)] = byDepth[size_t(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5)];
         paint.hideToo(back);
         paint.darkened(before, facing, darkness, rampSlope, rampOffset);
         paint.unhideLast();
@@ -927,7 +935,8 @@ void drawCurl(cairo_t* cr, int width, int height, cairo_surface_t* before, cairo
             return out;
         }();
         std::vector<std::uint32_t> pixels(static_cast<size_t>(rampLength));
-        for (int j = 0; j < rampLength; ++j) pixels[size_t(j)] = shades[size_t(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5)];
+        for (int j = 0; j < rampLength; ++j)
+            pixels[size_t(j)] = shades[size_t(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5)];
         paint.ramp(back, pixels, rampSlope, rampOffset);
     }
     // Smooth the rim where it stands against the new look.

@@ -204,7 +204,8 @@ void mapPixels(std::uint32_t* row, int a, int b, int x0, const std::uint32_t* sr
     const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
     for (; x + 4 <= end; x += 4, at += 4 * dx) {
         __m128i p0 = _mm_cvtsi32_si128(int(src[at >> 32])), p1 = _mm_cvtsi32_si128(int(src[(at + dx) >> 32]));
-        __m128i p2 = _mm_cvtsi32_si128(int(src[(at + 2 * dx) >> 32])), p3 = _mm_cvtsi32_si128(int(src[(at + 3 * dx) >> 32]));
+        __m128i p2 = _mm_cvtsi32_si128(int(src[(at + 2 * dx) >> 32])),
+                p3 = _mm_cvtsi32_si128(int(src[(at + 3 * dx) >> 32]));
         __m128i v = _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(v, opaque));
     }
@@ -237,7 +238,8 @@ void copyPixels(std::uint32_t* row, int a, int b, const std::uint32_t* src) {
 
 void PixelTarget::mapRow(int y, int x0, int x1, const PixelLook& look, int srcY, double srcX0, double step) {
     const std::uint32_t* src = look.row(std::clamp(srcY, 0, look.height - 1));
-    eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) { mapPixels(row, a, b, x0, src, look.width, srcX0, step); });
+    eachSpan(y, x0, x1,
+             [&](std::uint32_t* row, int a, int b) { mapPixels(row, a, b, x0, src, look.width, srcX0, step); });
 }
 
 void PixelTarget::mapRowBeside(int y, int x0, int x1, const PixelLook& look, int srcY, double srcX0, double step,
@@ -246,7 +248,8 @@ void PixelTarget::mapRowBeside(int y, int x0, int x1, const PixelLook& look, int
     const std::uint32_t* other = beside.row(y);
     eachSpan(y, std::min(from, x0), std::max(to, x1), [&](std::uint32_t* row, int a, int b) {
         if (a < x0) copyPixels(row, a, std::min(b, x0), other);
-        if (std::max(a, x0) < std::min(b, x1)) mapPixels(row, std::max(a, x0), std::min(b, x1), x0, src, look.width, srcX0, step);
+        if (std::max(a, x0) < std::min(b, x1))
+            mapPixels(row, std::max(a, x0), std::min(b, x1), x0, src, look.width, srcX0, step);
         if (b > x1) copyPixels(row, std::max(a, x1), b, other);
     });
 }
