@@ -252,23 +252,14 @@ public:
             const PixelLook ramp{reinterpret_cast<const unsigned char*>(pixels.data()), int(n * sizeof(std::uint32_t)),
                                  n, 1};
             const PixelLook* look = &ramp;
-            for (size_t i = 0; i < band.rows.rows.size(); ++i) {
-                int y = band.rows.firstRow + int(i);
-                auto [x0, x1] = band.rows.rows[i];
-                if (x1 <= x0) continue;
-                int shift = floorInt(slope * (y + 0.5) + offset + 0.5);
-                shown(y, x0, x1, [&](int a, int b) {
-                    // Past its ends the ramp's end pixels go on.
-                    int first = std::clamp(-shift, a, b), last = std::clamp(n - shift, first, b);
-                    auto solid = [](std::uint32_t p) {
-                        return PixelTarget::tint(((p >> 16) & 0xFF) / 255.0, ((p >> 8) & 0xFF) / 255.0,
-                                                 (p & 0xFF) / 255.0, 1);
-                    };
-                    if (first > a) direct_->tintRow(y, a, first, solid(pixels.front()));
-                    direct_->copyRow(y, first, last, *look, shift, -y);
-                    if (b > last) direct_->tintRow(y, last, b, solid(pixels.back()));
-                });
-            }
+            auto solid = [](std::uint32_t p) {
+                return PixelTarget::tint(((p >> 16) & 0xFF) / 255.0, ((p >> 8) & 0xFF) / 255.0, (p & 0xFF) / 255.0, 1);
+            };
+            eachRampRow(band, n, slope, offset, [&](int y, int a, int first, int last, int b, int shift) {
+                if (first > a) direct_->tintRow(y, a, first, solid(pixels.front()));
+                direct_->copyRow(y, first, last, *look, shift, -y);
+                if (b > last) direct_->tintRow(y, last, b, solid(pixels.back()));
+            });
             return;
         }
         // The pixels are only read while cairo fills.
@@ -294,23 +285,16 @@ public:
             keep_.resize(alphas.size());
             for (size_t j = 0; j < alphas.size(); ++j)
                 keep_[j] = std::uint16_t(256 - int(clamp01(alphas[j]) * 256 + 0.5));
-            for (size_t i = 0; i < band.rows.rows.size(); ++i) {
-                int y = band.rows.firstRow + int(i);
-                auto [x0, x1] = band.rows.rows[i];
-                if (x1 <= x0) continue;
-                int shift = floorInt(slope * (y + 0.5) + offset + 0.5);
-                shown(y, x0, x1, [&](int a, int b) {
-                    int first = std::clamp(-shift, a, b), last = std::clamp(n - shift, first, b);
-                    auto darken = [&](int from, int to, std::uint16_t k) {
-                        if (from >= to) return;
-                        direct_->copyRow(y, from, to, *look, 0, 0);
-                        if (k < 256) direct_->tintRow(y, from, to, PixelTarget::tint(0, 0, 0, 1 - k / 256.0));
-                    };
-                    darken(a, first, keep_.front());
-                    if (last > first) direct_->darkenRow(y, first, last, *look, keep_.data() + (first + shift));
-                    darken(last, b, keep_.back());
-                });
-            }
+            eachRampRow(band, n, slope, offset, [&](int y, int a, int first, int last, int b, int shift) {
+                auto darken = [&](int from, int to, std::uint16_t k) {
+                    if (from >= to) return;
+                    direct_->copyRow(y, from, to, *look, 0, 0);
+                    if (k < 256) direct_->tintRow(y, from, to, PixelTarget::tint(0, 0, 0, 1 - k / 256.0));
+                };
+                darken(a, first, keep_.front());
+                if (last > first) direct_->darkenRow(y, first, last, *look, keep_.data() + (first + shift));
+                darken(last, b, keep_.back());
+            });
             return;
         }
         fill(src, {}, polys);
@@ -505,6 +489,22 @@ public:
     }
 
 private:
+    // Each row of a band where it shows, with where on it a ramp of n pixels laid along the rows runs:
+    // pieces(y, a, first, last, b, shift) for the shown part [a, b), of which ramp pixel x + shift lies
+    // under each x of [first, last) and the ends are repeated past it.
+    template <class F>
+    void eachRampRow(const Band& band, int n, double slope, double offset, F&& pieces) {
+        for (size_t i = 0; i < band.rows.rows.size(); ++i) {
+            int y = band.rows.firstRow + int(i);
+            auto [x0, x1] = band.rows.rows[i];
+            if (x1 <= x0) continue;
+            int shift = floorInt(slope * (y + 0.5) + offset + 0.5);
+            shown(y, x0, x1, [&](int a, int b) {
+                int first = std::clamp(-shift, a, b), last = std::clamp(n - shift, first, b);
+                pieces(y, a, first, last, b, shift);
+            });
+        }
+    }
     // A one-row picture laid along the rows as ramp() reads it: nearest sampling at a pixel's centre
     // takes ramp pixel floor(x + 0.5 + slope (y + 0.5) + offset); the row follows y only as far as the
     // matrix must be invertible.

@@ -155,30 +155,6 @@ void PixelTarget::eachSpan(int y, int x0, int x1, F&& write) {
     }
 }
 
-void PixelTarget::copyRow(int y, int x0, int x1, const PixelLook& look, int dx, int dy) {
-    eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) {
-        const std::uint32_t* src = look.row(y + dy) + dx;
-        int x = a;
-#if defined(__SSE2__)
-        // Two vectors an iteration keep up with memcpy.
-        const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-        for (; x + 8 <= b; x += 8) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-            __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x + 4));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(v, opaque));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 4), _mm_or_si128(u, opaque));
-        }
-        // Short spans are common (the strips of a curl): one vector more before going one by one.
-        if (x + 4 <= b) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(v, opaque));
-            x += 4;
-        }
-#endif
-        for (; x < b; ++x) row[x] = src[x] | 0xFF000000u;
-    });
-}
-
 namespace {
 
 // Rounded to the nearest 32.32 fixed point, inline: llround is a call, twice a row.
@@ -214,7 +190,8 @@ void mapPixels(std::uint32_t* row, int a, int b, int x0, const std::uint32_t* sr
     for (; x < b; ++x) row[x] = src[last] | 0xFF000000u;
 }
 
-// row[a, b) = src[a, b), opaque.
+// row[a, b) = src[a, b), opaque. Two vectors an iteration keep up with memcpy; short spans are common
+// (the strips of a curl), so one vector more before going one by one.
 void copyPixels(std::uint32_t* row, int a, int b, const std::uint32_t* src) {
     int x = a;
 #if defined(__SSE2__)
@@ -235,6 +212,11 @@ void copyPixels(std::uint32_t* row, int a, int b, const std::uint32_t* src) {
 }
 
 }  // namespace
+
+void PixelTarget::copyRow(int y, int x0, int x1, const PixelLook& look, int dx, int dy) {
+    const std::uint32_t* src = look.row(y + dy) + dx;
+    eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) { copyPixels(row, a, b, src); });
+}
 
 void PixelTarget::mapRow(int y, int x0, int x1, const PixelLook& look, int srcY, double srcX0, double step) {
     const std::uint32_t* src = look.row(std::clamp(srcY, 0, look.height - 1));
