@@ -103,7 +103,9 @@ TEST(SiteMapPanel, CentreAndPinFromCoordTxt) {
         CoordinateSpan span = panel.main->myMapView->region().span;
         EXPECT_NEAR(std::min(span.latitudeDelta, span.longitudeDelta), 0.09, 1e-6) << what;
         EXPECT_GE(std::max(span.latitudeDelta, span.longitudeDelta), 0.09) << what;
-        if (!c.logs.empty()) EXPECT_NE(panel.platform.log.str().find(c.logs), std::string::npos) << what;
+        if (!c.logs.empty()) {
+            EXPECT_NE(panel.platform.log.str().find(c.logs), std::string::npos) << what;
+        }
     }
 }
 

@@ -64,11 +64,6 @@ void writeBytes(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-Bytes readBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A PNG of the given libpng colour type and depth, written row by row from `pixel(x, y)` (RGBA 0..255).
 template <class Pixel>
 Bytes pngOf(int w, int h, int colorType, int depth, bool interlaced, Pixel pixel, bool withTrns = false) {
