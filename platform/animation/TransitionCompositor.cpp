@@ -440,10 +440,8 @@ public:
         if (to.empty()) return;
         double sx = (from.x1 - from.x0) / (to.x1 - to.x0), sy = (from.y1 - from.y0) / (to.y1 - to.y0);
         if (const PixelLook* look = direct() ? lookOf(src) : nullptr) {
-            eachRowOf(to, [&](int y, int x0, int x1) {
-                int srcY = floorInt(from.y0 + (y + 0.5 - to.y0) * sy - 1.0 / 65536);
-                direct_->mapRow(y, x0, x1, *look, srcY, from.x0, sx);
-            });
+            columns_.set(ceilInt(to.x0 - 0.5), ceilInt(to.x1 - 0.5), look->width, from.x0, sx);
+            eachRowOf(to, [&](int y, int, int) { direct_->mapRow(y, columns_, *look, sourceRow(from, to, sy, y)); });
             return;
         }
         cairo_matrix_t m;
@@ -473,10 +471,17 @@ public:
         double sx = (from.x1 - from.x0) / (to.x1 - to.x0), sy = (from.y1 - from.y0) / (to.y1 - to.y0);
         int first = left.empty() ? ceilInt(to.x0 - 0.5) : ceilInt(left.x0 - 0.5);
         int last = right.empty() ? ceilInt(to.x1 - 0.5) : ceilInt(right.x1 - 0.5);
-        eachRowOf(to, [&](int y, int x0, int x1) {
-            int srcY = floorInt(from.y0 + (y + 0.5 - to.y0) * sy - 1.0 / 65536);
-            direct_->mapRowBeside(y, x0, x1, *look, srcY, from.x0, sx, *besideLook, first, last);
-        });
+        columns_.set(ceilInt(to.x0 - 0.5), ceilInt(to.x1 - 0.5), look->width, from.x0, sx);
+        int y0 = ceilInt(to.y0 - 0.5), y1 = ceilInt(to.y1 - 0.5), y = y0;
+        for (; y + 2 <= y1; y += 2)
+            direct_->mapTwoRowsBeside(y, columns_, *look, sourceRow(from, to, sy, y), sourceRow(from, to, sy, y + 1),
+                                      *besideLook, first, last);
+        if (y < y1) direct_->mapRowBeside(y, columns_, *look, sourceRow(from, to, sy, y), *besideLook, first, last);
+    }
+
+    // The row of `from` that row y of `to` shows, nearest pixel, as pixman picks on a tie.
+    static int sourceRow(Box from, Box to, double sy, int y) {
+        return floorInt(from.y0 + (y + 0.5 - to.y0) * sy - 1.0 / 65536);
     }
 
     // For what cairo draws in the middle of direct drawing (a mask, a pattern); direct drawing resumes afterwards.
@@ -575,6 +580,7 @@ private:
     std::vector<Spans> hidden_;
     std::vector<Poly> hiddenPolys_;
     std::vector<std::pair<double, double>> rows_;  // scratch for eachRowOf
+    ColumnMap columns_;                            // scratch for map() and mapBeside()
     std::vector<std::pair<int, int>> rampRows_;    // scratch for ramp
     std::vector<std::uint8_t> coverage_;           // scratch for edge
     std::vector<std::uint16_t> keep_;              // scratch for darkened

@@ -155,40 +155,27 @@ void PixelTarget::eachSpan(int y, int x0, int x1, F&& write) {
     }
 }
 
-namespace {
-
-// Rounded to the nearest 32.32 fixed point, inline: llround is a call, twice a row.
-std::int64_t fixed(double v) {
-    double t = v * 4294967296.0 + 0.5;
-    auto i = std::int64_t(t);
-    return i - (double(i) > t);
-}
-
-// row[a, b) from src row `src` of `width` pixels, nearest sampling at srcX0 + (x - x0 + 0.5) × step.
-void mapPixels(std::uint32_t* row, int a, int b, int x0, const std::uint32_t* src, int width, double srcX0,
-               double step) {
-    std::int64_t last = width - 1, dx = fixed(step);
-    // A hair before the centre, as pixman samples, so that both pick the same pixel on a tie.
-    std::int64_t at = fixed(srcX0 + (a - x0 + 0.5) * step) - (std::int64_t(1) << 16);
-    int x = a;
-    // The ends may fall a hair outside the look; the run between needs no clamping.
-    while (x < b && (at >> 32) < 0) row[x++] = src[0] | 0xFF000000u, at += dx;
-    int end = b;
-    while (end > x && ((at + std::int64_t(end - 1 - x) * dx) >> 32) > last) --end;
-#if defined(__SSE2__)
-    // Four single loads put together for one store: stores one pixel at a time are the bottleneck.
-    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-    for (; x + 4 <= end; x += 4, at += 4 * dx) {
-        __m128i p0 = _mm_cvtsi32_si128(int(src[at >> 32])), p1 = _mm_cvtsi32_si128(int(src[(at + dx) >> 32]));
-        __m128i p2 = _mm_cvtsi32_si128(int(src[(at + 2 * dx) >> 32])),
-                p3 = _mm_cvtsi32_si128(int(src[(at + 3 * dx) >> 32]));
-        __m128i v = _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(v, opaque));
+template <class F>
+bool PixelTarget::eachSpanOfTwo(int y, int x0, int x1, F&& write) {
+    if (y < 0 || y + 1 >= h_) return false;
+    auto inside = [](const ClipBox& c, int row) { return row >= c.y0 && row < c.y1; };
+    for (const ClipBox& c : clip_)
+        if (inside(c, y) != inside(c, y + 1)) return false;
+    x0 = std::max(x0, 0), x1 = std::min(x1, w_);
+    if (x1 <= x0) return true;
+    auto* row = reinterpret_cast<std::uint32_t*>(data_ + size_t(y + oy_) * stride_) + ox_;
+    auto* row2 = reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(row) + stride_);
+    for (const ClipBox& c : clip_) {
+        if (!inside(c, y)) continue;
+        int a = std::max(x0, c.x0), b = std::min(x1, c.x1);
+        if (b <= a) continue;
+        write(row, row2, a, b);
+        wrote_ = true;
     }
-#endif
-    for (; x < end; ++x, at += dx) row[x] = src[at >> 32] | 0xFF000000u;
-    for (; x < b; ++x) row[x] = src[last] | 0xFF000000u;
+    return true;
 }
+
+namespace {
 
 // row[a, b) = src[a, b), opaque. Two vectors an iteration keep up with memcpy; short spans are common
 // (the strips of a curl), so one vector more before going one by one.
@@ -218,22 +205,44 @@ void PixelTarget::copyRow(int y, int x0, int x1, const PixelLook& look, int dx, 
     eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) { copyPixels(row, a, b, src); });
 }
 
-void PixelTarget::mapRow(int y, int x0, int x1, const PixelLook& look, int srcY, double srcX0, double step) {
+void PixelTarget::mapRow(int y, const ColumnMap& columns, const PixelLook& look, int srcY) {
     const std::uint32_t* src = look.row(std::clamp(srcY, 0, look.height - 1));
-    eachSpan(y, x0, x1,
-             [&](std::uint32_t* row, int a, int b) { mapPixels(row, a, b, x0, src, look.width, srcX0, step); });
+    eachSpan(y, columns.x0(), columns.x1(), [&](std::uint32_t* row, int a, int b) { columns.write(row, a, b, src); });
 }
 
-void PixelTarget::mapRowBeside(int y, int x0, int x1, const PixelLook& look, int srcY, double srcX0, double step,
+void PixelTarget::mapRowBeside(int y, const ColumnMap& columns, const PixelLook& look, int srcY,
                                const PixelLook& beside, int from, int to) {
     const std::uint32_t* src = look.row(std::clamp(srcY, 0, look.height - 1));
     const std::uint32_t* other = beside.row(y);
+    int x0 = columns.x0(), x1 = columns.x1();
     eachSpan(y, std::min(from, x0), std::max(to, x1), [&](std::uint32_t* row, int a, int b) {
         if (a < x0) copyPixels(row, a, std::min(b, x0), other);
-        if (std::max(a, x0) < std::min(b, x1))
-            mapPixels(row, std::max(a, x0), std::min(b, x1), x0, src, look.width, srcX0, step);
+        if (std::max(a, x0) < std::min(b, x1)) columns.write(row, std::max(a, x0), std::min(b, x1), src);
         if (b > x1) copyPixels(row, std::max(a, x1), b, other);
     });
+}
+
+void PixelTarget::mapTwoRowsBeside(int y, const ColumnMap& columns, const PixelLook& look, int srcY, int nextSrcY,
+                                   const PixelLook& beside, int from, int to) {
+    const std::uint32_t* src = look.row(std::clamp(srcY, 0, look.height - 1));
+    const std::uint32_t* src2 = look.row(std::clamp(nextSrcY, 0, look.height - 1));
+    int x0 = columns.x0(), x1 = columns.x1();
+    bool together = eachSpanOfTwo(y, std::min(from, x0), std::max(to, x1),
+                                  [&](std::uint32_t* row, std::uint32_t* row2, int a, int b) {
+                                      if (a < x0) {
+                                          copyPixels(row, a, std::min(b, x0), beside.row(y));
+                                          copyPixels(row2, a, std::min(b, x0), beside.row(y + 1));
+                                      }
+                                      if (std::max(a, x0) < std::min(b, x1))
+                                          columns.writeTwo(row, row2, std::max(a, x0), std::min(b, x1), src, src2);
+                                      if (b > x1) {
+                                          copyPixels(row, std::max(a, x1), b, beside.row(y));
+                                          copyPixels(row2, std::max(a, x1), b, beside.row(y + 1));
+                                      }
+                                  });
+    if (together) return;
+    mapRowBeside(y, columns, look, srcY, beside, from, to);
+    mapRowBeside(y + 1, columns, look, nextSrcY, beside, from, to);
 }
 
 PixelTarget::Tint PixelTarget::tint(double r, double g, double b, double alpha) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/animation/ColumnMap.h"
+
 namespace zv {
 
 // Writes `out` = `before` + (`after` - `before`) × weight / 256 for `count` pixels of 32 bits
@@ -41,12 +43,16 @@ public:
 
     // Source pixel (x + dx, y + dy) of `look` for each pixel (x, y); the caller keeps it in the look.
     void copyRow(int y, int x0, int x1, const PixelLook& look, int dx, int dy);
-    // Source pixel (floor(srcX0 + (x - x0 + 0.5) × step), srcY), nearest sampling along the row.
-    void mapRow(int y, int x0, int x1, const PixelLook& look, int srcY, double srcX0, double step);
-    // The same over [x0, x1), with the same pixels of `beside` in place over [from, x0) and [x1, to):
-    // a strip with what lies on either side of it, one row in one go.
-    void mapRowBeside(int y, int x0, int x1, const PixelLook& look, int srcY, double srcX0, double step,
-                      const PixelLook& beside, int from, int to);
+    // Source row srcY of `look` sampled at `columns` over [columns.x0(), columns.x1()).
+    void mapRow(int y, const ColumnMap& columns, const PixelLook& look, int srcY);
+    // The same, with the same pixels of `beside` in place over [from, x0) and [x1, to): a strip with
+    // what lies on either side of it, one row in one go.
+    void mapRowBeside(int y, const ColumnMap& columns, const PixelLook& look, int srcY, const PixelLook& beside,
+                      int from, int to);
+    // mapRowBeside() for rows y and y + 1, from source rows srcY and nextSrcY: the two rows share the
+    // work of finding the columns.
+    void mapTwoRowsBeside(int y, const ColumnMap& columns, const PixelLook& look, int srcY, int nextSrcY,
+                          const PixelLook& beside, int from, int to);
     // An unpremultiplied colour at an alpha (0 to 1) over what is there, worked out once for many rows.
     struct Tint {
         std::uint32_t colour = 0;                    // opaque, for a whole-alpha tint
@@ -71,6 +77,10 @@ private:
     // The parts of [x0, x1) of row y that may be written, in the rectangle's coordinates.
     template <class F>
     void eachSpan(int y, int x0, int x1, F&& write);
+    // The same for rows y and y + 1 together, where the clip gives both the same parts; false
+    // (writing nothing) where it does not.
+    template <class F>
+    bool eachSpanOfTwo(int y, int x0, int x1, F&& write);
 
     cairo_surface_t* target_ = nullptr;
     unsigned char* data_ = nullptr;

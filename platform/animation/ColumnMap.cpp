@@ -1,0 +1,118 @@
+#include "platform/animation/ColumnMap.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace zv {
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+
+// Rounded to the nearest 32.32 fixed point, inline: llround is a call.
+std::int64_t fixed(double v) {
+    double t = v * 4294967296.0 + 0.5;
+    auto i = std::int64_t(t);
+    return i - (double(i) > t);
+}
+
+void repeat(std::uint32_t* row, int a, int b, std::uint32_t pixel) {
+    for (int x = a; x < b; ++x) row[x] = pixel | kOpaque;
+}
+
+#if defined(__SSE2__)
+__m128i gatherFour(const std::uint32_t* src, std::int64_t at, std::int64_t dx) {
+    __m128i p0 = _mm_cvtsi32_si128(int(src[at >> 32])), p1 = _mm_cvtsi32_si128(int(src[(at + dx) >> 32]));
+    __m128i p2 = _mm_cvtsi32_si128(int(src[(at + 2 * dx) >> 32])),
+            p3 = _mm_cvtsi32_si128(int(src[(at + 3 * dx) >> 32]));
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3));
+}
+#endif
+
+// row[a, b) sampled from src at `at`, `dx` a pixel, all inside the row.
+void gather(std::uint32_t* row, int a, int b, const std::uint32_t* src, std::int64_t at, std::int64_t dx) {
+    int x = a;
+#if defined(__SSE2__)
+    // Four single loads put together for one store: stores one pixel at a time are the bottleneck.
+    const __m128i opaque = _mm_set1_epi32(int(kOpaque));
+    for (; x + 4 <= b; x += 4, at += 4 * dx)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(gatherFour(src, at, dx), opaque));
+#endif
+    for (; x < b; ++x, at += dx) row[x] = src[at >> 32] | kOpaque;
+}
+
+// The same for two rows, which share the columns' sums: one pixel after another, where the
+// processor lacks SSE 4.1 (checked once, at run time).
+void gatherTwoByPixel(std::uint32_t* row, std::uint32_t* row2, int a, int b, const std::uint32_t* src,
+                      const std::uint32_t* src2, std::int64_t at, std::int64_t dx) {
+    for (int x = a; x < b; ++x, at += dx) {
+        std::int64_t i = at >> 32;
+        row[x] = src[i] | kOpaque;
+        row2[x] = src2[i] | kOpaque;
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+const bool kHasSse41 = __builtin_cpu_supports("sse4.1");
+
+// Four a row in one store each, the pixels inserted into the vector as loaded (fewer steps than
+// putting single loads together).
+__attribute__((target("sse4.1"))) void gatherTwoSse41(std::uint32_t* row, std::uint32_t* row2, int a, int b,
+                                                      const std::uint32_t* src, const std::uint32_t* src2,
+                                                      std::int64_t at, std::int64_t dx) {
+    const __m128i opaque = _mm_set1_epi32(int(kOpaque));
+    int x = a;
+    for (; x + 4 <= b; x += 4, at += 4 * dx) {
+        std::int64_t i0 = at >> 32, i1 = (at + dx) >> 32, i2 = (at + 2 * dx) >> 32, i3 = (at + 3 * dx) >> 32;
+        __m128i p = _mm_cvtsi32_si128(int(src[i0])), q = _mm_cvtsi32_si128(int(src2[i0]));
+        p = _mm_insert_epi32(p, int(src[i1]), 1), q = _mm_insert_epi32(q, int(src2[i1]), 1);
+        p = _mm_insert_epi32(p, int(src[i2]), 2), q = _mm_insert_epi32(q, int(src2[i2]), 2);
+        p = _mm_insert_epi32(p, int(src[i3]), 3), q = _mm_insert_epi32(q, int(src2[i3]), 3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(p, opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row2 + x), _mm_or_si128(q, opaque));
+    }
+    gatherTwoByPixel(row, row2, x, b, src, src2, at, dx);
+}
+#endif
+
+void gatherTwo(std::uint32_t* row, std::uint32_t* row2, int a, int b, const std::uint32_t* src,
+               const std::uint32_t* src2, std::int64_t at, std::int64_t dx) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasSse41) return gatherTwoSse41(row, row2, a, b, src, src2, at, dx);
+#endif
+    gatherTwoByPixel(row, row2, a, b, src, src2, at, dx);
+}
+
+}  // namespace
+
+void ColumnMap::set(int x0, int x1, int width, double srcX0, double step) {
+    x0_ = x0, x1_ = std::max(x0, x1), last_ = width - 1;
+    dx_ = fixed(step);
+    at_ = fixed(srcX0 + 0.5 * step) - (std::int64_t(1) << 16);
+    // The ends may fall a hair outside the row; the samples between need no clamping.
+    int a = x0_, b = x1_;
+    while (a < b && (at(a) >> 32) < 0) ++a;
+    while (b > a && (at(b - 1) >> 32) > last_) --b;
+    inside0_ = a, inside1_ = b;
+}
+
+void ColumnMap::write(std::uint32_t* row, int a, int b, const std::uint32_t* src) const {
+    int head = std::clamp(inside0_, a, b), tail = std::clamp(inside1_, head, b);
+    repeat(row, a, head, src[0]);
+    gather(row, head, tail, src, at(head), dx_);
+    repeat(row, tail, b, src[last_]);
+}
+
+void ColumnMap::writeTwo(std::uint32_t* row, std::uint32_t* row2, int a, int b, const std::uint32_t* src,
+                         const std::uint32_t* src2) const {
+    int head = std::clamp(inside0_, a, b), tail = std::clamp(inside1_, head, b);
+    repeat(row, a, head, src[0]);
+    repeat(row2, a, head, src2[0]);
+    gatherTwo(row, row2, head, tail, src, src2, at(head), dx_);
+    repeat(row, tail, b, src[last_]);
+    repeat(row2, tail, b, src2[last_]);
+}
+
+}  // namespace zv
