@@ -18,10 +18,6 @@ std::uint32_t crossFadePixel(std::uint32_t b, std::uint32_t a, unsigned w) {
     return 0xFF000000u | rb | g;
 }
 
-struct RectListRelease {
-    void operator()(cairo_rectangle_list_t* list) const { cairo_rectangle_list_destroy(list); }
-};
-
 #if defined(__x86_64__) || defined(__i386__)
 // Eight pixels at a time where the processor has AVX2 (checked once, at run time).
 __attribute__((target("avx2"))) int crossFadeAvx2(const std::uint32_t* before, const std::uint32_t* after,
@@ -81,98 +77,9 @@ std::optional<PixelLook> PixelLook::of(cairo_surface_t* surface) {
 }
 
 std::optional<PixelTarget> PixelTarget::open(cairo_t* cr, int w, int h) {
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    if (w <= 0 || h <= 0 || target != cairo_get_target(cr) ||
-        cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
-        return std::nullopt;
-    cairo_format_t format = cairo_image_surface_get_format(target);
-    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return std::nullopt;
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::round(m.x0) || m.y0 != std::round(m.y0))
-        return std::nullopt;
-    double dx = 0, dy = 0;
-    cairo_surface_get_device_offset(target, &dx, &dy);
-    if (dx != 0 || dy != 0) return std::nullopt;
-    std::unique_ptr<cairo_rectangle_list_t, RectListRelease> clip(cairo_copy_clip_rectangle_list(cr));
-    if (!clip || clip->status != CAIRO_STATUS_SUCCESS) return std::nullopt;
-
-    PixelTarget t;
-    t.target_ = target;
-    t.ox_ = int(m.x0), t.oy_ = int(m.y0);
-    t.w_ = w, t.h_ = h;
-    int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
-    for (int k = 0; k < clip->num_rectangles; ++k) {
-        // Clip rectangles come in user space, which is the rectangle's own pixels.
-        const cairo_rectangle_t& r = clip->rectangles[k];
-        ClipBox b{std::max({0, int(std::ceil(r.x - 1e-9)), -t.ox_}), std::max({0, int(std::ceil(r.y - 1e-9)), -t.oy_}),
-                  std::min({w, int(std::floor(r.x + r.width + 1e-9)), tw - t.ox_}),
-                  std::min({h, int(std::floor(r.y + r.height + 1e-9)), th - t.oy_})};
-        if (b.x1 > b.x0 && b.y1 > b.y0) t.clip_.push_back(b);
-    }
-    cairo_surface_flush(target);
-    t.data_ = cairo_image_surface_get_data(target);
-    t.stride_ = cairo_image_surface_get_stride(target);
-    return t;
-}
-
-PixelTarget::PixelTarget(PixelTarget&& other) noexcept
-    : target_(other.target_),
-      data_(other.data_),
-      stride_(other.stride_),
-      ox_(other.ox_),
-      oy_(other.oy_),
-      w_(other.w_),
-      h_(other.h_),
-      clip_(std::move(other.clip_)),
-      wrote_(other.wrote_) {
-    other.target_ = nullptr;
-}
-
-PixelTarget::~PixelTarget() { handBack(); }
-
-void PixelTarget::handBack() {
-    // Everything that may have been written: tracking each span's box would cost every short row.
-    if (target_ && wrote_) {
-        for (const ClipBox& c : clip_)
-            cairo_surface_mark_dirty_rectangle(target_, ox_ + c.x0, oy_ + c.y0, c.x1 - c.x0, c.y1 - c.y0);
-    }
-    wrote_ = false;
-}
-
-template <class F>
-void PixelTarget::eachSpan(int y, int x0, int x1, F&& write) {
-    if (y < 0 || y >= h_) return;
-    x0 = std::max(x0, 0), x1 = std::min(x1, w_);
-    if (x1 <= x0) return;
-    auto* row = reinterpret_cast<std::uint32_t*>(data_ + size_t(y + oy_) * stride_) + ox_;
-    for (const ClipBox& c : clip_) {
-        if (y < c.y0 || y >= c.y1) continue;
-        int a = std::max(x0, c.x0), b = std::min(x1, c.x1);
-        if (b <= a) continue;
-        write(row, a, b);
-        wrote_ = true;
-    }
-}
-
-template <class F>
-bool PixelTarget::eachSpanOfTwo(int y, int x0, int x1, F&& write) {
-    if (y < 0 || y + 1 >= h_) return false;
-    auto inside = [](const ClipBox& c, int row) { return row >= c.y0 && row < c.y1; };
-    for (const ClipBox& c : clip_)
-        if (inside(c, y) != inside(c, y + 1)) return false;
-    x0 = std::max(x0, 0), x1 = std::min(x1, w_);
-    if (x1 <= x0) return true;
-    auto* row = reinterpret_cast<std::uint32_t*>(data_ + size_t(y + oy_) * stride_) + ox_;
-    auto* row2 = reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(row) + stride_);
-    for (const ClipBox& c : clip_) {
-        if (!inside(c, y)) continue;
-        int a = std::max(x0, c.x0), b = std::min(x1, c.x1);
-        if (b <= a) continue;
-        write(row, row2, a, b);
-        wrote_ = true;
-    }
-    return true;
+    std::optional<PixelAccess> pixels = PixelAccess::open(cr, w, h);
+    if (!pixels) return std::nullopt;
+    return PixelTarget(std::move(*pixels));
 }
 
 namespace {
@@ -202,12 +109,13 @@ void copyPixels(std::uint32_t* row, int a, int b, const std::uint32_t* src) {
 
 void PixelTarget::copyRow(int y, int x0, int x1, const PixelLook& look, int dx, int dy) {
     const std::uint32_t* src = look.row(y + dy) + dx;
-    eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) { copyPixels(row, a, b, src); });
+    pixels_.eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) { copyPixels(row, a, b, src); });
 }
 
 void PixelTarget::mapRow(int y, const ColumnMap& columns, const PixelLook& look, int srcY) {
     const std::uint32_t* src = look.row(std::clamp(srcY, 0, look.height - 1));
-    eachSpan(y, columns.x0(), columns.x1(), [&](std::uint32_t* row, int a, int b) { columns.write(row, a, b, src); });
+    pixels_.eachSpan(y, columns.x0(), columns.x1(),
+                     [&](std::uint32_t* row, int a, int b) { columns.write(row, a, b, src); });
 }
 
 void PixelTarget::mapRowBeside(int y, const ColumnMap& columns, const PixelLook& look, int srcY,
@@ -215,7 +123,7 @@ void PixelTarget::mapRowBeside(int y, const ColumnMap& columns, const PixelLook&
     const std::uint32_t* src = look.row(std::clamp(srcY, 0, look.height - 1));
     const std::uint32_t* other = beside.row(y);
     int x0 = columns.x0(), x1 = columns.x1();
-    eachSpan(y, std::min(from, x0), std::max(to, x1), [&](std::uint32_t* row, int a, int b) {
+    pixels_.eachSpan(y, std::min(from, x0), std::max(to, x1), [&](std::uint32_t* row, int a, int b) {
         if (a < x0) copyPixels(row, a, std::min(b, x0), other);
         if (std::max(a, x0) < std::min(b, x1)) columns.write(row, std::max(a, x0), std::min(b, x1), src);
         if (b > x1) copyPixels(row, std::max(a, x1), b, other);
@@ -227,19 +135,19 @@ void PixelTarget::mapTwoRowsBeside(int y, const ColumnMap& columns, const PixelL
     const std::uint32_t* src = look.row(std::clamp(srcY, 0, look.height - 1));
     const std::uint32_t* src2 = look.row(std::clamp(nextSrcY, 0, look.height - 1));
     int x0 = columns.x0(), x1 = columns.x1();
-    bool together = eachSpanOfTwo(y, std::min(from, x0), std::max(to, x1),
-                                  [&](std::uint32_t* row, std::uint32_t* row2, int a, int b) {
-                                      if (a < x0) {
-                                          copyPixels(row, a, std::min(b, x0), beside.row(y));
-                                          copyPixels(row2, a, std::min(b, x0), beside.row(y + 1));
-                                      }
-                                      if (std::max(a, x0) < std::min(b, x1))
-                                          columns.writeTwo(row, row2, std::max(a, x0), std::min(b, x1), src, src2);
-                                      if (b > x1) {
-                                          copyPixels(row, std::max(a, x1), b, beside.row(y));
-                                          copyPixels(row2, std::max(a, x1), b, beside.row(y + 1));
-                                      }
-                                  });
+    bool together = pixels_.eachSpanOfTwo(
+        y, std::min(from, x0), std::max(to, x1), [&](std::uint32_t* row, std::uint32_t* row2, int a, int b) {
+            if (a < x0) {
+                copyPixels(row, a, std::min(b, x0), beside.row(y));
+                copyPixels(row2, a, std::min(b, x0), beside.row(y + 1));
+            }
+            if (std::max(a, x0) < std::min(b, x1))
+                columns.writeTwo(row, row2, std::max(a, x0), std::min(b, x1), src, src2);
+            if (b > x1) {
+                copyPixels(row, std::max(a, x1), b, beside.row(y));
+                copyPixels(row2, std::max(a, x1), b, beside.row(y + 1));
+            }
+        });
     if (together) return;
     mapRowBeside(y, columns, look, srcY, beside, from, to);
     mapRowBeside(y + 1, columns, look, nextSrcY, beside, from, to);
@@ -256,7 +164,7 @@ PixelTarget::Tint PixelTarget::tint(double r, double g, double b, double alpha) 
 
 void PixelTarget::tintRow(int y, int x0, int x1, const Tint& t) {
     if (t.alpha >= 256) {
-        eachSpan(y, x0, x1, [&](std::uint32_t* row, int s, int e) {
+        pixels_.eachSpan(y, x0, x1, [&](std::uint32_t* row, int s, int e) {
             int x = s;
 #if defined(__SSE2__)
             const __m128i v = _mm_set1_epi32(int(t.colour));
@@ -271,7 +179,7 @@ void PixelTarget::tintRow(int y, int x0, int x1, const Tint& t) {
         return;
     }
     unsigned ia = 256 - t.alpha;
-    eachSpan(y, x0, x1, [&](std::uint32_t* row, int s, int e) {
+    pixels_.eachSpan(y, x0, x1, [&](std::uint32_t* row, int s, int e) {
         int x = s;
 #if defined(__SSE2__)
         // dst × (256 - a) + colour × a, in 16-bit lanes, four pixels at a time.
@@ -296,7 +204,7 @@ void PixelTarget::tintRow(int y, int x0, int x1, const Tint& t) {
 }
 
 void PixelTarget::darkenRow(int y, int x0, int x1, const PixelLook& look, const std::uint16_t* keep) {
-    eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) {
+    pixels_.eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) {
         const std::uint32_t* src = look.row(y);
         const std::uint16_t* k = keep - x0;
         int x = a;
@@ -322,7 +230,7 @@ void PixelTarget::darkenRow(int y, int x0, int x1, const PixelLook& look, const 
 }
 
 void PixelTarget::coverRow(int y, int x0, int x1, std::uint32_t colour, const std::uint16_t* alpha) {
-    eachSpan(y, x0, x1, [&](std::uint32_t* row, int s, int e) {
+    pixels_.eachSpan(y, x0, x1, [&](std::uint32_t* row, int s, int e) {
         const std::uint16_t* at = alpha - x0;
         int x = s;
 #if defined(__SSE2__)
@@ -355,7 +263,7 @@ void PixelTarget::coverRow(int y, int x0, int x1, std::uint32_t colour, const st
 
 void PixelTarget::crossFadeRow(int y, int x0, int x1, const PixelLook& before, const PixelLook& after,
                                unsigned weight) {
-    eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) {
+    pixels_.eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) {
         crossFadeOpaque(before.row(y) + a, after.row(y) + a, row + a, b - a, weight);
     });
 }

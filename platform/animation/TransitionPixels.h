@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/animation/ColumnMap.h"
+#include "platform/graphics/PixelAccess.h"
 
 namespace zv {
 
@@ -27,19 +28,14 @@ struct PixelLook {
     static std::optional<PixelLook> of(cairo_surface_t* surface);
 };
 
-// The (0, 0, w, h) rectangle of cr's user space as pixels, where cr draws straight into an ARGB32 or
-// RGB24 image surface through a whole-pixel translation, under a clip of rectangles (open() gives
-// nothing otherwise). Each row operation writes the pixels [x0, x1) of row y of the rectangle that lie
-// inside it and inside the clip, and leaves them opaque. Destruction tells cairo what was written.
+// Transition rows written through PixelAccess: each row operation writes the pixels [x0, x1) of row y
+// of the rectangle that lie inside it and inside the clip, and leaves them opaque.
 class PixelTarget {
 public:
     static std::optional<PixelTarget> open(cairo_t* cr, int w, int h);
-    PixelTarget(PixelTarget&& other) noexcept;
-    PixelTarget& operator=(PixelTarget&&) = delete;
-    ~PixelTarget();
 
-    int width() const { return w_; }
-    int height() const { return h_; }
+    int width() const { return pixels_.width(); }
+    int height() const { return pixels_.height(); }
 
     // Source pixel (x + dx, y + dy) of `look` for each pixel (x, y); the caller keeps it in the look.
     void copyRow(int y, int x0, int x1, const PixelLook& look, int dx, int dy);
@@ -69,27 +65,12 @@ public:
     void crossFadeRow(int y, int x0, int x1, const PixelLook& before, const PixelLook& after, unsigned weight);
 
     // Before cairo draws on the same target again, and after, before writing again.
-    void handBack();
-    void reclaim() { cairo_surface_flush(target_); }
+    void handBack() { pixels_.handBack(); }
+    void reclaim() { pixels_.reclaim(); }
 
 private:
-    PixelTarget() = default;
-    // The parts of [x0, x1) of row y that may be written, in the rectangle's coordinates.
-    template <class F>
-    void eachSpan(int y, int x0, int x1, F&& write);
-    // The same for rows y and y + 1 together, where the clip gives both the same parts; false
-    // (writing nothing) where it does not.
-    template <class F>
-    bool eachSpanOfTwo(int y, int x0, int x1, F&& write);
-
-    cairo_surface_t* target_ = nullptr;
-    unsigned char* data_ = nullptr;
-    int stride_ = 0, ox_ = 0, oy_ = 0, w_ = 0, h_ = 0;
-    struct ClipBox {
-        int x0, y0, x1, y1;
-    };
-    std::vector<ClipBox> clip_;
-    bool wrote_ = false;
+    explicit PixelTarget(PixelAccess pixels) : pixels_(std::move(pixels)) {}
+    PixelAccess pixels_;
 };
 
 // Cross-fades two opaque (RGB24) looks of w × h pixels into the rectangle (0, 0, w, h) of cr's user

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/graphics/BlendOver.h"
 #include "platform/graphics/ImageDecodeQueue.h"
 #include "platform/graphics/ImageEncoder.h"
+#include "platform/graphics/PixelAccess.h"
 
 namespace zv {
 namespace {
@@ -25,6 +27,28 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& path, size_t lim
 
 // Enough for the PNG header and for the JPEG headers of most files; the rest read only when needed.
 constexpr size_t kHeadBytes = 64 * 1024;
+
+// An ARGB32 picture blended one pixel on one at device pixel (x, y) straight into the target's pixels,
+// where the target allows it; false, drawing nothing, where it does not.
+bool blendStraight(cairo_t* cr, cairo_surface_t* picture, int x, int y) {
+    if (!blendOverIsFast() || cairo_image_surface_get_format(picture) != CAIRO_FORMAT_ARGB32) return false;
+    int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_translate(cr, x, y);
+    std::optional<PixelAccess> pixels = PixelAccess::open(cr, w, h);
+    cairo_restore(cr);
+    // An RGB24 target has no alpha of its own for the blend to keep as cairo keeps it.
+    if (!pixels || pixels->format() != CAIRO_FORMAT_ARGB32) return false;
+    cairo_surface_flush(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    int stride = cairo_image_surface_get_stride(picture);
+    for (int row = 0; row < h; ++row) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(data + size_t(row) * size_t(stride));
+        pixels->eachSpan(row, 0, w, [&](std::uint32_t* out, int a, int b) { blendOver(out + a, src + a, b - a); });
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -103,6 +127,9 @@ void Image::draw(cairo_t* cr, const Rect& rect) const {
     double dx = ctm.xx * rect.x + ctm.x0, dy = ctm.yy * rect.y + ctm.y0;
     bool exact =
         ctm.xy == 0 && ctm.yx == 0 && ctm.xx == sx && ctm.yy == sy && dx == std::round(dx) && dy == std::round(dy);
+    if (exact && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
+        blendStraight(cr, s, int(std::lround(dx)), int(std::lround(dy))))
+        return;
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_pattern_t* source = cairo_get_source(cr);
     cairo_matrix_t toPixels;

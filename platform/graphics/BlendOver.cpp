@@ -1,0 +1,82 @@
+#include "platform/graphics/BlendOver.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace zv {
+namespace {
+
+// (a × b + 128) × 257 / 65536: a × b / 255 rounded, as pixman works it out.
+std::uint32_t timesAlpha(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t t = a * b + 0x80;
+    return (t + (t >> 8)) >> 8;
+}
+
+std::uint32_t overPixel(std::uint32_t d, std::uint32_t s) {
+    std::uint32_t keep = 255 - (s >> 24), out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::uint32_t v = timesAlpha((d >> shift) & 0xFF, keep) + ((s >> shift) & 0xFF);
+        out |= (v > 255 ? 255 : v) << shift;
+    }
+    return out;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+// Eight pixels a step; a step wholly opaque is copied and one wholly clear left alone, as pixman does.
+__attribute__((target("avx2"))) int blendOverAvx2(std::uint32_t* dst, const std::uint32_t* src, int count) {
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(0x80);
+    const __m256i by257 = _mm256_set1_epi16(0x101), full = _mm256_set1_epi16(0xFF);
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+    // Each pixel's alpha (16-bit lane 3 of its four) into all four of its lanes.
+    const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
+                                            7, 14, 15, 14, 15, 14, 15, 14, 15);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_testz_si256(s, s)) continue;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alphaMask), alphaMask)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+            continue;
+        }
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+        __m256i keepLo = _mm256_xor_si256(_mm256_shuffle_epi8(sLo, spread), full);
+        __m256i keepHi = _mm256_xor_si256(_mm256_shuffle_epi8(sHi, spread), full);
+        __m256i lo = _mm256_mulhi_epu16(
+            _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keepLo), half), by257);
+        __m256i hi = _mm256_mulhi_epu16(
+            _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keepHi), half), by257);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), s));
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
+void blendOver(std::uint32_t* dst, const std::uint32_t* src, int count) {
+    int i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasAvx2) i = blendOverAvx2(dst, src, count);
+#endif
+    for (; i < count; ++i) {
+        std::uint32_t s = src[i];
+        if (s >= 0xFF000000u)
+            dst[i] = s;
+        else if (s)
+            dst[i] = overPixel(dst[i], s);
+    }
+}
+
+bool blendOverIsFast() {
+#if defined(__x86_64__) || defined(__i386__)
+    return kHasAvx2;
+#else
+    return false;
+#endif
+}
+
+}  // namespace zv

@@ -1,0 +1,129 @@
+// Pictures blended without cairo come out as cairo blends them, to the bit.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "TestPlatform.h"
+#include "platform/graphics/BlendOver.h"
+#include "platform/graphics/CairoHandles.h"
+#include "platform/graphics/Image.h"
+
+using namespace zv;
+
+namespace {
+
+std::uint32_t* pixels(cairo_surface_t* s, int y = 0) {
+    cairo_surface_flush(s);
+    return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+}
+
+// A premultiplied pixel of alpha a, its colour channels at most a.
+std::uint32_t premultiplied(unsigned a, unsigned seed) {
+    auto channel = [&](unsigned k) { return a ? (seed * (k + 3) * 37u) % (a + 1) : 0u; };
+    return a << 24 | channel(0) << 16 | channel(1) << 8 | channel(2);
+}
+
+// A translucent picture of w x h as PNG bytes: every alpha level across it, colours changing down it.
+std::vector<std::uint8_t> translucentPng(int w, int h) {
+    CairoSurface s = CairoSurface::image(CAIRO_FORMAT_ARGB32, w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pixels(s.get(), y)[x] = premultiplied(unsigned(x * 255 / (w - 1)), unsigned(y));
+    cairo_surface_mark_dirty(s.get());
+    std::vector<std::uint8_t> out;
+    cairo_surface_write_to_png_stream(
+        s.get(),
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
+            bytes->insert(bytes->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &out);
+    return out;
+}
+
+CairoSurface backdrop(int w, int h) {
+    CairoSurface s = CairoSurface::image(CAIRO_FORMAT_ARGB32, w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pixels(s.get(), y)[x] = 0xFF000000u | std::uint32_t(x * 0x030507 + y * 0x0B0D11);
+    cairo_surface_mark_dirty(s.get());
+    return s;
+}
+
+}  // namespace
+
+TEST(BlendOver, EveryAlphaOverEveryKindOfPixelAsCairoBlends) {
+    // Every alpha level, in runs of each length up to three steps of eight and a tail.
+    constexpr int kCount = 256 + 27;
+    CairoSurface src = CairoSurface::image(CAIRO_FORMAT_ARGB32, kCount, 1);
+    CairoSurface byCairo = backdrop(kCount, 1), ours = backdrop(kCount, 1);
+    for (int i = 0; i < kCount; ++i) {
+        // Some eights wholly opaque or wholly clear, the rest mixed.
+        unsigned a = i < 256 ? unsigned(i) : (i < 264 ? 255u : (i < 272 ? 0u : unsigned(i * 53) % 256));
+        pixels(src.get())[i] = premultiplied(a, unsigned(i));
+    }
+    // A translucent backdrop too, where the alphas add.
+    for (int i = 0; i < kCount; i += 3)
+        pixels(byCairo.get())[i] = pixels(ours.get())[i] = premultiplied(unsigned(i) % 256, 7);
+    cairo_surface_mark_dirty(src.get());
+    cairo_surface_mark_dirty(byCairo.get());
+    {
+        CairoContext cr = makeContext(byCairo);
+        cairo_set_source_surface(cr.get(), src.get(), 0, 0);
+        cairo_paint(cr.get());
+    }
+    for (int offset : {0, 5}) {
+        std::vector<std::uint32_t> want(pixels(byCairo.get()), pixels(byCairo.get()) + kCount);
+        std::vector<std::uint32_t> out(pixels(ours.get()), pixels(ours.get()) + kCount);
+        blendOver(out.data() + offset, pixels(src.get()) + offset, kCount - offset);
+        for (int i = offset; i < kCount; ++i) ASSERT_EQ(out[size_t(i)], want[size_t(i)]) << "pixel " << i;
+    }
+}
+
+TEST(BlendOver, PicturesDrawnOnePixelOnOneMatchCairoUnderEveryClip) {
+    std::vector<std::uint8_t> png = translucentPng(61, 23);
+    auto image = Image::fromData(png);
+    ASSERT_TRUE(image);
+    struct Case {
+        const char* what;
+        double scale;
+        bool clip, round;
+    } cases[] = {
+        {"unclipped", 1, false, false},
+        {"clipped to a rectangle", 1, true, false},
+        {"clipped to a circle (cairo draws it)", 1, true, true},
+        {"two pixels a point", 2, false, false},
+    };
+    for (const Case& c : cases) {
+        const int w = 200, h = 120;
+        CairoSurface ours = backdrop(w, h), byCairo = backdrop(w, h);
+        Rect rect{7, 5, 61 / c.scale, 23 / c.scale};
+        for (bool straight : {true, false}) {
+            CairoContext cr = makeContext(straight ? ours : byCairo);
+            cairo_scale(cr.get(), c.scale, c.scale);
+            if (c.clip) {
+                if (c.round)
+                    cairo_arc(cr.get(), 20, 15, 9, 0, 6.3);
+                else
+                    cairo_rectangle(cr.get(), 12, 2, 30, 16);
+                cairo_clip(cr.get());
+            }
+            if (straight) {
+                image->draw(cr.get(), rect);
+            } else {
+                cairo_set_source_surface(cr.get(), image->surface(), rect.x, rect.y);
+                if (c.scale != 1) {
+                    cairo_matrix_t m;
+                    cairo_matrix_init_scale(&m, c.scale, c.scale);
+                    cairo_matrix_translate(&m, -rect.x, -rect.y);
+                    cairo_pattern_set_matrix(cairo_get_source(cr.get()), &m);
+                }
+                cairo_paint(cr.get());
+            }
+        }
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) differing += pixels(ours.get(), y)[x] != pixels(byCairo.get(), y)[x];
+        EXPECT_EQ(differing, 0) << c.what;
+    }
+}
