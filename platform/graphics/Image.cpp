@@ -1,6 +1,7 @@
 #include "platform/graphics/Image.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include "platform/graphics/BlendOver.h"
@@ -29,8 +30,9 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& path, size_t lim
 constexpr size_t kHeadBytes = 64 * 1024;
 
 // An ARGB32 picture blended one pixel on one at device pixel (x, y) straight into the target's pixels,
-// where the target allows it; false, drawing nothing, where it does not.
-bool blendStraight(cairo_t* cr, cairo_surface_t* picture, int x, int y) {
+// where the target allows it; false, drawing nothing, where it does not. Only its visible tiles are
+// read, and its opaque tiles copied where the coverage has them.
+bool blendStraight(cairo_t* cr, cairo_surface_t* picture, int x, int y, const ImageCoverage& coverage) {
     if (!blendOverIsFast() || cairo_image_surface_get_format(picture) != CAIRO_FORMAT_ARGB32) return false;
     int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
     cairo_save(cr);
@@ -43,9 +45,22 @@ bool blendStraight(cairo_t* cr, cairo_surface_t* picture, int x, int y) {
     cairo_surface_flush(picture);
     const unsigned char* data = cairo_image_surface_get_data(picture);
     int stride = cairo_image_surface_get_stride(picture);
-    for (int row = 0; row < h; ++row) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(data + size_t(row) * size_t(stride));
-        pixels->eachSpan(row, 0, w, [&](std::uint32_t* out, int a, int b) { blendOver(out + a, src + a, b - a); });
+    auto each = [&](const std::vector<cairo_rectangle_int_t>& boxes, auto&& write) {
+        for (const cairo_rectangle_int_t& box : boxes)
+            for (int row = box.y; row < box.y + box.height; ++row) {
+                const auto* src = reinterpret_cast<const std::uint32_t*>(data + size_t(row) * size_t(stride));
+                pixels->eachSpan(row, box.x, box.x + box.width,
+                                 [&](std::uint32_t* out, int a, int b) { write(out + a, src + a, b - a); });
+            }
+    };
+    auto blend = [](std::uint32_t* out, const std::uint32_t* src, int n) { blendOver(out, src, n); };
+    if (!coverage.copy.empty()) {
+        each(coverage.copy, [](std::uint32_t* out, const std::uint32_t* src, int n) {
+            std::memcpy(out, src, size_t(n) * sizeof *src);
+        });
+        each(coverage.blend, blend);
+    } else {
+        each(coverage.visible.empty() ? std::vector<cairo_rectangle_int_t>{{0, 0, w, h}} : coverage.visible, blend);
     }
     return true;
 }
@@ -128,7 +143,7 @@ void Image::draw(cairo_t* cr, const Rect& rect) const {
     bool exact =
         ctm.xy == 0 && ctm.yx == 0 && ctm.xx == sx && ctm.yy == sy && dx == std::round(dx) && dy == std::round(dy);
     if (exact && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
-        blendStraight(cr, s, int(std::lround(dx)), int(std::lround(dy))))
+        blendStraight(cr, s, int(std::lround(dx)), int(std::lround(dy)), coverage_))
         return;
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_pattern_t* source = cairo_get_source(cr);

@@ -24,11 +24,16 @@ std::uint32_t premultiplied(unsigned a, unsigned seed) {
     return a << 24 | channel(0) << 16 | channel(1) << 8 | channel(2);
 }
 
-// A translucent picture of w x h as PNG bytes: every alpha level across it, colours changing down it.
-std::vector<std::uint8_t> translucentPng(int w, int h) {
+// A picture of w x h as PNG bytes, in three upright bands, each wholly clear (' '), opaque ('#') or
+// translucent ('~', every alpha level across it, colours changing down it).
+std::vector<std::uint8_t> picturePng(int w, int h, const char* bands) {
     CairoSurface s = CairoSurface::image(CAIRO_FORMAT_ARGB32, w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) pixels(s.get(), y)[x] = premultiplied(unsigned(x * 255 / (w - 1)), unsigned(y));
+        for (int x = 0; x < w; ++x) {
+            char band = bands[x * 3 / w];
+            unsigned a = band == ' ' ? 0 : band == '#' ? 255 : unsigned(x * 255 / (w - 1));
+            pixels(s.get(), y)[x] = premultiplied(a, unsigned(y));
+        }
     cairo_surface_mark_dirty(s.get());
     std::vector<std::uint8_t> out;
     cairo_surface_write_to_png_stream(
@@ -81,23 +86,27 @@ TEST(BlendOver, EveryAlphaOverEveryKindOfPixelAsCairoBlends) {
 }
 
 TEST(BlendOver, PicturesDrawnOnePixelOnOneMatchCairoUnderEveryClip) {
-    std::vector<std::uint8_t> png = translucentPng(61, 23);
-    auto image = Image::fromData(png);
-    ASSERT_TRUE(image);
     struct Case {
         const char* what;
+        int width, height;
+        const char* bands;
         double scale;
         bool clip, round;
     } cases[] = {
-        {"unclipped", 1, false, false},
-        {"clipped to a rectangle", 1, true, false},
-        {"clipped to a circle (cairo draws it)", 1, true, true},
-        {"two pixels a point", 2, false, false},
+        {"unclipped", 61, 23, "~~~", 1, false, false},
+        {"clipped to a rectangle", 61, 23, "~~~", 1, true, false},
+        {"clipped to a circle (cairo draws it)", 61, 23, "~~~", 1, true, true},
+        {"two pixels a point", 61, 23, "~~~", 2, false, false},
+        // Large enough that only its visible tiles are read, and its opaque ones copied.
+        {"clear, opaque and translucent bands", 390, 200, " #~", 1, true, false},
+        {"mostly clear", 390, 200, "  ~", 1, false, false},
     };
     for (const Case& c : cases) {
-        const int w = 200, h = 120;
+        auto image = Image::fromData(picturePng(c.width, c.height, c.bands));
+        ASSERT_TRUE(image) << c.what;
+        const int w = 420, h = 230;
         CairoSurface ours = backdrop(w, h), byCairo = backdrop(w, h);
-        Rect rect{7, 5, 61 / c.scale, 23 / c.scale};
+        Rect rect{7, 5, c.width / c.scale, c.height / c.scale};
         for (bool straight : {true, false}) {
             CairoContext cr = makeContext(straight ? ours : byCairo);
             cairo_scale(cr.get(), c.scale, c.scale);
@@ -105,7 +114,7 @@ TEST(BlendOver, PicturesDrawnOnePixelOnOneMatchCairoUnderEveryClip) {
                 if (c.round)
                     cairo_arc(cr.get(), 20, 15, 9, 0, 6.3);
                 else
-                    cairo_rectangle(cr.get(), 12, 2, 30, 16);
+                    cairo_rectangle(cr.get(), 12, 2, c.width / 2, c.height - 7);
                 cairo_clip(cr.get());
             }
             if (straight) {
