@@ -39,6 +39,24 @@ __attribute__((target("avx2"))) int crossFadeAvx2(const std::uint32_t* before, c
 }
 
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+// tintRow()'s blend of row[a, b), eight pixels at a time; returns where it stopped.
+__attribute__((target("avx2"))) int tintAvx2(std::uint32_t* row, int a, int b, unsigned keep, std::uint32_t red,
+                                             std::uint32_t green, std::uint32_t blue) {
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i k = _mm256_set1_epi16(short(keep));
+    const __m256i add =
+        _mm256_setr_epi16(short(blue), short(green), short(red), 0, short(blue), short(green), short(red), 0,
+                          short(blue), short(green), short(red), 0, short(blue), short(green), short(red), 0);
+    int x = a;
+    for (; x + 8 <= b; x += 8) {
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+        __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), k), add), 8);
+        __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), k), add), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+    }
+    return x;
+}
 #endif
 
 }  // namespace
@@ -181,6 +199,9 @@ void PixelTarget::tintRow(int y, int x0, int x1, const Tint& t) {
     unsigned ia = 256 - t.alpha;
     pixels_.eachSpan(y, x0, x1, [&](std::uint32_t* row, int s, int e) {
         int x = s;
+#if defined(__x86_64__) || defined(__i386__)
+        if (kHasAvx2) x = tintAvx2(row, s, e, ia, t.red, t.green, t.blue);
+#endif
 #if defined(__SSE2__)
         // dst × (256 - a) + colour × a, in 16-bit lanes, four pixels at a time.
         const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xFF000000u));

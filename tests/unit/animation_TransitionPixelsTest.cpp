@@ -102,6 +102,35 @@ TEST(TransitionPixels, CrossFadeMatchesItsFormulaForEveryLength) {
     }
 }
 
+TEST(TransitionPixels, TintsMatchTheirFormulaForEveryLength) {
+    // A coloured tint, so that a channel taking another's share shows; lengths that end in each loop.
+    PixelTarget::Tint tint = PixelTarget::tint(0.9, 0.5, 0.1, 0.3);
+    unsigned keep = 256 - tint.alpha;
+    for (int n = 1; n <= 40; ++n) {
+        CairoSurface s = CairoSurface::image(CAIRO_FORMAT_ARGB32, 48, 1);
+        auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s.get()));
+        for (int i = 0; i < 48; ++i) row[i] = 0xFF000000u | std::uint32_t(i * 0x050B11);
+        std::vector<std::uint32_t> before(row, row + 48);
+        cairo_surface_mark_dirty(s.get());
+        {
+            CairoContext cr = makeContext(s);
+            auto target = PixelTarget::open(cr.get(), 48, 1);
+            ASSERT_TRUE(target);
+            target->tintRow(0, 3, 3 + n, tint);
+        }
+        cairo_surface_flush(s.get());
+        for (int i = 0; i < 48; ++i) {
+            std::uint32_t p = before[size_t(i)], expected = p;
+            if (i >= 3 && i < 3 + n) {
+                std::uint32_t add[] = {tint.blue, tint.green, tint.red};
+                expected = 0xFF000000u;
+                for (int c = 0; c < 3; ++c) expected |= ((((p >> (8 * c)) & 0xFF) * keep + add[c]) >> 8) << (8 * c);
+            }
+            ASSERT_EQ(row[i], expected) << "length " << n << ", pixel " << i;
+        }
+    }
+}
+
 TEST(TransitionPixels, DirectFramesDrawWhatCairoDraws) {
     struct Case {
         TransitionType type;
