@@ -55,7 +55,7 @@ void gatherTwoByPixel(std::uint32_t* row, std::uint32_t* row2, int a, int b, con
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-const bool kHasSse41 = __builtin_cpu_supports("sse4.1");
+const bool kHasSse41 = (__builtin_cpu_init(), __builtin_cpu_supports("sse4.1"));
 
 // Four a row in one store each, the pixels inserted into the vector as loaded (fewer steps than
 // putting single loads together).
@@ -88,7 +88,8 @@ void gatherTwo(std::uint32_t* row, std::uint32_t* row2, int a, int b, const std:
 }  // namespace
 
 void ColumnMap::set(int x0, int x1, int width, double srcX0, double step) {
-    x0_ = x0, x1_ = std::max(x0, x1), last_ = width - 1;
+    // A row without pixels has nothing to sample: the strip is left empty.
+    x0_ = x0, x1_ = width > 0 ? std::max(x0, x1) : x0, last_ = std::max(width, 1) - 1;
     dx_ = fixed(step);
     at_ = fixed(srcX0 + 0.5 * step) - (std::int64_t(1) << 16);
     // The ends may fall a hair outside the row; the samples between need no clamping.

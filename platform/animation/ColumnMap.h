@@ -10,7 +10,8 @@ namespace zv {
 class ColumnMap {
 public:
     // Pixel x of [x0, x1) samples floor(srcX0 + (x - x0 + 0.5) × step) of a row `width` pixels long
-    // (a hair before the centre, as pixman samples), kept inside the row. `step` > 0.
+    // (a hair before the centre, as pixman samples), kept inside the row; none for a row of no pixels.
+    // `step` > 0.
     void set(int x0, int x1, int width, double srcX0, double step);
 
     int x0() const { return x0_; }

@@ -38,7 +38,7 @@ __attribute__((target("avx2"))) int crossFadeAvx2(const std::uint32_t* before, c
     return i;
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 // tintRow()'s blend of row[a, b), eight pixels at a time; returns where it stopped.
 __attribute__((target("avx2"))) int tintAvx2(std::uint32_t* row, int a, int b, unsigned keep, std::uint32_t red,

@@ -23,7 +23,7 @@ std::uint32_t overPixel(std::uint32_t d, std::uint32_t s) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 // Eight pixels a step; a step wholly opaque is copied and one wholly clear left alone, as pixman does.
 __attribute__((target("avx2"))) int blendOverAvx2(std::uint32_t* dst, const std::uint32_t* src, int count) {
