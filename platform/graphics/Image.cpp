@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 #include "platform/graphics/BlendOver.h"
 #include "platform/graphics/ImageDecodeQueue.h"
@@ -168,6 +169,25 @@ void Image::draw(cairo_t* cr, const Rect& rect) const {
         addBoxes(coverage_.blend);
     } else if (exact && !coverage_.visible.empty()) {
         addBoxes(coverage_.visible);
+    } else if (!coverage_.visible.empty()) {
+        // Turned or scaled, the visible part widens by the filter's reach, so that what it smooths into
+        // the clear tiles beside it still shows; as boxes that only meet, for edges smoothed once.
+        double across = std::min(std::hypot(ctm.xx, ctm.yx) / sx, std::hypot(ctm.xy, ctm.yy) / sy);
+        int reach = 1 + int(std::ceil(1 / std::min(across, 1.0)));
+        std::unique_ptr<cairo_region_t, decltype(&cairo_region_destroy)> widened(cairo_region_create(),
+                                                                                 cairo_region_destroy);
+        for (const auto& box : coverage_.visible) {
+            int x0 = std::max(0, box.x - reach), y0 = std::max(0, box.y - reach);
+            int x1 = std::min(pixelWidth_, box.x + box.width + reach);
+            int y1 = std::min(pixelHeight_, box.y + box.height + reach);
+            cairo_rectangle_int_t r{x0, y0, x1 - x0, y1 - y0};
+            cairo_region_union_rectangle(widened.get(), &r);
+        }
+        for (int k = 0; k < cairo_region_num_rectangles(widened.get()); ++k) {
+            cairo_rectangle_int_t box;
+            cairo_region_get_rectangle(widened.get(), k, &box);
+            cairo_rectangle(cr, rect.x + box.x / sx, rect.y + box.y / sy, box.width / sx, box.height / sy);
+        }
     } else {
         cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
     }

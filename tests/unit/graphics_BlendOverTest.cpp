@@ -1,7 +1,9 @@
 // Pictures blended without cairo come out as cairo blends them, to the bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "TestPlatform.h"
@@ -134,5 +136,52 @@ TEST(BlendOver, PicturesDrawnOnePixelOnOneMatchCairoUnderEveryClip) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) differing += pixels(ours.get(), y)[x] != pixels(byCairo.get(), y)[x];
         EXPECT_EQ(differing, 0) << c.what;
+    }
+}
+
+TEST(ImageDraw, TurnedAndScaledPicturesLeaveOutOnlyWhatIsClear) {
+    // Large and mostly clear, so that only its visible tiles are drawn; the clear part ends on a tile's
+    // edge, so that the smoothing of the first visible column reaches into a tile left out.
+    auto image = Image::fromData(picturePng(384, 200, "  ~"));
+    ASSERT_TRUE(image);
+    struct Case {
+        const char* what;
+        double angle, scale;
+    } cases[] = {{"turned", 0.6, 1}, {"turned and enlarged", 0.3, 1.7}, {"turned and shrunk", -0.4, 0.35}};
+    for (const Case& c : cases) {
+        const int w = 520, h = 460;
+        CairoSurface ours = backdrop(w, h), byCairo = backdrop(w, h);
+        Rect rect{0, 0, 384, 200};
+        for (bool drawn : {true, false}) {
+            CairoContext cr = makeContext(drawn ? ours : byCairo);
+            cairo_translate(cr.get(), 200, 60);
+            cairo_rotate(cr.get(), c.angle);
+            cairo_scale(cr.get(), c.scale, c.scale);
+            if (drawn) {
+                image->draw(cr.get(), rect);
+            } else {
+                // The whole picture, as cairo draws it.
+                cairo_set_source_surface(cr.get(), image->surface(), 0, 0);
+                cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
+                cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
+                cairo_rectangle(cr.get(), rect.x, rect.y, rect.width, rect.height);
+                cairo_fill(cr.get());
+            }
+        }
+        // Cairo composites a path of several boxes a rounding step or two apart from one rectangle, and
+        // may smooth a pixel of the outline a little differently; a smoothed edge left out inside the
+        // picture would differ by far more.
+        int rounded = 0, worst = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::uint32_t p = pixels(ours.get(), y)[x], q = pixels(byCairo.get(), y)[x];
+                for (int shift = 0; shift < 32; shift += 8) {
+                    int d = std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF));
+                    rounded += d > 2;
+                    worst = std::max(worst, d);
+                }
+            }
+        EXPECT_LE(rounded, 64) << c.what;
+        EXPECT_LE(worst, 8) << c.what;
     }
 }
