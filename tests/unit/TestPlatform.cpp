@@ -65,4 +65,17 @@ unsigned pixelAt(cairo_surface_t* surface, int x, int y) {
     return reinterpret_cast<const std::uint32_t*>(row)[x];
 }
 
+std::vector<std::uint8_t> pngBytes(cairo_surface_t* surface) {
+    std::vector<std::uint8_t> out;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
+            bytes->insert(bytes->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &out);
+    return out;
+}
+
 }  // namespace zvtest

@@ -2,12 +2,14 @@
 // A platform object for tests: virtual clock, log captured in memory, a bundle folder of the test's choosing.
 #include <cairo.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/app/Application.h"
 
@@ -49,5 +51,8 @@ struct TestPlatform {
 
 // The colour of one pixel of a surface, as 0xAARRGGBB.
 unsigned pixelAt(cairo_surface_t* surface, int x, int y);
+
+// A surface written as PNG bytes.
+std::vector<std::uint8_t> pngBytes(cairo_surface_t* surface);
 
 }  // namespace zvtest

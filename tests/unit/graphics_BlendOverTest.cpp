@@ -37,16 +37,7 @@ std::vector<std::uint8_t> picturePng(int w, int h, const char* bands) {
             pixels(s.get(), y)[x] = premultiplied(a, unsigned(y));
         }
     cairo_surface_mark_dirty(s.get());
-    std::vector<std::uint8_t> out;
-    cairo_surface_write_to_png_stream(
-        s.get(),
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
-            bytes->insert(bytes->end(), data, data + length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &out);
-    return out;
+    return zvtest::pngBytes(s.get());
 }
 
 CairoSurface backdrop(int w, int h) {

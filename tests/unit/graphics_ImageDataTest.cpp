@@ -9,19 +9,6 @@ using namespace zv;
 
 namespace {
 
-std::vector<std::uint8_t> pngBytes(cairo_surface_t* surface) {
-    std::vector<std::uint8_t> out;
-    cairo_surface_write_to_png_stream(
-        surface,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
-            bytes->insert(bytes->end(), data, data + length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &out);
-    return out;
-}
-
 // A 48 x 32 picture as PNG bytes: red left half, blue right half.
 std::vector<std::uint8_t> halvesPng() {
     CairoSurface s = CairoSurface::image(CAIRO_FORMAT_ARGB32, 48, 32);
@@ -33,7 +20,7 @@ std::vector<std::uint8_t> halvesPng() {
     cairo_rectangle(cr.get(), 24, 0, 24, 32);
     cairo_fill(cr.get());
     cr.reset();
-    return pngBytes(s.get());
+    return zvtest::pngBytes(s.get());
 }
 
 }  // namespace

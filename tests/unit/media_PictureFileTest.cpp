@@ -16,15 +16,7 @@ namespace {
 
 std::vector<std::uint8_t> pngBytes(int width, int height) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    std::vector<std::uint8_t> out;
-    cairo_surface_write_to_png_stream(
-        s,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
-            bytes->insert(bytes->end(), data, data + length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &out);
+    std::vector<std::uint8_t> out = zvtest::pngBytes(s);
     cairo_surface_destroy(s);
     return out;
 }

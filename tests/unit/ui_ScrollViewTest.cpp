@@ -26,7 +26,9 @@ TEST(ScrollView, AMoveInsideTheSlopIsNoDrag) {
         s.drag({160, 300}, c.to, 0.2);
         s.settle();
         EXPECT_EQ(!s.delegate->events.empty(), c.drags) << c.what;
-        if (!c.drags) EXPECT_EQ(s.offsetY(), 500) << c.what;
+        if (!c.drags) {
+            EXPECT_EQ(s.offsetY(), 500) << c.what;
+        }
         EXPECT_EQ(s.scroll->contentOffset().x, 0) << c.what;  // content as wide as the view: no sideways move
     }
 }
