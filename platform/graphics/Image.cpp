@@ -33,7 +33,7 @@ constexpr size_t kHeadBytes = 64 * 1024;
 // An ARGB32 picture blended one pixel on one at device pixel (x, y) straight into the target's pixels,
 // where the target allows it; false, drawing nothing, where it does not. Only its visible tiles are
 // read, and its opaque tiles copied where the coverage has them.
-bool blendStraight(cairo_t* cr, cairo_surface_t* picture, int x, int y, const ImageCoverage& coverage) {
+bool blendStraight(cairo_t* cr, cairo_surface_t* picture, double x, double y, const ImageCoverage& coverage) {
     if (!blendOverIsFast() || cairo_image_surface_get_format(picture) != CAIRO_FORMAT_ARGB32) return false;
     int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
     cairo_save(cr);
@@ -143,9 +143,7 @@ void Image::draw(cairo_t* cr, const Rect& rect) const {
     double dx = ctm.xx * rect.x + ctm.x0, dy = ctm.yy * rect.y + ctm.y0;
     bool exact =
         ctm.xy == 0 && ctm.yx == 0 && ctm.xx == sx && ctm.yy == sy && dx == std::round(dx) && dy == std::round(dy);
-    if (exact && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
-        blendStraight(cr, s, int(std::lround(dx)), int(std::lround(dy)), coverage_))
-        return;
+    if (exact && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER && blendStraight(cr, s, dx, dy, coverage_)) return;
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_pattern_t* source = cairo_get_source(cr);
     cairo_matrix_t toPixels;
@@ -169,10 +167,11 @@ void Image::draw(cairo_t* cr, const Rect& rect) const {
         addBoxes(coverage_.blend);
     } else if (exact && !coverage_.visible.empty()) {
         addBoxes(coverage_.visible);
-    } else if (!coverage_.visible.empty()) {
-        // Turned or scaled, the visible part widens by the filter's reach, so that what it smooths into
-        // the clear tiles beside it still shows; as boxes that only meet, for edges smoothed once.
-        double across = std::min(std::hypot(ctm.xx, ctm.yx) / sx, std::hypot(ctm.xy, ctm.yy) / sy);
+    } else if (double across = std::min(std::hypot(ctm.xx, ctm.yx) / sx, std::hypot(ctm.xy, ctm.yy) / sy);
+               !coverage_.visible.empty() && across >= 1.0 / 64) {
+        // Turned or scaled (device pixels a picture pixel: `across`, at the least), the visible part
+        // widens by the filter's reach, so that what it smooths into the clear tiles beside it still
+        // shows; as boxes that only meet, for edges smoothed once.
         int reach = 1 + int(std::ceil(1 / std::min(across, 1.0)));
         std::unique_ptr<cairo_region_t, decltype(&cairo_region_destroy)> widened(cairo_region_create(),
                                                                                  cairo_region_destroy);

@@ -23,6 +23,9 @@ std::optional<PixelAccess> PixelAccess::open(cairo_t* cr, int w, int h) {
     cairo_get_matrix(cr, &m);
     if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::round(m.x0) || m.y0 != std::round(m.y0))
         return std::nullopt;
+    // Far off the target (and past what an int holds) there is nothing to write.
+    constexpr double kFar = 1 << 30;
+    if (std::abs(m.x0) > kFar || std::abs(m.y0) > kFar) return std::nullopt;
     double dx = 0, dy = 0;
     cairo_surface_get_device_offset(target, &dx, &dy);
     if (dx != 0 || dy != 0) return std::nullopt;

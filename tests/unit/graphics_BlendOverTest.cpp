@@ -176,3 +176,18 @@ TEST(ImageDraw, TurnedAndScaledPicturesLeaveOutOnlyWhatIsClear) {
         EXPECT_LE(worst, 8) << c.what;
     }
 }
+
+TEST(ImageDraw, APictureFarOffTheTargetDrawsNothingOnIt) {
+    auto image = Image::fromData(picturePng(61, 23, "#~#"));
+    ASSERT_TRUE(image);
+    CairoSurface target = backdrop(100, 60), untouched = backdrop(100, 60);
+    {
+        CairoContext cr = makeContext(target);
+        // Whole pixels, 2^32 + 10 to the right: as an int, 10.
+        cairo_translate(cr.get(), 4294967306.0, 20);
+        image->draw(cr.get(), {0, 0, 61, 23});
+    }
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(pixels(target.get(), y)[x], pixels(untouched.get(), y)[x]) << x << "," << y;
+}
