@@ -2,7 +2,7 @@
 // Nearest sampling along the rows of a scaled strip: which pixel of a look's row each pixel of the
 // strip shows. Every row of a strip samples the same columns, so they are worked out once for the
 // strip, and two rows at a time share the work of finding each column: a gather costs about three
-// straight copies a pixel, most of it in that work.
+// straight copies a pixel, much of it in that work.
 #include <cstdint>
 
 namespace zv {
