@@ -52,4 +52,14 @@ struct NoDecodeAhead final : zv::ImageDecodeQueue {
     void waitUntilIdle() override {}
 };
 
+// Scroll offsets a frame at a time, `step` points a frame, down to `max` and back to the top.
+struct ScrollOffsets {
+    double max, step, y = 0;
+    double next() {
+        y += step;
+        if (y > max) y = 0;
+        return y;
+    }
+};
+
 }  // namespace zvbench

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "BenchApp.h"
 #include "MainViewController.h"
 #include "ZarvelloAppDelegate.h"
 #include "platform/app/Application.h"
@@ -22,6 +23,7 @@
 #include "platform/graphics/CairoHandles.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/TextContext.h"
 #include "platform/nav/NavigationController.h"
 #include "platform/ui/TextView.h"
 
@@ -94,19 +96,6 @@ struct Panel {
     }
 };
 
-// A pango context as the text view's: one point a unit, unhinted, grey antialiasing.
-PangoContextHandle textContext() {
-    PangoContextHandle context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
-    pango_cairo_context_set_resolution(context.get(), 72);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(context.get(), options);
-    cairo_font_options_destroy(options);
-    return context;
-}
-
 PangoLayoutHandle textLayout(PangoContext* context, const std::string& text) {
     PangoLayoutHandle layout(pango_layout_new(context));
     PangoFontDescriptionHandle font = Font::named("Verdana", 15).description();
@@ -116,16 +105,6 @@ PangoLayoutHandle textLayout(PangoContext* context, const std::string& text) {
     pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
     return layout;
 }
-
-// Offsets a frame at a time, down the text and back to the top.
-struct Offsets {
-    double max, y = 0;
-    double next() {
-        y += kStep;
-        if (y > max) y = 0;
-        return y;
-    }
-};
 
 void scrollFrames(benchmark::State& state, const fs::path& bundle) {
     Panel panel(bundle);
@@ -137,7 +116,7 @@ void scrollFrames(benchmark::State& state, const fs::path& bundle) {
         return;
     }
     text->flashScrollIndicators();  // the clock stands still: they stay in sight, as while scrolling
-    Offsets offsets{std::min(text->maximumContentOffset().y, 40000.0)};
+    zvbench::ScrollOffsets offsets{std::min(text->maximumContentOffset().y, 40000.0), kStep};
     for (auto _ : state) {
         text->setContentOffset({0, offsets.next()});
         benchmark::DoNotOptimize(panel.app->present());
@@ -163,7 +142,7 @@ struct FramePaint {
     std::vector<std::pair<PangoLayoutLine*, double>> lines;  // each line and its baseline
 
     explicit FramePaint(const std::string& text) {
-        context = textContext();
+        context = makeTextContext();
         layout = textLayout(context.get(), text);
         PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
         do {
@@ -222,7 +201,7 @@ struct FramePaint {
 
 void paintFrames(benchmark::State& state, const std::string& text) {
     FramePaint paint(text);
-    Offsets offsets{std::min(paint.height() - 480 + 50, 40000.0)};
+    zvbench::ScrollOffsets offsets{std::min(paint.height() - 480 + 50, 40000.0), kStep};
     for (auto _ : state) paint.paint(offsets.next());
 }
 
@@ -250,7 +229,7 @@ void BM_HistoryOpen2MB(benchmark::State& state) {
 
 // Pango laying out the 2 MB text once, at the text view's font and width.
 void BM_PangoLayout2MB(benchmark::State& state) {
-    PangoContextHandle context = textContext();
+    PangoContextHandle context = makeTextContext();
     for (auto _ : state) {
         PangoLayoutHandle layout = textLayout(context.get(), bigText());
         int w = 0, h = 0;
@@ -262,7 +241,7 @@ void BM_PangoLayout2MB(benchmark::State& state) {
 // The same text laid out a paragraph at a time with nothing else (no file, links or drawing): the
 // least that opening can cost.
 void BM_PangoParagraphs2MB(benchmark::State& state) {
-    PangoContextHandle context = textContext();
+    PangoContextHandle context = makeTextContext();
     const std::string& text = bigText();
     for (auto _ : state) {
         std::vector<PangoLayoutHandle> paragraphs;

@@ -18,6 +18,7 @@
 #include "platform/graphics/CairoHandles.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PictureBundle.h"
+#include "platform/graphics/TextContext.h"
 #include "platform/nav/NavigationController.h"
 #include "platform/ui/Button.h"
 #include "platform/web/FileUrl.h"
@@ -51,16 +52,6 @@ struct Guide : zvbench::BenchApp {
     }
 };
 
-// Offsets a frame at a time, down the page and back to the top.
-struct Offsets {
-    double max, y = 0;
-    double next() {
-        y += kStep;
-        if (y > max) y = 0;
-        return y;
-    }
-};
-
 void BM_GuideScrollFrame(benchmark::State& state) {
     Guide g;
     WebView* web = g.guide ? g.guide->guideView.get() : nullptr;
@@ -70,7 +61,7 @@ void BM_GuideScrollFrame(benchmark::State& state) {
     }
     web->flashScrollIndicators();  // the clock stands still: they stay in sight, as while scrolling
     int layouts = web->page()->layoutsMade();
-    Offsets offsets{web->maximumContentOffset().y};
+    zvbench::ScrollOffsets offsets{web->maximumContentOffset().y, kStep};
     for (auto _ : state) {
         web->setContentOffset({0, offsets.next()});
         benchmark::DoNotOptimize(g.app->present());
@@ -179,19 +170,6 @@ private:
     WebFonts& fonts_;
 };
 
-// A pango context as the web view's: one point a unit, unhinted, grey antialiasing.
-PangoContextHandle textContext() {
-    PangoContextHandle context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
-    pango_cairo_context_set_resolution(context.get(), 72);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(context.get(), options);
-    cairo_font_options_destroy(options);
-    return context;
-}
-
 void setSource(cairo_t* cr, const litehtml::web_color& c) {
     cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
 }
@@ -208,7 +186,7 @@ struct FramePaint {
     std::shared_ptr<Image> back = bundle.imageNamed("backward_btn1.png");
     std::shared_ptr<Image> forward = bundle.imageNamed("forward_btn1.png");
     CairoSurface target = CairoSurface::image(CAIRO_FORMAT_ARGB32, 320 * kScale, 480 * kScale);
-    PangoContextHandle context = textContext();
+    PangoContextHandle context = makeTextContext();
 
     struct Line {
         PangoLayoutHandle layout;
@@ -341,7 +319,7 @@ struct FramePaint {
 void BM_GuideScrollBaseline(benchmark::State& state) {
     FramePaint paint;
     paint.paint(0);  // pictures are decoded when first drawn
-    Offsets offsets{paint.height - 480};
+    zvbench::ScrollOffsets offsets{paint.height - 480, kStep};
     for (auto _ : state) paint.paint(offsets.next());
     state.counters["lines"] = paint.lines.size();
     state.counters["fills"] = paint.fills.size();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/graphics/CairoHandles.h"
+#include "platform/graphics/TextContext.h"
 #include "platform/web/WebFonts.h"
 
 using namespace zv;
@@ -102,14 +103,8 @@ TEST(WebFonts, GlyphsDrawAsPangoDrawsTheText) {
                 fonts.drawText(cr.get(), *font, text, 2.5, 14);
             }
             {
-                PangoContextHandle context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
-                pango_cairo_context_set_resolution(context.get(), 72);
-                cairo_font_options_t* options = cairo_font_options_create();
-                cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-                cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-                cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-                pango_cairo_context_set_font_options(context.get(), options);
-                cairo_font_options_destroy(options);
+                // A context as the web view's: one point a unit, unhinted, grey antialiasing.
+                PangoContextHandle context = makeTextContext();
                 PangoLayoutHandle layout(pango_layout_new(context.get()));
                 pango_layout_set_font_description(layout.get(), font->description.get());
                 pango_layout_set_text(layout.get(), text, -1);
