@@ -191,10 +191,15 @@ void Application::typeText(std::string_view text) {
 
 void Application::pressKey(Key key) {
     if (TextInputClient* client = window_->keyboardTarget()) {
-        if (key != Key::Paste)
+        if (key == Key::Paste) {
+            if (auto text = clipboard_->text(); text && !text->empty()) client->insertText(*text);
+        } else if (key == Key::Copy || key == Key::Cut) {
+            // Nothing selected leaves the clipboard as it was.
+            std::string taken = key == Key::Copy ? client->selectedText() : client->cutSelection();
+            if (!taken.empty()) clipboard_->setText(taken);
+        } else {
             client->pressKey(key);
-        else if (auto text = clipboard_->text(); text && !text->empty())
-            client->insertText(*text);
+        }
     }
     commit();
 }

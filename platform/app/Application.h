@@ -94,7 +94,7 @@ public:
     // A mouse wheel at a point goes to the deepest view there that scrolls.
     void scrollWheel(Point location, double points);
     // Keys go to the window's focused view (its first responder) unless an alert is up; with no
-    // such view they are dropped. Paste types the clipboard's text.
+    // such view they are dropped. Paste types the clipboard's text; copy and cut put the selection there.
     void typeText(std::string_view text);
     void pressKey(Key key);
     // An input method's composition in progress (see TextInputClient::setMarkedText).

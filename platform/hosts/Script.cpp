@@ -69,8 +69,10 @@ constexpr std::array numericCommands{
     NumericCommand{"location", Kind::Location, "LAT LON", 2, std::nullopt},
 };
 
-constexpr std::array<std::string_view, 12> keyNames{"Return", "Backspace", "Tab",    "Escape", "Left", "Right",
-                                                    "Up",     "Down",      "Delete", "Home",   "End",  "Paste"};
+constexpr std::array<std::string_view, 21> keyNames{
+    "Return",   "Backspace",  "Tab",        "Escape",    "Left",      "Right",      "Up",
+    "Down",     "Delete",     "Home",       "End",       "Paste",     "Shift+Left", "Shift+Right",
+    "Shift+Up", "Shift+Down", "Shift+Home", "Shift+End", "SelectAll", "Copy",       "Cut"};
 
 std::string bound(double value) {
     char buf[32];

@@ -24,7 +24,9 @@
 // SCALE within (0, 1000]; LAT within [-90, 90], LON within [-180, 180]. A value
 // outside its bounds is a bad line. Key names: Return, Backspace, Tab,
 // Escape, Left, Right, Up, Down, Delete, Home, End, Paste (the headless
-// clipboard holds a fixed two-line text). `type` and `key` need a view with
+// clipboard holds a fixed two-line text until a copy or cut), the selecting
+// moves Shift+Left, Shift+Right, Shift+Up, Shift+Down, Shift+Home, Shift+End,
+// and SelectAll, Copy, Cut. `type` and `key` need a view with
 // the keyboard focus (a tapped text field) and no alert up. FILE is the rest of the
 // line, trimmed; `pick` and `cancel-picker` act on the image picker on screen (ImagePicker.h). A shot name ends in ".png" and uses only letters, digits,
 // '.', '-' and '_', never "..", since it names a file in the shots folder.

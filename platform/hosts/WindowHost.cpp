@@ -15,28 +15,37 @@ constexpr double kMarkerRadius = 9;    // points, of the rings that mark two fin
 // The modifier that adds the mirrored finger.
 bool mirrorHeld() { return (SDL_GetModState() & (KMOD_ALT | KMOD_CTRL)) != 0; }
 
-std::optional<Key> keyFor(SDL_Keycode code) {
-    switch (code) {
+// The keys the text views take; Shift makes a move select, Ctrl (or the command key) gives the
+// clipboard's keys and select-all, as desktops have them.
+std::optional<Key> keyFor(const SDL_Keysym& key) {
+    bool command = (key.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+    bool shift = (key.mod & KMOD_SHIFT) != 0;
+    switch (key.sym) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return Key::Return;
         case SDLK_BACKSPACE: return Key::Backspace;
         case SDLK_TAB: return Key::Tab;
         case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_DELETE: return Key::Delete;
-        case SDLK_HOME: return Key::Home;
-        case SDLK_END: return Key::End;
+        case SDLK_LEFT: return shift ? Key::SelectLeft : Key::Left;
+        case SDLK_RIGHT: return shift ? Key::SelectRight : Key::Right;
+        case SDLK_UP: return shift ? Key::SelectUp : Key::Up;
+        case SDLK_DOWN: return shift ? Key::SelectDown : Key::Down;
+        case SDLK_DELETE: return shift ? Key::Cut : Key::Delete;
+        case SDLK_HOME: return shift ? Key::SelectHome : Key::Home;
+        case SDLK_END: return shift ? Key::SelectEnd : Key::End;
+        case SDLK_INSERT:
+            if (shift) return Key::Paste;
+            if (command) return Key::Copy;
+            return std::nullopt;
+        case SDLK_PASTE: return Key::Paste;
+        case SDLK_COPY: return Key::Copy;
+        case SDLK_CUT: return Key::Cut;
+        case SDLK_v: return command ? std::optional(Key::Paste) : std::nullopt;
+        case SDLK_c: return command ? std::optional(Key::Copy) : std::nullopt;
+        case SDLK_x: return command ? std::optional(Key::Cut) : std::nullopt;
+        case SDLK_a: return command ? std::optional(Key::SelectAll) : std::nullopt;
         default: return std::nullopt;
     }
-}
-
-bool isPaste(const SDL_Keysym& key) {
-    bool command = (key.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
-    return (command && key.sym == SDLK_v) || ((key.mod & KMOD_SHIFT) && key.sym == SDLK_INSERT) ||
-           key.sym == SDLK_PASTE;
 }
 
 // SDL counts an input method's cursor in characters; the text views count bytes.
@@ -196,10 +205,7 @@ void WindowHost::handle(Application& app, const SDL_Event& e, bool& quit) {
             }
             break;
         case SDL_KEYDOWN:
-            if (isPaste(e.key.keysym))
-                app.pressKey(Key::Paste);
-            else if (auto key = keyFor(e.key.keysym.sym))
-                app.pressKey(*key);
+            if (auto key = keyFor(e.key.keysym)) app.pressKey(*key);
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) show(app);

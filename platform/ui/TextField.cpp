@@ -14,6 +14,7 @@ namespace {
 
 const Color kPlaceholderColor = Color::rgba(0.7, 0.7, 0.7);
 const Color kCaretColor = Color::rgba(0.26, 0.42, 0.95);
+const Color kSelectionColor = Color::rgba(0.26, 0.42, 0.95, 0.4);
 constexpr double kCaretWidth = 2;
 constexpr double kClearButtonMargin = 6;
 
@@ -31,11 +32,15 @@ std::string oneLine(std::string_view text) {
 
 }  // namespace
 
-TextField::TextField(Rect frame) : Control(frame) {}
+TextField::TextField(Rect frame) : Control(frame) {
+    editor_.setShouldChange([this](TextRange range, std::string_view replacement) {
+        TextFieldDelegate* d = delegate();
+        return !d || d->textFieldShouldChangeCharacters(*this, range, replacement);
+    });
+}
 
 void TextField::setText(std::string text) {
-    text_ = std::move(text);
-    caret_ = text_.size();
+    editor_.setText(std::move(text));
     setNeedsDisplay();
 }
 
@@ -71,7 +76,7 @@ TextFieldDelegate* TextField::delegate() const {
 }
 
 bool TextField::clearButtonShown() const {
-    if (text_.empty()) return false;
+    if (editor_.text().empty()) return false;
     switch (clearMode_) {
         case TextFieldViewMode::Never: return false;
         case TextFieldViewMode::WhileEditing: return editing();
@@ -105,15 +110,16 @@ bool TextField::canResignFirstResponder() {
 }
 
 void TextField::didBecomeFirstResponder() {
-    caret_ = text_.size();
-    marked_.clear();
+    editor_.setMarked({}, 0);
+    editor_.moveCaret(editor_.text().size());
     showCaretSolid();
     if (TextFieldDelegate* d = delegate()) d->textFieldDidBeginEditing(*this);
 }
 
 void TextField::didResignFirstResponder() {
     // A composition still open is kept, as the phone commits marked text when editing ends.
-    if (!marked_.empty()) edit({caret_, 0}, std::exchange(marked_, {}));
+    editor_.commitMarked();
+    editor_.moveCaret(editor_.caret());
     blink_.cancel();
     caretShown_ = false;
     scroll_ = 0;
@@ -121,65 +127,35 @@ void TextField::didResignFirstResponder() {
     if (TextFieldDelegate* d = delegate()) d->textFieldDidEndEditing(*this);
 }
 
-bool TextField::edit(TextRange range, std::string_view replacement) {
-    range.location = std::min(range.location, text_.size());
-    range.length = std::min(range.length, text_.size() - range.location);
-    if (TextFieldDelegate* d = delegate(); d && !d->textFieldShouldChangeCharacters(*this, range, replacement))
-        return false;
-    text_.replace(range.location, range.length, replacement);
-    caret_ = std::min(range.location + replacement.size(), text_.size());
-    showCaretSolid();
-    return true;
-}
-
 void TextField::insertText(std::string_view text) {
     if (!editing()) return;
-    marked_.clear();
-    std::string line = oneLine(text);
-    if (line.empty()) {
-        setNeedsDisplay();
-        return;
-    }
-    edit({caret_, 0}, line);
+    if (editor_.insert(oneLine(text)))
+        showCaretSolid();
+    else
+        setNeedsDisplay();  // a composition may have ended
 }
 
 void TextField::setMarkedText(std::string_view text, int cursor) {
     if (!editing()) return;
-    marked_ = oneLine(text);
-    markedCursor_ = std::clamp(cursor, 0, static_cast<int>(marked_.size()));
+    editor_.setMarked(oneLine(text), static_cast<size_t>(std::max(0, cursor)));
     showCaretSolid();
+}
+
+std::string TextField::cutSelection() {
+    std::string taken = editor_.cut();
+    if (!taken.empty()) showCaretSolid();
+    return taken;
 }
 
 void TextField::pressKey(Key key) {
     if (!editing()) return;
-    switch (key) {
-        case Key::Return:
-            if (TextFieldDelegate* d = delegate()) d->textFieldShouldReturn(*this);
-            break;
-        case Key::Backspace:
-            if (caret_ > 0) {
-                size_t from = previousCharacter(text_, caret_);
-                edit({from, caret_ - from}, {});
-            }
-            break;
-        case Key::Delete:
-            if (caret_ < text_.size()) edit({caret_, nextCharacter(text_, caret_) - caret_}, {});
-            break;
-        case Key::Left: moveCaret(previousCharacter(text_, caret_)); break;
-        case Key::Right: moveCaret(nextCharacter(text_, caret_)); break;
-        case Key::Up:
-        case Key::Home: moveCaret(0); break;
-        case Key::Down:
-        case Key::End: moveCaret(text_.size()); break;
-        case Key::Tab:
-        case Key::Escape:
-        case Key::Paste: break;  // no focus ring to move; paste arrives as text
+    if (key == Key::Return) {
+        if (TextFieldDelegate* d = delegate()) d->textFieldShouldReturn(*this);
+        return;
     }
-}
-
-void TextField::moveCaret(size_t to) {
-    caret_ = std::min(to, text_.size());
-    showCaretSolid();
+    // One line: up and down go to its ends. Tab has no focus ring to move.
+    auto ends = [this](int lines) { return lines < 0 ? size_t{0} : editor_.text().size(); };
+    if (editor_.pressKey(key, ends) != EditableText::KeyResult::Ignored) showCaretSolid();
 }
 
 void TextField::showCaretSolid() {
@@ -203,9 +179,7 @@ void TextField::touchEnded(const Touch& touch) {
     if (editing() && clearButtonShown() && clearButtonRect().contains(local)) {
         TextFieldDelegate* d = delegate();
         if (d && !d->textFieldShouldClear(*this)) return;
-        text_.clear();
-        marked_.clear();
-        caret_ = 0;
+        editor_.setText({});
         showCaretSolid();
         return;
     }
@@ -214,31 +188,35 @@ void TextField::touchEnded(const Touch& touch) {
         return;
     }
     // A tap in the text puts the caret at the nearest character boundary.
-    layout_.setText(text_);
+    const std::string& text = editor_.text();
+    layout_.setText(text);
     layout_.setFont(font_);
     int index = 0, trailing = 0;
     Rect r = textRect();
     double x = local.x - r.x + scroll_;
     pango_layout_xy_to_index(layout_.layout(), static_cast<int>(x * PANGO_SCALE), 0, &index, &trailing);
     size_t at = static_cast<size_t>(std::max(0, index));
-    for (; trailing > 0; --trailing) at = nextCharacter(text_, at);
-    moveCaret(at);
+    for (; trailing > 0; --trailing) at = nextCharacter(text, at);
+    editor_.moveCaret(at);
+    showCaretSolid();
 }
 
 void TextField::drawContent(cairo_t* cr, DrawContext&) {
     Rect r = textRect();
-    bool placeholder = text_.empty() && marked_.empty();
-    std::string shown = placeholder ? placeholder_ : text_.substr(0, caret_) + marked_ + text_.substr(caret_);
+    const std::string& marked = editor_.marked();
+    size_t caret = editor_.caret();
+    bool placeholder = editor_.text().empty() && marked.empty();
+    std::string shown = placeholder ? placeholder_ : editor_.shown();
     for (char& c : shown)
         if (c == '\n' || c == '\r') c = ' ';  // same byte count, so offsets hold
     layout_.setFont(font_);
     layout_.setWidth(-1);
     layout_.setText(shown);
     PangoAttrListHandle attrs(pango_attr_list_new());
-    if (!marked_.empty()) {
+    if (!marked.empty()) {
         PangoAttribute* under = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-        under->start_index = static_cast<guint>(caret_);
-        under->end_index = static_cast<guint>(caret_ + marked_.size());
+        under->start_index = static_cast<guint>(caret);
+        under->end_index = static_cast<guint>(caret + marked.size());
         pango_attr_list_insert(attrs.get(), under);
     }
     pango_layout_set_attributes(layout_.layout(), attrs.get());
@@ -246,7 +224,7 @@ void TextField::drawContent(cairo_t* cr, DrawContext&) {
     double width = layout_.width();
     double lineHeight = layout_.height();
     PangoRectangle strong, weak;
-    size_t caretIndex = caret_ + (marked_.empty() ? 0 : static_cast<size_t>(markedCursor_));
+    size_t caretIndex = caret + editor_.markedCursor();
     pango_layout_get_cursor_pos(layout_.layout(), placeholder ? 0 : static_cast<int>(caretIndex), &strong, &weak);
     double caretX = static_cast<double>(strong.x) / PANGO_SCALE;
 
@@ -266,9 +244,11 @@ void TextField::drawContent(cairo_t* cr, DrawContext&) {
     cairo_save(cr);
     cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     cairo_clip(cr);
+    TextRange selected = editor_.selection();
+    if (editing() && selected.length > 0) drawSelection(cr, selected, r.x + offset, y, lineHeight);
     setSourceColor(cr, placeholder ? kPlaceholderColor : color_);
     layout_.draw(cr, r.x + offset, y);
-    if (editing() && caretShown_) {
+    if (editing() && caretShown_ && selected.length == 0) {
         setSourceColor(cr, kCaretColor);
         double x = std::clamp(r.x + offset + caretX - kCaretWidth / 2, r.x, r.maxX() - kCaretWidth);
         cairo_rectangle(cr, x, y, kCaretWidth, lineHeight);
@@ -295,11 +275,27 @@ void TextField::drawContent(cairo_t* cr, DrawContext&) {
     }
 }
 
+void TextField::drawSelection(cairo_t* cr, TextRange range, double x, double y, double height) {
+    // The line's own runs, so a selection across mixed directions shades what it covers.
+    int* runs = nullptr;
+    int count = 0;
+    pango_layout_line_get_x_ranges(pango_layout_get_line_readonly(layout_.layout(), 0),
+                                   static_cast<int>(range.location), static_cast<int>(range.location + range.length),
+                                   &runs, &count);
+    setSourceColor(cr, kSelectionColor);
+    for (int i = 0; i < count; ++i) {
+        double from = static_cast<double>(runs[2 * i]) / PANGO_SCALE,
+               to = static_cast<double>(runs[2 * i + 1]) / PANGO_SCALE;
+        cairo_rectangle(cr, x + from, y, to - from, height);
+    }
+    cairo_fill(cr);
+    g_free(runs);
+}
+
 std::string TextField::describeContent() const {
-    std::string out = "text=" + quotedForDump(text_) + " placeholder=" + quotedForDump(placeholder_);
+    std::string out = "text=" + quotedForDump(editor_.text()) + " placeholder=" + quotedForDump(placeholder_);
     if (!enabled()) out += " disabled";
-    if (editing()) out += " editing caret=" + std::to_string(caret_);
-    if (!marked_.empty()) out += " marked=" + quotedForDump(marked_);
+    if (editing()) out += " editing " + editor_.describe();
     return out;
 }
 

@@ -3,7 +3,7 @@
 // on the run loop's clock (half a second on, half off, solid again after each edit) and keys go
 // to it; editing ends when it resigns or leaves the window, and the caret's timer stops with it.
 // Line breaks in typed or pasted text become spaces. An input method's composition shows
-// underlined at the caret until it is committed.
+// underlined at the caret until it is committed; a selection shows shaded, in place of the caret.
 #include <memory>
 #include <string>
 
@@ -11,6 +11,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextLayout.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/EditableText.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/TextInput.h"
@@ -26,7 +27,7 @@ public:
 
     explicit TextField(Rect frame = {});
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return editor_.text(); }
     void setText(std::string text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string placeholder);
@@ -38,9 +39,10 @@ public:
 
     bool editing() const { return isFirstResponder(); }
     // Byte offset of the caret in the text; the text's end when editing begins.
-    size_t caret() const { return caret_; }
+    size_t caret() const { return editor_.caret(); }
+    TextRange selection() const { return editor_.selection(); }
     bool caretShown() const { return caretShown_; }
-    const std::string& markedText() const { return marked_; }
+    const std::string& markedText() const { return editor_.marked(); }
     bool clearButtonShown() const;
 
     // Responder
@@ -52,6 +54,8 @@ public:
     void insertText(std::string_view text) override;
     void pressKey(Key key) override;
     void setMarkedText(std::string_view text, int cursor) override;
+    std::string selectedText() const override { return editor_.selectedText(); }
+    std::string cutSelection() override;
 
     void touchEnded(const Touch& touch) override;
     void drawContent(cairo_t* cr, DrawContext& context) override;
@@ -66,22 +70,17 @@ private:
     TextFieldDelegate* delegate() const;
     Rect textRect() const;
     Rect clearButtonRect() const;
-    // Replaces `range` after asking the delegate; false when it refused.
-    bool edit(TextRange range, std::string_view replacement);
-    void moveCaret(size_t to);
     void showCaretSolid();
+    void drawSelection(cairo_t* cr, TextRange range, double x, double y, double height);
     void blink();
 
-    std::string text_;
+    EditableText editor_;
     std::string placeholder_;
     Font font_ = Font::system(17);
     Color color_ = Color::black();
     TextAlignment alignment_ = TextAlignment::Left;
     TextFieldViewMode clearMode_ = TextFieldViewMode::Never;
     std::weak_ptr<TextFieldDelegate> delegate_;
-    size_t caret_ = 0;
-    std::string marked_;
-    int markedCursor_ = 0;
     bool caretShown_ = false;
     double scroll_ = 0;  // points the text is moved left so the caret stays in sight
     Timer blink_;

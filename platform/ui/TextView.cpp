@@ -28,6 +28,7 @@ PangoAttrListHandle linkAttributes(const std::vector<DetectedLink>& links) {
 }
 
 const Color kCaretColor = Color::rgba(0.26, 0.42, 0.95);
+const Color kSelectionColor = Color::rgba(0.26, 0.42, 0.95, 0.4);
 constexpr double kCaretWidth = 2;
 
 // Line breaks of any kind become line feeds, so the text holds one kind.
@@ -47,12 +48,17 @@ std::string withLineFeeds(std::string_view text) {
 
 }  // namespace
 
-TextView::TextView(Rect frame) : ScrollView(frame) { setBackgroundColor(Color::white()); }
+TextView::TextView(Rect frame) : ScrollView(frame) {
+    setBackgroundColor(Color::white());
+    // The delegate may end editing or change the text while it is asked; the edit keeps what it left.
+    editor_.setShouldChange([this](TextRange range, std::string_view replacement) {
+        TextViewDelegate* d = textDelegate();
+        return !d || d->textViewShouldChangeTextInRange(*this, range, replacement);
+    });
+}
 
 void TextView::setText(std::string text) {
-    text_ = std::move(text);
-    caret_ = text_.size();
-    marked_.clear();
+    editor_.setText(std::move(text));
     layoutDirty_ = true;
     setContentOffset(minimumContentOffset());
     setNeedsDisplay();
@@ -95,17 +101,18 @@ void TextView::layoutContentIfNeeded() {
     // Everything first, then one question: pango lays the text out once.
     layout_.setFont(font_);
     layout_.setWidth(width - 2 * kInset);
-    layout_.setText(shownText());
-    if (marked_.empty()) {
-        links_ = detectLinks_ ? detectLinks(text_) : std::vector<DetectedLink>{};
+    layout_.setText(editor_.shown());
+    const std::string& marked = editor_.marked();
+    if (marked.empty()) {
+        links_ = detectLinks_ ? detectLinks(editor_.text()) : std::vector<DetectedLink>{};
         layout_.setAttributes(linkAttributes(links_));
     } else {
         // A composition shows underlined in place; links wait until it is committed.
         links_.clear();
         PangoAttrListHandle attrs(pango_attr_list_new());
         PangoAttribute* under = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-        under->start_index = static_cast<guint>(caret_);
-        under->end_index = static_cast<guint>(caret_ + marked_.size());
+        under->start_index = static_cast<guint>(editor_.caret());
+        under->end_index = static_cast<guint>(editor_.caret() + marked.size());
         pango_attr_list_insert(attrs.get(), under);
         layout_.setAttributes(std::move(attrs));
     }
@@ -146,15 +153,11 @@ void TextView::didTap(const Touch& touch) {
         return;
     }
     // A tap in the text commits a composition and puts the caret at the nearest character boundary.
-    if (!marked_.empty()) insertText(std::string(marked_));
+    if (!editor_.marked().empty()) insertText(std::string(editor_.marked()));
     layoutContentIfNeeded();
     Point p = convertFromWindow(touch.location);
-    moveCaret(layout_.boundaryAt(p.x - kInset, p.y - kInset));
-}
-
-std::string TextView::shownText() const {
-    if (marked_.empty()) return text_;
-    return text_.substr(0, caret_) + marked_ + text_.substr(caret_);
+    editor_.moveCaret(layout_.boundaryAt(p.x - kInset, p.y - kInset));
+    caretMoved();
 }
 
 bool TextView::canBecomeFirstResponder() {
@@ -169,8 +172,8 @@ bool TextView::canResignFirstResponder() {
 }
 
 void TextView::didBecomeFirstResponder() {
-    caret_ = text_.size();
-    marked_.clear();
+    editor_.setMarked({}, 0);
+    editor_.moveCaret(editor_.text().size());
     layoutDirty_ = true;
     showCaretSolid();
     scrollCaretIntoView();
@@ -179,7 +182,8 @@ void TextView::didBecomeFirstResponder() {
 
 void TextView::didResignFirstResponder() {
     // A composition still open is kept, as the phone commits marked text when editing ends.
-    if (!marked_.empty()) edit({caret_, 0}, std::exchange(marked_, {}));
+    if (editor_.commitMarked()) didEdit();
+    editor_.moveCaret(editor_.caret());
     blink_.cancel();
     caretShown_ = false;
     layoutDirty_ = true;
@@ -187,16 +191,7 @@ void TextView::didResignFirstResponder() {
     if (TextViewDelegate* d = textDelegate()) d->textViewDidEndEditing(*this);
 }
 
-bool TextView::edit(TextRange range, std::string_view replacement) {
-    range.location = std::min(range.location, text_.size());
-    range.length = std::min(range.length, text_.size() - range.location);
-    // The delegate may end editing or change the text while it is asked; keep what it left.
-    if (TextViewDelegate* d = textDelegate(); d && !d->textViewShouldChangeTextInRange(*this, range, replacement))
-        return false;
-    range.location = std::min(range.location, text_.size());
-    range.length = std::min(range.length, text_.size() - range.location);
-    text_.replace(range.location, range.length, replacement);
-    caret_ = std::min(range.location + replacement.size(), text_.size());
+void TextView::didEdit() {
     layoutDirty_ = true;
     if (editing()) {
         showCaretSolid();
@@ -204,73 +199,61 @@ bool TextView::edit(TextRange range, std::string_view replacement) {
     }
     setNeedsDisplay();
     if (TextViewDelegate* d = textDelegate()) d->textViewDidChange(*this);
-    return true;
+}
+
+void TextView::caretMoved() {
+    showCaretSolid();
+    scrollCaretIntoView();
 }
 
 void TextView::insertText(std::string_view text) {
     if (!editing()) return;
-    bool composing = !marked_.empty();
-    marked_.clear();
-    if (composing) layoutDirty_ = true;
-    std::string inserted = withLineFeeds(text);
-    if (inserted.empty()) {
+    if (!editor_.marked().empty()) layoutDirty_ = true;
+    if (editor_.insert(withLineFeeds(text)))
+        didEdit();
+    else
         setNeedsDisplay();
-        return;
-    }
-    edit({caret_, 0}, inserted);
 }
 
 void TextView::setMarkedText(std::string_view text, int cursor) {
     if (!editing()) return;
-    marked_ = withLineFeeds(text);
-    (void)cursor;  // the caret stays at the composition's end
+    // The caret stays at the composition's end.
+    if (editor_.setMarked(withLineFeeds(text), static_cast<size_t>(std::max(0, cursor)))) didEdit();
     layoutDirty_ = true;
     showCaretSolid();
 }
 
+std::string TextView::cutSelection() {
+    std::string taken = editor_.cut();
+    if (!taken.empty()) didEdit();
+    return taken;
+}
+
 void TextView::pressKey(Key key) {
     if (!editing()) return;
-    switch (key) {
-        case Key::Return: edit({caret_, 0}, "\n"); break;
-        case Key::Backspace:
-            if (caret_ > 0) {
-                size_t from = previousCharacter(text_, caret_);
-                edit({from, caret_ - from}, {});
-            }
-            break;
-        case Key::Delete:
-            if (caret_ < text_.size()) edit({caret_, nextCharacter(text_, caret_) - caret_}, {});
-            break;
-        case Key::Left: moveCaret(previousCharacter(text_, caret_)); break;
-        case Key::Right: moveCaret(nextCharacter(text_, caret_)); break;
-        case Key::Up: moveCaret(caretOnLine(-1)); break;
-        case Key::Down: moveCaret(caretOnLine(1)); break;
-        case Key::Home: moveCaret(0); break;
-        case Key::End: moveCaret(text_.size()); break;
-        case Key::Tab: edit({caret_, 0}, "\t"); break;
-        case Key::Escape:
-        case Key::Paste: break;  // paste arrives as text
+    if (key == Key::Return || key == Key::Tab) {
+        if (editor_.replace(editor_.selection(), key == Key::Return ? "\n" : "\t")) didEdit();
+        return;
+    }
+    switch (editor_.pressKey(key, [this](int lines) { return caretOnLine(lines); })) {
+        case EditableText::KeyResult::Edited: didEdit(); break;
+        case EditableText::KeyResult::Moved: caretMoved(); break;
+        case EditableText::KeyResult::Ignored: break;
     }
 }
 
 size_t TextView::caretOnLine(int lines) {
     layoutContentIfNeeded();
-    Rect at = layout_.caretRect(caret_);
+    Rect at = layout_.caretRect(editor_.caret());
     double y = at.y + lines * at.height + at.height / 2;
     if (y < 0) return 0;
-    if (y >= layout_.height()) return text_.size();
+    if (y >= layout_.height()) return editor_.text().size();
     return layout_.boundaryAt(at.x, y);
-}
-
-void TextView::moveCaret(size_t to) {
-    caret_ = std::min(to, text_.size());
-    showCaretSolid();
-    scrollCaretIntoView();
 }
 
 Rect TextView::caretRect() {
     layoutContentIfNeeded();
-    Rect at = layout_.caretRect(caret_ + marked_.size());
+    Rect at = layout_.caretRect(editor_.caret() + editor_.marked().size());
     return {kInset + at.x - kCaretWidth / 2, kInset + at.y, kCaretWidth, std::max(1.0, at.height)};
 }
 
@@ -306,9 +289,11 @@ void TextView::drawContent(cairo_t* cr, DrawContext&) {
     // Within that, only what the target shows (the view may reach past the screen's edge).
     double x1, y1, x2, y2;
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    TextRange selected = editor_.selection();
+    if (editing() && selected.length > 0) drawSelection(cr, selected);
     setSourceColor(cr, color_);
     layout_.drawLines(cr, kInset, kInset, y1 - kInset, y2 - kInset);
-    if (editing() && caretShown_) {
+    if (editing() && caretShown_ && selected.length == 0) {
         setSourceColor(cr, kCaretColor);
         Rect c = caretRect();
         cairo_rectangle(cr, c.x, c.y, c.width, c.height);
@@ -317,12 +302,26 @@ void TextView::drawContent(cairo_t* cr, DrawContext&) {
     cairo_restore(cr);
 }
 
+void TextView::drawSelection(cairo_t* cr, TextRange range) {
+    // From the first end to the line's edge, whole lines between, the line start to the last end.
+    Rect from = layout_.caretRect(range.location), to = layout_.caretRect(range.location + range.length);
+    double right = laidOutWidth_ - 2 * kInset;
+    setSourceColor(cr, kSelectionColor);
+    if (from.y == to.y) {
+        cairo_rectangle(cr, kInset + from.x, kInset + from.y, to.x - from.x, from.height);
+    } else {
+        cairo_rectangle(cr, kInset + from.x, kInset + from.y, std::max(0.0, right - from.x), from.height);
+        cairo_rectangle(cr, kInset, kInset + from.maxY(), right, to.y - from.maxY());
+        cairo_rectangle(cr, kInset, kInset + to.y, to.x, to.height);
+    }
+    cairo_fill(cr);
+}
+
 std::string TextView::describeContent() const {
-    std::string out = "text=" + quotedForDump(text_);
+    std::string out = "text=" + quotedForDump(editor_.text());
     out += " offset=" + std::to_string(static_cast<int>(contentOffset().y));
     if (!links_.empty()) out += " links=" + std::to_string(links_.size());
-    if (editing()) out += " editing caret=" + std::to_string(caret_);
-    if (!marked_.empty()) out += " marked=" + quotedForDump(marked_);
+    if (editing()) out += " editing " + editor_.describe();
     return out;
 }
 

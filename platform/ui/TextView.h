@@ -5,8 +5,8 @@
 //
 // Read-only, web addresses, e-mail addresses and telephone numbers can become links. Editable, a
 // tap makes it the first responder: editing begins, a caret blinks on the run loop's clock and
-// keys go to it, the return key typing a line feed; every edit asks the delegate first. Editing
-// ends when it resigns or leaves the window.
+// keys go to it, the return key typing a line feed; every edit asks the delegate first. A selection
+// shows shaded, in place of the caret. Editing ends when it resigns or leaves the window.
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "platform/core/Timer.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/LongTextLayout.h"
+#include "platform/ui/EditableText.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextViewDelegate.h"
@@ -25,7 +26,7 @@ class TextView : public ScrollView, public TextInputClient {
 public:
     explicit TextView(Rect frame = {});
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return editor_.text(); }
     // Scrolls back to the top.
     void setText(std::string text);
     void setFont(Font font);
@@ -37,9 +38,10 @@ public:
 
     bool editing() const { return isFirstResponder(); }
     // Byte offset of the caret in the text; the text's end when editing begins.
-    size_t caret() const { return caret_; }
+    size_t caret() const { return editor_.caret(); }
+    TextRange selection() const { return editor_.selection(); }
     bool caretShown() const { return caretShown_; }
-    const std::string& markedText() const { return marked_; }
+    const std::string& markedText() const { return editor_.marked(); }
 
     // Responder
     bool canBecomeFirstResponder() override;
@@ -50,6 +52,8 @@ public:
     void insertText(std::string_view text) override;
     void pressKey(Key key) override;
     void setMarkedText(std::string_view text, int cursor) override;
+    std::string selectedText() const override { return editor_.selectedText(); }
+    std::string cutSelection() override;
     void setDetectsLinks(bool on);
     const std::vector<DetectedLink>& links();
 
@@ -73,25 +77,23 @@ protected:
 private:
     const DetectedLink* linkAt(Point content);
     TextViewDelegate* textDelegate() const { return textDelegate_.lock().get(); }
-    // Replaces `range` after asking the delegate; false when it refused.
-    bool edit(TextRange range, std::string_view replacement);
-    void moveCaret(size_t to);
+    // After the text changed: lays it out again, keeps the caret in sight, tells the delegate.
+    void didEdit();
+    // After the caret or the selection moved.
+    void caretMoved();
     // The caret's line, `lines` up or down, at the caret's x.
     size_t caretOnLine(int lines);
     Rect caretRect();
     void scrollCaretIntoView();
     void showCaretSolid();
     void blink();
-    // What the layout shows: the text, with a composition in progress at the caret.
-    std::string shownText() const;
+    void drawSelection(cairo_t* cr, TextRange range);
 
-    std::string text_;
+    EditableText editor_;
     Font font_ = Font::system(17);
     Color color_ = Color::black();
     bool editable_ = true;
     std::weak_ptr<TextViewDelegate> textDelegate_;
-    size_t caret_ = 0;
-    std::string marked_;
     bool caretShown_ = false;
     Timer blink_;
     bool detectLinks_ = false;

@@ -148,9 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"location 0 180.01", 1, "longitude must be between -180 and 180"},
         ErrorCase{"type", 1, "type needs TEXT"}, ErrorCase{"type \r\n", 1, "type needs TEXT"},
         ErrorCase{"key", 1, "key needs NAME"}, ErrorCase{"key Return Tab", 1, "key needs NAME"},
-        ErrorCase{"key return", 1,
-                  "unknown key 'return' (known: Return, Backspace, Tab, Escape, Left, Right, Up, Down, Delete, Home, "
-                  "End, Paste)"},
+        ErrorCase{
+            "key return", 1,
+            "unknown key 'return' (known: Return, Backspace, Tab, Escape, Left, Right, Up, Down, Delete, Home, "
+            "End, Paste, Shift+Left, Shift+Right, Shift+Up, Shift+Down, Shift+Home, Shift+End, SelectAll, Copy, Cut)"},
         ErrorCase{"pick", 1, "pick needs FILE"}, ErrorCase{"pick # none", 1, "pick needs FILE"},
         ErrorCase{"cancel-picker now", 1, "cancel-picker takes no values"},
         ErrorCase{"dump 1", 1, "dump takes no values"}, ErrorCase{"shot", 1, "shot needs NAME.png"},

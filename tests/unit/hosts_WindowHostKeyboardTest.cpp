@@ -86,3 +86,23 @@ TEST(WindowHostKeyboard, TypesComposesAndPastesIntoTheFocusedFieldWithTextInputO
     EXPECT_FALSE(SDL_IsTextInputActive());
     EXPECT_EQ(s.field->text(), "<かfrom the deskto");
 }
+
+TEST(WindowHostKeyboard, ShiftSelectsAndCtrlCopiesSelectsAllAndCutsThroughTheDesktopsClipboard) {
+    FieldInWindow s;
+    if (!s.host) GTEST_SKIP() << "no SDL video";
+    ASSERT_TRUE(s.field->becomeFirstResponder());
+    SDL_SetClipboardText("");
+    s.send({text(SDL_TEXTINPUT, "gate"), keyDown(SDLK_LEFT, KMOD_LSHIFT), keyDown(SDLK_LEFT, KMOD_RSHIFT),
+            keyDown(SDLK_c, KMOD_LCTRL)});
+    EXPECT_EQ(s.field->selection(), (TextRange{2, 2}));
+    char* copied = SDL_GetClipboardText();
+    EXPECT_STREQ(copied, "te");
+    SDL_free(copied);
+    s.send({keyDown(SDLK_a, KMOD_RCTRL), keyDown(SDLK_x, KMOD_LCTRL)});
+    EXPECT_EQ(s.field->text(), "");
+    char* cut = SDL_GetClipboardText();
+    EXPECT_STREQ(cut, "gate");
+    SDL_free(cut);
+    s.send({keyDown(SDLK_a), keyDown(SDLK_LEFT)});  // without Ctrl, a is no command; Left moves
+    EXPECT_EQ(s.field->selection(), (TextRange{0, 0}));
+}

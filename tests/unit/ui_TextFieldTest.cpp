@@ -13,12 +13,14 @@ namespace {
 struct RecordingDelegate final : TextFieldDelegate {
     std::vector<std::string> calls;
     bool begin = true, end = true, change = true, clear = true;
+    std::function<void(TextField&)> whileAskedToChange;
 
     bool textFieldShouldBeginEditing(TextField&) override { return note("shouldBegin", begin); }
     void textFieldDidBeginEditing(TextField&) override { calls.push_back("didBegin"); }
     bool textFieldShouldEndEditing(TextField&) override { return note("shouldEnd", end); }
     void textFieldDidEndEditing(TextField&) override { calls.push_back("didEnd"); }
-    bool textFieldShouldChangeCharacters(TextField&, TextRange r, std::string_view text) override {
+    bool textFieldShouldChangeCharacters(TextField& field, TextRange r, std::string_view text) override {
+        if (whileAskedToChange) whileAskedToChange(field);
         return note(
             "change " + std::to_string(r.location) + "+" + std::to_string(r.length) + " '" + std::string(text) + "'",
             change);
@@ -146,6 +148,19 @@ TEST(TextField, TheDelegateSeesEveryEditFirstAndTheReturnKey) {
     EXPECT_EQ(s.calls(),
               (std::vector<std::string>{"change 0+0 'ab'", "change 2+0 'c'", "change 1+1 ''", "shouldReturn"}));
     EXPECT_TRUE(s.field->editing());  // return alone does not end editing; a delegate may
+}
+
+TEST(TextField, ADelegateThatShortensTheTextWhileAskedGetsTheEditAtTheEndOfWhatItLeft) {
+    FieldOnScreen s;
+    s.tapField();
+    s.platform.app->typeText("Tower ");
+    s.delegate->whileAskedToChange = [](TextField& field) { field.setText(""); };
+    EXPECT_NO_THROW(s.platform.app->typeText("gate"));
+    EXPECT_EQ(s.field->text(), "gate");
+    EXPECT_EQ(s.field->caret(), 4u);
+    s.delegate->whileAskedToChange = [](TextField& field) { field.setText("T"); };
+    EXPECT_NO_THROW(s.platform.app->pressKey(Key::Backspace));
+    EXPECT_EQ(s.field->text(), "T");  // the character it was to take is gone already
 }
 
 TEST(TextField, TheClearButtonEmptiesTheFieldWhileEditing) {
