@@ -7,9 +7,10 @@
 #include <utility>
 
 #include "platform/core/LinkDetector.h"
+#include "platform/map/MapServices.h"
+#include "platform/map/TileLibrary.h"
 
 namespace zv {
-namespace {}  // namespace
 
 Application::Application(PlatformServices services)
     : clock_(services.clock ? std::move(services.clock) : std::make_unique<VirtualClock>()),
@@ -68,113 +69,19 @@ void Application::launch(std::shared_ptr<ApplicationDelegate> delegate) {
     commit();
 }
 
-namespace {
-
-std::vector<std::weak_ptr<View>> watchersOf(View& view) {
-    std::vector<std::weak_ptr<View>> watchers;
-    for (View* v = view.superview(); v; v = v->superview()) {
-        if (v->watchesSubviewTouches()) watchers.push_back(v->weak_from_this());
-    }
-    return watchers;
-}
-
-void cancelWatching(std::vector<std::weak_ptr<View>>& watchers, const Touch& touch) {
-    auto gone = std::move(watchers);
-    watchers.clear();
-    for (auto& weak : gone) {
-        if (auto w = weak.lock()) w->watchTouchCancelled(touch);
-    }
-}
-
-}  // namespace
-
 void Application::touchDown(int id, Point location) {
-    Touch touch = stamped(id, location);
-    if (auto stale = touches_.find(id); stale != touches_.end()) {
-        // The host lost the lift of an earlier touch with this id: end that one first.
-        TouchRoute old = std::move(stale->second);
-        touches_.erase(stale);
-        if (auto owner = old.owner.lock()) owner->touchCancelled(old.last);
-        cancelWatching(old.watchers, old.last);
-    }
-    std::shared_ptr<View> target;
-    if (View* hit = window_->hitTest(location)) target = hit->shared_from_this();
-    TouchRoute route{target, target ? watchersOf(*target) : std::vector<std::weak_ptr<View>>{}, touch};
-    // Watchers first: one that claims at once (moving content caught by the finger) takes the touch
-    // before the view under the finger sees it.
-    for (size_t i = 0; i < route.watchers.size(); ++i) {
-        auto watcher = route.watchers[i].lock();
-        if (!watcher) continue;
-        watcher->watchTouchBegan(touch);
-        if (watcher->claimsTouch(id)) {
-            route.owner = watcher;
-            route.watchers.resize(i);  // the outer ones never saw it
-            cancelWatching(route.watchers, touch);
-            target.reset();
-            break;
-        }
-    }
-    touches_[id] = route;
-    if (target) target->touchBegan(touch);
-    settleClaims();
+    window_->touches().down(stamped(id, location));
     commit();
 }
 
 void Application::touchMove(int id, Point location) {
-    Touch touch = stamped(id, location);
-    if (auto found = touches_.find(id); found != touches_.end()) {
-        found->second.last = touch;
-        auto owner = found->second.owner.lock();
-        auto watchers = found->second.watchers;
-        if (owner) owner->touchMoved(touch);
-        settleClaims();
-        // Innermost first; once one claims the touch, the ones outside it never see the move.
-        for (auto& weak : watchers) {
-            auto route = touches_.find(id);
-            if (route == touches_.end()) break;
-            auto& still = route->second.watchers;
-            auto w = weak.lock();
-            if (!w || std::none_of(still.begin(), still.end(), [&](const auto& s) { return s.lock() == w; })) break;
-            w->watchTouchMoved(touch);
-            settleClaims();
-        }
-    }
+    window_->touches().move(stamped(id, location));
     commit();
 }
 
 void Application::touchUp(int id, Point location) {
-    Touch touch = stamped(id, location);
-    if (auto found = touches_.find(id); found != touches_.end()) {
-        TouchRoute route = std::move(found->second);
-        touches_.erase(found);
-        auto owner = route.owner.lock();
-        if (owner) owner->touchEnded(touch);
-        for (auto& weak : route.watchers) {
-            if (auto w = weak.lock()) w->watchTouchEnded(touch);
-        }
-    }
+    window_->touches().up(stamped(id, location));
     commit();
-}
-
-void Application::settleClaims() {
-    // A claim can concern any touch in progress (a second finger turns the first into a pinch).
-    for (auto& [id, route] : touches_) {
-        if (route.watchers.empty()) continue;
-        auto owner = route.owner.lock();
-        if (owner && owner->claimsTouch(id)) {
-            cancelWatching(route.watchers, route.last);
-            continue;
-        }
-        for (size_t i = 0; i < route.watchers.size(); ++i) {
-            auto watcher = route.watchers[i].lock();
-            if (!watcher || !watcher->claimsTouch(id)) continue;
-            route.owner = watcher;
-            std::erase_if(route.watchers, [&](const std::weak_ptr<View>& w) { return w.lock() == watcher; });
-            cancelWatching(route.watchers, route.last);
-            if (owner) owner->touchCancelled(route.last);
-            break;
-        }
-    }
 }
 
 void Application::scrollWheel(Point location, double points) {
@@ -253,6 +160,8 @@ void Application::commit() {
     auto waiting = std::exchange(committed_, {});
     for (auto& callback : waiting) callback();
 }
+
+MapServices Application::maps() { return {tiles_, location_.get()}; }
 
 bool Application::present() { return compositor_.present(*window_, clock_->now()); }
 

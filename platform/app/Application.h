@@ -3,7 +3,6 @@
 // A host builds it with the services it wants and drives it.
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -12,13 +11,11 @@
 
 #include "platform/app/ApplicationDelegate.h"
 #include "platform/app/UrlOpener.h"
-#include "platform/graphics/PictureBundle.h"
 #include "platform/core/Clock.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/RunLoop.h"
+#include "platform/graphics/PictureBundle.h"
 #include "platform/location/LocationService.h"
-#include "platform/map/MapServices.h"
-#include "platform/map/TileLibrary.h"
 #include "platform/media/CameraDevice.h"
 #include "platform/render/Compositor.h"
 #include "platform/sound/SoundOutput.h"
@@ -29,6 +26,9 @@
 #include "platform/ui/Window.h"
 
 namespace zv {
+
+struct MapServices;
+class TileLibrary;
 
 enum class ImageSource { PhotoLibrary = 0, Camera = 1 };
 
@@ -70,8 +70,9 @@ public:
     double scale() const { return compositor_.scale(); }
     // The map tiles, shared by every map view.
     const std::shared_ptr<TileLibrary>& mapTiles() { return tiles_; }
-    // What a map view is made with: the tiles and the positioning.
-    MapServices maps() { return {tiles_, location_.get()}; }
+    // What a map view is made with: the tiles and the positioning (platform/map/MapServices.h, which
+    // only the screens that show a map include).
+    MapServices maps();
 
     // A sound file by path; plays at once and overlaps others; a missing one is logged and stays silent.
     void playSound(const std::string& path);
@@ -87,7 +88,7 @@ public:
     // Start-up: window, delegate, first commit.
     void launch(std::shared_ptr<ApplicationDelegate> delegate);
 
-    // Input; each runs its handlers to the end, then commits.
+    // Input; each runs its handlers to the end, then commits. Touches go through the window's router.
     void touchDown(int id, Point location);
     void touchMove(int id, Point location);
     void touchUp(int id, Point location);
@@ -132,6 +133,7 @@ public:
 private:
     // Runs the callbacks due by now, each followed by a commit.
     void runDueTimers();
+    Touch stamped(int id, Point location) const { return {id, location, clock_->now()}; }
 
     std::unique_ptr<Clock> clock_;
     EventLog log_;
@@ -151,16 +153,6 @@ private:
     std::shared_ptr<TileLibrary> tiles_;  // after the loop and log it uses, before the views that use it
     std::shared_ptr<Window> window_;
     std::shared_ptr<ApplicationDelegate> delegate_;
-    // A touch belongs to the view it went down on until it lifts, or until an enclosing view that
-    // watches it (a scroll view) claims it.
-    struct TouchRoute {
-        std::weak_ptr<View> owner;
-        std::vector<std::weak_ptr<View>> watchers;  // innermost first; empty once claimed
-        Touch last;
-    };
-    Touch stamped(int id, Point location) const { return {id, location, clock_->now()}; }
-    void settleClaims();
-    std::map<int, TouchRoute> touches_;
     std::vector<std::function<void()>> committed_;
 };
 

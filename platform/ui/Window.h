@@ -4,8 +4,10 @@
 // Its subviews are three layers, bottom to top: the app's content (the navigation view; every
 // addSubview() lands here, below the other two), presented screens, and alerts. Hit testing runs
 // from the top, so a presented screen covers the content and an alert's dimming takes every touch.
-// The window also keeps the keyboard focus: the view that is first responder, if any.
+// The window also keeps the keyboard focus (the view that is first responder, if any) and routes
+// the fingers' touches to its views (TouchRouter).
 #include "platform/core/Badge.h"
+#include "platform/ui/TouchRouter.h"
 #include "platform/ui/View.h"
 
 namespace zv {
@@ -37,12 +39,15 @@ public:
     // Before `root` leaves its superview: a focused view in its subtree resigns without being asked.
     void subtreeWillLeave(Badge<View>, View& root);
 
+    TouchRouter& touches() { return touches_; }
+
 private:
     ViewHost* host_ = nullptr;
     bool visible_ = false;
     std::shared_ptr<View> presentations_;
     std::shared_ptr<View> alerts_;
     std::weak_ptr<View> firstResponder_;
+    TouchRouter touches_{*this};
 };
 
 }  // namespace zv
