@@ -15,8 +15,8 @@ constexpr double kMarkerRadius = 9;    // points, of the rings that mark two fin
 // The modifier that adds the mirrored finger.
 bool mirrorHeld() { return (SDL_GetModState() & (KMOD_ALT | KMOD_CTRL)) != 0; }
 
-// The keys the text views take; Shift makes a move select, Ctrl (or the command key) gives the
-// clipboard's keys and select-all, as desktops have them.
+// The keys the text views take but paste; Shift makes a move select, Ctrl (or the command key)
+// gives copy, cut and select-all, as desktops have them.
 std::optional<Key> keyFor(const SDL_Keysym& key) {
     bool command = (key.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
     bool shift = (key.mod & KMOD_SHIFT) != 0;
@@ -33,19 +33,20 @@ std::optional<Key> keyFor(const SDL_Keysym& key) {
         case SDLK_DELETE: return shift ? Key::Cut : Key::Delete;
         case SDLK_HOME: return shift ? Key::SelectHome : Key::Home;
         case SDLK_END: return shift ? Key::SelectEnd : Key::End;
-        case SDLK_INSERT:
-            if (shift) return Key::Paste;
-            if (command) return Key::Copy;
-            return std::nullopt;
-        case SDLK_PASTE: return Key::Paste;
+        case SDLK_INSERT: return command ? std::optional(Key::Copy) : std::nullopt;
         case SDLK_COPY: return Key::Copy;
         case SDLK_CUT: return Key::Cut;
-        case SDLK_v: return command ? std::optional(Key::Paste) : std::nullopt;
         case SDLK_c: return command ? std::optional(Key::Copy) : std::nullopt;
         case SDLK_x: return command ? std::optional(Key::Cut) : std::nullopt;
         case SDLK_a: return command ? std::optional(Key::SelectAll) : std::nullopt;
         default: return std::nullopt;
     }
+}
+
+bool isPaste(const SDL_Keysym& key) {
+    bool command = (key.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+    return (command && key.sym == SDLK_v) || ((key.mod & KMOD_SHIFT) && key.sym == SDLK_INSERT) ||
+           key.sym == SDLK_PASTE;
 }
 
 // SDL counts an input method's cursor in characters; the text views count bytes.
@@ -205,7 +206,10 @@ void WindowHost::handle(Application& app, const SDL_Event& e, bool& quit) {
             }
             break;
         case SDL_KEYDOWN:
-            if (auto key = keyFor(e.key.keysym)) app.pressKey(*key);
+            if (isPaste(e.key.keysym))
+                app.pressKey(Key::Paste);
+            else if (auto key = keyFor(e.key.keysym))
+                app.pressKey(*key);
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) show(app);
