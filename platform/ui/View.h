@@ -126,8 +126,8 @@ public:
     virtual void touchCancelled(const Touch&) {}
 
     // Watching touches that went to views inside this one, so it can take them over (a scroll view
-    // does once the finger moves past its slop). The platform sends each phase of such a touch to
-    // every enclosing watcher, innermost first, and after each phase asks claimsTouch(): the first
+    // does once the finger moves past its slop). The window's TouchRouter sends each phase of such a
+    // touch to every enclosing watcher, innermost first, and after each phase asks claimsTouch(): the first
     // watcher that claims it becomes its owner, the view that had it gets touchCancelled, and the
     // touch's later phases come to the owner's touchMoved/touchEnded. A watcher claiming at
     // watchTouchBegan takes the touch before the view under the finger sees it.
