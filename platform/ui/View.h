@@ -11,7 +11,6 @@
 #include "platform/animation/Transition.h"
 #include "platform/animation/ViewAnimation.h"
 #include "platform/core/Badge.h"
-#include "platform/core/Badge.h"
 #include "platform/core/Geometry.h"
 #include "platform/graphics/Color.h"
 #include "platform/ui/TextInput.h"
