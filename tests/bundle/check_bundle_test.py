@@ -8,6 +8,7 @@ import os
 import shutil
 import sqlite3
 import struct
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -121,12 +122,16 @@ class BundleCheckTest(unittest.TestCase):
         os.rename(os.path.join(v.folder, "Guide_btn1.png"), os.path.join(v.folder, "guide_btn1.png"))
         self.assertFinds(
             v,
-            "History_btn1.png: is missing; on the main menu, nothing shows in its place.",
+            "History_btn1.png: is missing; on the main menu, nothing shows in its place; it should be 160x58 "
+            "points: 160x58 pixels, and 320x116 pixels as History_btn1@2x.png.",
             "back_btn2.png: is missing; on the history panel, the site map panel and the layout screen, the button "
-            "shows nothing while the finger is on it.",
+            "shows nothing while the finger is on it; it should be 74x50 points: 74x50 pixels, and 148x100 pixels "
+            "as back_btn2@2x.png.",
             "Guide_btn1.png: is missing (there is guide_btn1.png, but names must match in letter case); on the main "
-            "menu, nothing shows in its place.",
-            "gl_7.png: missing; on the intro screen the emblem's animation runs with 49 frames instead of 50.")
+            "menu, nothing shows in its place; it should be 160x58 points: 160x58 pixels, and 320x116 pixels as "
+            "Guide_btn1@2x.png.",
+            "gl_7.png: missing; on the intro screen the emblem's animation runs with 49 frames instead of 50; each "
+            "frame should be 130x130 points: 130x130 pixels, and 260x260 pixels as its @2x twin.")
 
     def test_pictures_that_do_not_fit_their_frames(self):
         v = self.variant()
@@ -140,12 +145,16 @@ class BundleCheckTest(unittest.TestCase):
         self.assertFinds(
             v,
             "back_btn1.png: is 100x100 points, its frame 74x50; on the history panel, the site map panel and the "
-            "layout screen, it shows stretched to the frame.",
+            "layout screen, it shows stretched to the frame; it should be 74x50 points: 74x50 pixels, and 148x100 "
+            "pixels as back_btn1@2x.png.",
             "background_description.png: is 160x480 points, not 320x480; on the history panel and the site map "
-            "panel, it repeats to fill its 320x480 view.",
+            "panel, it repeats to fill its 320x480 view; it should be 320x480 points: 320x480 pixels, and 640x960 "
+            "pixels as background_description@2x.png.",
             "Agreebtn1@2x.png: is 100x100 points, its frame 100x40; on the intro screen on a scale-2 screen, it "
-            "shows stretched to the frame.",
-            "gallery_btn.png: is neither a PNG nor a JPEG; on the main menu, nothing shows in its place.")
+            "shows stretched to the frame; it should be 100x40 points: 100x40 pixels, and 200x80 pixels as "
+            "Agreebtn1@2x.png.",
+            "gallery_btn.png: is neither a PNG nor a JPEG; on the main menu, nothing shows in its place; it should "
+            "be 180x25 points: 180x25 pixels, and 360x50 pixels as gallery_btn@2x.png.")
 
     def test_frame_that_hides_its_content(self):
         v = self.variant()
@@ -163,7 +172,8 @@ class BundleCheckTest(unittest.TestCase):
              "gallery shows no photograph."),
             ("quorin_keep.jpg\r\nQuorin_Hill.jpg",
              "Quorin_Hill.jpg: is missing (there is quorin_hill.jpg, but names must match in letter case); at "
-             "gallery step 2 of 2, no photograph shows."),
+             "gallery step 2 of 2, no photograph shows; it should be 480x320 points: 480x320 pixels, and 960x640 "
+             "pixels as Quorin_Hill@2x.jpg."),
             ("quorin_keep.jpg\r\n../quorin_hill.jpg",
              "images.txt: entry 2, '../quorin_hill.jpg', is not a plain file name; at gallery step 2 of 2, no "
              "photograph shows."),
@@ -178,7 +188,8 @@ class BundleCheckTest(unittest.TestCase):
         v.picture("quorin_keep.jpg", (240, 160))
         v.drop("quorin_keep@2x.jpg")
         self.assertFinds(v, "quorin_keep.jpg: is 240x160 points, not 480x320; at gallery step 3 of 6, it repeats to "
-                            "fill its 480x320 view.")
+                            "fill its 480x320 view; it should be 480x320 points: 480x320 pixels, and 960x640 pixels "
+                            "as quorin_keep@2x.jpg.")
 
     def test_coordinate_faults(self):
         where = "the site map panel and the capture screen's map"
@@ -237,13 +248,116 @@ class BundleCheckTest(unittest.TestCase):
             "keep.html: its picture '/etc/crest.png' points outside the bundle; in the guide, an empty box shows in "
             "the picture's place.",
             "favourites.sqlite: has no table zv_ft_table; saving a favourite fails with \"Error in adding to "
-            "favourites!!\" and the album stays empty.")
+            "favourites!!\" and the album stays empty; it needs the table CREATE TABLE zv_ft_table (id INTEGER "
+            "PRIMARY KEY, NameEntry TEXT, Description TEXT, Lat_text TEXT, Long_text TEXT, Dates TEXT, ZIMAGE BLOB).")
 
     def test_findings_never_carry_control_characters(self):
         v = self.variant()
         v.write("images.txt", "quorin_keep.jpg\r\n\x1b[2Jgone.jpg")
         problems, _, _ = v.check()
-        self.assertEqual(problems, ["\\x1B[2Jgone.jpg: is missing; at gallery step 2 of 2, no photograph shows."])
+        self.assertEqual(problems, ["\\x1B[2Jgone.jpg: is missing; at gallery step 2 of 2, no photograph shows; it "
+                                    "should be 480x320 points: 480x320 pixels, and 960x640 pixels as "
+                                    "\\x1B[2Jgone@2x.jpg."])
+
+    def test_template_with_a_trigger_or_a_view(self):
+        v = self.variant()
+        db = sqlite3.connect(v.write("favourites.sqlite", b""))
+        db.execute(check_bundle.SCHEMA)
+        db.execute("create trigger gone after insert on zv_ft_table begin delete from zv_ft_table; end")
+        db.execute("create view names as select NameEntry from zv_ft_table")
+        db.commit()
+        db.close()
+        seen = "copied into the visitor's favourites file, it could change or hide what the visitor saves"
+        self.assertFinds(
+            v,
+            "favourites.sqlite: carries the trigger 'gone'; %s; the template needs only the table zv_ft_table: drop "
+            "the trigger." % seen,
+            "favourites.sqlite: carries the view 'names'; %s; the template needs only the table zv_ft_table: drop "
+            "the view." % seen)
+
+    def test_wrong_table_says_the_table_it_needs(self):
+        v = self.variant()
+        db = sqlite3.connect(v.write("favourites.sqlite", b""))
+        db.execute("create table zv_ft_table(id integer primary key, name text, picture blob)")
+        db.commit()
+        db.close()
+        problems, _, _ = v.check()
+        self.assertEqual(len(problems), 1, problems)
+        self.assertTrue(problems[0].endswith("it needs the table " + check_bundle.SCHEMA + "."), problems[0])
+
+    def test_guide_pages_without_top_space(self):
+        fix = "begin the page with 52 points of space, such as <div style=\"height: 52px\"></div>."
+        under = "in the guide it sits under the screen's bar (the top 44 points) and cannot be seen; " + fix
+        for page, expected in (
+            ('<html><body><h1>Welcome</h1></body></html>',
+             "index.html: its first content, the text 'Welcome', begins about 21 points from the top; " + under),
+            ('<html><head><style>.top { height: 20px }</style></head><body><div class="top"></div>'
+             '<img src="guide_castle.jpg"></body></html>',
+             "index.html: its first content, <img>, begins about 28 points from the top; " + under),
+            ('<html><head><link rel="stylesheet" href="guide.css"></head><body><div class="bar"></div>'
+             '<p>Welcome</p></body></html>', None),  # the demo's style sheet: a 52-pixel bar
+            ('<html><body style="margin: 0; padding-top: 3em"><p style="display: none">x</p>Welcome</body></html>',
+             None),
+        ):
+            with self.subTest(page=page):
+                v = self.variant()
+                v.write("index.html", page)
+                if expected:
+                    self.assertFinds(v, expected)
+                else:
+                    self.assertAccepted(v)
+
+    def test_tiles_that_do_not_cover_the_site(self):
+        v = self.variant()
+        os.mkdir(os.path.join(v.folder, "tiles"))
+        db = sqlite3.connect(os.path.join(v.folder, "tiles", "standard.mbtiles"))
+        db.execute("create table tiles (zoom_level integer, tile_column integer, tile_row integer, tile_data blob)")
+        db.execute("create table metadata (name text, value text)")
+        lat, lon = 56.79812, -2.34465
+        for z in (12, 13, 14):
+            x, y = check_bundle.tile_at(lat, lon, z)
+            db.execute("insert into tiles values (?, ?, ?, x'00')", (z, x if z != 14 else x + 3, y))
+        db.commit()
+        db.close()
+        self.assertFinds(v, "tiles/standard.mbtiles: holds no tile at the site (56.7981, -2.34465) at zoom 14; the "
+                            "standard map shows an empty grid round the site there; make the tiles over an area that "
+                            "includes the site.")
+        # The demo's own tiles, given as the tiles of the demo bundle, cover it at every zoom.
+        problems, _, _ = check_bundle.check(DEMO, os.path.join(HERE, "..", "..", "tiles"))
+        self.assertEqual(problems, [])
+
+
+class CommandTest(unittest.TestCase):
+    """The installed command's exit statuses and output."""
+
+    COMMAND = os.path.join(HERE, "..", "..", "tools", "zarvello-site")
+
+    def run_check(self, *args):
+        return subprocess.run([self.COMMAND, "check"] + list(args), capture_output=True, text=True)
+
+    def test_exit_statuses(self):
+        self.assertEqual(self.run_check(DEMO).returncode, 0)
+        v = Variant()
+        self.addCleanup(v.cleanup)
+        v.drop("2.wav")
+        found = self.run_check(v.folder)
+        self.assertEqual(found.returncode, 1)
+        self.assertIn("problem: 2.wav: is missing; no sound plays when a screen or panel opens.", found.stdout)
+        gone = self.run_check(os.path.join(v.folder, "nothing-here"))
+        self.assertEqual((gone.returncode, gone.stdout), (2, ""))
+        self.assertIn("no readable bundle folder", gone.stderr)
+
+    def test_a_closed_pipe_is_not_an_error(self):
+        v = Variant()
+        self.addCleanup(v.cleanup)
+        v.write("images.txt", "\r\n".join("gone_%d.jpg" % i for i in range(3000)))  # more than a pipe holds
+        with subprocess.Popen([self.COMMAND, "check", v.folder], stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE) as proc:
+            proc.stdout.readline()
+            proc.stdout.close()  # as `| head -1` does
+            err = proc.stderr.read().decode()
+            self.assertEqual(proc.wait(), 1)
+        self.assertEqual(err, "")
 
 
 if __name__ == "__main__":

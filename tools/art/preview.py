@@ -30,7 +30,10 @@ class Screen:
         raise FileNotFoundError(name)
 
     def put(self, name, x, y, w=None, h=None, crop=None):
-        im = self.image(name)
+        try:
+            im = self.image(name)
+        except FileNotFoundError:
+            return  # as the app does: a missing picture shows nothing
         if crop:
             im = im.crop(tuple(int(v * S) for v in crop))
         if w is not None:
@@ -40,7 +43,10 @@ class Screen:
         self.img = Image.alpha_composite(self.img, layer)
 
     def pattern(self, name, x=0, y=0, w=320, h=480):
-        im = self.image(name)
+        try:
+            im = self.image(name)
+        except FileNotFoundError:
+            return
         tile = Image.new("RGBA", (int(w * S), int(h * S)))
         for ty in range(0, tile.height, im.height):
             for tx in range(0, tile.width, im.width):
@@ -77,6 +83,15 @@ class Screen:
         self.img.convert("RGB").save(path)
 
 
+def read(bundle, name):
+    """A text file of the bundle, or "" when it is missing; bytes that are not UTF-8 replaced."""
+    try:
+        with open(os.path.join(bundle, name), "rb") as f:
+            return f.read().decode("utf-8", "replace")
+    except OSError:
+        return ""
+
+
 def main():
     bundle, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
@@ -84,7 +99,9 @@ def main():
     sc = Screen(bundle)
     sc.put("screen.jpg", 0, 0)
     sc.put("Agreebtn1.png", 100, 308)
-    sc.put("gl_13.png", 95, 75)
+    frames = [n for n in ("gl_%d.png" % k for k in range(1, 51)) if os.path.exists(os.path.join(bundle, n))]
+    if frames:
+        sc.put(frames[len(frames) // 4], 95, 75)
     sc.save(os.path.join(out, "preview-intro.png"))
 
     sc = Screen(bundle)
@@ -96,7 +113,7 @@ def main():
     sc.put("gallery_btn.png", 80, 230)
     sc.save(os.path.join(out, "preview-main.png"))
 
-    text = open(os.path.join(bundle, "Description.txt"), encoding="utf-8").read()
+    text = read(bundle, "Description.txt")
     sc = Screen(bundle)
     sc.pattern("background_description.png")
     sc.rect(3, 50, 312, 455, (0, 0, 0, 255))
@@ -118,7 +135,10 @@ def main():
     sc.put("back_btn2.png", -8, 1.5)
     sc.save(os.path.join(out, "preview-map.png"))
 
-    names = open(os.path.join(bundle, "images.txt"), "rb").read().decode("ascii").split("\r\n")
+    # the gallery's photographs, taken in turn however few there are
+    listed = read(bundle, "images.txt").split("\r\n")
+    names = [n for n in listed if n] or ["(no photograph)"]
+    names = [names[k % len(names)] for k in range(5)]
     land = Screen(bundle, 480, 320)
     land.put(names[1], 0, 0)
     land.put("background_gallery.png", 0, 0)
@@ -172,8 +192,8 @@ def main():
     sc.save(os.path.join(out, "preview-album.png"))
 
     sc = Screen(bundle, colour=(246, 238, 218, 255))
-    sc.put("guide_castle.jpg", 16, 100)
-    sc.text(16, 60, "Welcome to Quorin Castle", 16, (40, 40, 40, 255))
+    sc.put(names[0], 16, 100, 288, 192)
+    sc.text(16, 60, "Welcome", 16, (40, 40, 40, 255))
     sc.put("background_map.png", 0, 0)
     sc.put("cancel_btn1.png", 3, -10)
     sc.put("backward_btn1.png", 170, 0)

@@ -1,0 +1,1 @@
+"""zarvello-site: an author's tools for a site bundle, one module a subcommand."""
