@@ -15,20 +15,22 @@ from art import icons
 
 # ------------------------------------------------------------------ button faces
 
-STYLES = {
-    # name: (normal gradient stops, pressed stops, border, label colour normal, label colour pressed)
-    "slate": ([(0, C.SLATE3), (0.5, C.SLATE2), (1, C.SLATE)], [(0, C.INK), (1, C.SLATE)],
-              C.GOLD, C.PARCHMENT, C.GOLD_LIGHT),
-    "gold": ([(0, C.hexrgb("fbe3a0")), (0.5, C.hexrgb("d6a650")), (1, C.hexrgb("a9782f"))],
-             [(0, C.hexrgb("8a6226")), (1, C.hexrgb("c4913f"))], C.hexrgb("5b3f14"), C.INK, C.INK),
-    "glass": ([(0, C.INK + (0.62,)), (1, C.INK + (0.78,))], [(0, C.GOLD_LIGHT + (0.95,)), (1, C.GOLD + (0.95,))],
-              C.GOLD_LIGHT, C.PARCHMENT, C.INK),
-}
+def styles():
+    """The button faces in the current style: name -> (normal gradient stops, pressed stops, border,
+    label colour normal, label colour pressed)."""
+    return {
+        "slate": ([(0, C.SLATE3), (0.5, C.SLATE2), (1, C.SLATE)], [(0, C.INK), (1, C.SLATE)],
+                  C.GOLD, C.PARCHMENT, C.GOLD_LIGHT),
+        "gold": ([(0, C.hexrgb("fbe3a0")), (0.5, C.hexrgb("d6a650")), (1, C.hexrgb("a9782f"))],
+                 [(0, C.hexrgb("8a6226")), (1, C.hexrgb("c4913f"))], C.hexrgb("5b3f14"), C.INK, C.INK),
+        "glass": ([(0, C.INK + (0.62,)), (1, C.INK + (0.78,))], [(0, C.GOLD_LIGHT + (0.95,)), (1, C.GOLD + (0.95,))],
+                  C.GOLD_LIGHT, C.PARCHMENT, C.INK),
+    }
 
 
 def face(ctx, x, y, w, h, r, style, pressed, path=None):
     """Draws a raised (or, pressed, sunken) button face in the rect and returns the label colour."""
-    normal, down, border, lab, lab_down = STYLES[style]
+    normal, down, border, lab, lab_down = styles()[style]
 
     def shape(c):
         if path:
@@ -73,7 +75,7 @@ def render_pair(out, stem, w, h, draw, pressed_name=None):
         C.render(out, "%s%s.png" % (stem, suffix), w, h, d)
 
 
-def label(ctx, text, x, y, colour, size, align="center", family=C.DISPLAY, bold=True, shadow=True, pressed=False):
+def label(ctx, text, x, y, colour, size, align="center", family=None, bold=True, shadow=True, pressed=False):
     C.font(ctx, size, family, bold=bold)
     dark_text = sum(colour[:3]) < 1.2
     sh = (1, 1, 1, 0.35) if dark_text else (0, 0, 0, 0.6)
@@ -81,7 +83,7 @@ def label(ctx, text, x, y, colour, size, align="center", family=C.DISPLAY, bold=
                shadow=sh if shadow else None, dy=1.0 if not dark_text else 0.8)
 
 
-def centred_label_with_icon(ctx, text, icon, rect, colour, size, pressed, icon_size=None, gap=5, family=C.DISPLAY):
+def centred_label_with_icon(ctx, text, icon, rect, colour, size, pressed, icon_size=None, gap=5, family=None):
     x, y, w, h = rect
     C.font(ctx, size, family, bold=True)
     tw = C.text_width(ctx, text)
@@ -161,7 +163,7 @@ def menu_tile(ctx, text, icon, pressed):
     ctx.stroke()
     ctx.set_source_rgb(*(C.INK if pressed else C.GOLD_LIGHT))
     icon(ctx, cx, cy, 19)
-    C.font(ctx, 18, C.DISPLAY, bold=True)
+    text = C.fit_font(ctx, text, 18, 100)
     C.engraved(ctx, text, 55, 35 + off, C.GOLD_LIGHT if pressed else C.PARCHMENT, align="left",
                shadow=(0, 0, 0, 0.7), dy=1.2)
 
@@ -276,8 +278,7 @@ def guide_arrow(direction):
     return draw
 
 
-def main():
-    out = C.out_dir()
+def make(out):
     for stem, text, icon in MENU:
         render_pair(out, stem + "_btn", 160, 58, lambda ctx, p, t=text, i=icon: menu_tile(ctx, t, i, p))
     render_pair(out, "back_btn", 74, 50, back_btn)
@@ -295,6 +296,10 @@ def main():
     render_pair(out, "save_btn", 101, 51, save_btn)
     render_pair(out, "backward_btn", 47, 32, guide_arrow(-1))
     render_pair(out, "forward_btn", 47, 32, guide_arrow(1))
+
+
+def main():
+    make(C.out_dir())
 
 
 if __name__ == "__main__":

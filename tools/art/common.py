@@ -4,6 +4,7 @@ Every image is drawn in points and rendered twice: at scale 1 (the file the app 
 scale 2 (the same name with "@2x" before the extension). Drawing code only ever sees points.
 """
 
+import colorsys
 import math
 import os
 import sys
@@ -13,32 +14,81 @@ import numpy as np
 from PIL import Image
 
 
+# The style the art is drawn in: the demo's own (None), or a recolouring of it (see use_style).
+_TONE = [None]
+
+
+def tone(c):
+    """A colour (r, g, b[, a]) as the current style shows it."""
+    return c if _TONE[0] is None else _TONE[0](c[:3]) + tuple(c[3:])
+
+
 def hexrgb(h, a=None):
     h = h.lstrip("#")
-    c = tuple(int(h[i:i + 2], 16) / 255.0 for i in (0, 2, 4))
+    c = tone(tuple(int(h[i:i + 2], 16) / 255.0 for i in (0, 2, 4)))
     return c if a is None else c + (a,)
 
 
 # Palette: deep ink and slate, warm parchment gold, weathered stone, a heraldic red and the sea.
-INK = hexrgb("141b26")
-INK2 = hexrgb("1d2634")
-SLATE = hexrgb("2a3546")
-SLATE2 = hexrgb("3a4a60")
-SLATE3 = hexrgb("56677f")
-GOLD_DARK = hexrgb("8a6a2c")
-GOLD = hexrgb("c99a45")
-GOLD_LIGHT = hexrgb("f0d592")
-PARCHMENT = hexrgb("f3e6c4")
-PARCHMENT_DARK = hexrgb("d9c69a")
-STONE = hexrgb("a39a88")
-STONE_DARK = hexrgb("5f584c")
-CRIMSON = hexrgb("8e2d27")
-SEA = hexrgb("2c6273")
+PALETTE = {
+    "INK": "141b26", "INK2": "1d2634", "SLATE": "2a3546", "SLATE2": "3a4a60", "SLATE3": "56677f",
+    "GOLD_DARK": "8a6a2c", "GOLD": "c99a45", "GOLD_LIGHT": "f0d592", "PARCHMENT": "f3e6c4",
+    "PARCHMENT_DARK": "d9c69a", "STONE": "a39a88", "STONE_DARK": "5f584c", "CRIMSON": "8e2d27", "SEA": "2c6273",
+}
+INK = INK2 = SLATE = SLATE2 = SLATE3 = GOLD_DARK = GOLD = GOLD_LIGHT = PARCHMENT = PARCHMENT_DARK = None
+STONE = STONE_DARK = CRIMSON = SEA = None
 WHITE = (1.0, 1.0, 1.0)
 
 DISPLAY = "P052"          # classical serif for titles and button labels
 SANS = "DejaVu Sans"      # small print and captions
 SERIF = "DejaVu Serif"
+MONOGRAM = None           # the mark in place of the demo's crest: None for the crest, else letters
+
+
+def _set_palette():
+    globals().update({name: hexrgb(value) for name, value in PALETTE.items()})
+
+
+_set_palette()
+
+
+class Style:
+    """A look for a new site, made from the demo's drawing code: its slate turned to `base`
+    (hue in degrees, saturation kept to `base_sat` of the slate's), its gold to `accent`, its
+    parchment to a near-white; titles in `display`; a monogram in place of the crest."""
+
+    def __init__(self, base=(210, 0.18), accent=(170, 0.42), paper=(40, 0.18), display="DejaVu Sans"):
+        self.base, self.accent, self.paper, self.display = base, accent, paper, display
+
+    def __call__(self, c):
+        h, l, s = colorsys.rgb_to_hls(*c)
+        deg = h * 360
+        if s < 0.12 or l < 0.04 or l > 0.985:
+            return tuple(c)  # greys, black and white stay
+        if 170 <= deg <= 260:
+            hue, sat = self.base
+            s = s * sat / 0.35
+        elif l > 0.8:
+            hue, sat = self.paper
+            s = s * sat / 0.7
+        elif deg < 70 or deg > 330:
+            hue, sat = self.accent
+            s = min(1.0, s * sat / 0.5)
+        else:
+            return tuple(c)
+        return colorsys.hls_to_rgb((hue % 360) / 360.0, l, min(1.0, s))
+
+
+NEUTRAL = Style()
+
+
+def use_style(style, monogram=None):
+    """Draws from now on in `style` (None: the demo's own look), with `monogram` for the crest."""
+    global DISPLAY, MONOGRAM
+    _TONE[0] = style
+    DISPLAY = style.display if style else "P052"
+    MONOGRAM = monogram if style else None
+    _set_palette()
 
 SCALES = (1, 2)
 
@@ -251,8 +301,8 @@ def shade(c, f):
 
 # ---------------------------------------------------------------- text
 
-def font(ctx, size, family=DISPLAY, bold=False, italic=False):
-    ctx.select_font_face(family, cairo.FONT_SLANT_ITALIC if italic else cairo.FONT_SLANT_NORMAL,
+def font(ctx, size, family=None, bold=False, italic=False):
+    ctx.select_font_face(family or DISPLAY, cairo.FONT_SLANT_ITALIC if italic else cairo.FONT_SLANT_NORMAL,
                          cairo.FONT_WEIGHT_BOLD if bold else cairo.FONT_WEIGHT_NORMAL)
     ctx.set_font_size(size)
 
@@ -272,6 +322,20 @@ def text_path(ctx, text, x, y, tracking=0.0):
         ctx.move_to(x, y)
         ctx.text_path(ch)
         x += ctx.text_extents(ch).x_advance + tracking
+
+
+def fit_font(ctx, text, size, width, family=None, bold=True, smallest=9.0, tracking=0.0):
+    """Selects the largest font up to `size` in which `text` is at most `width` wide, and returns the
+    text, cut with an ellipsis when even the smallest size is too wide."""
+    while size > smallest:
+        font(ctx, size, family, bold=bold)
+        if text_width(ctx, text, tracking) <= width:
+            return text
+        size = max(smallest, size * 0.94)
+    font(ctx, smallest, family, bold=bold)
+    while len(text) > 1 and text_width(ctx, text + "\u2026", tracking) > width:
+        text = text[:-1].rstrip()
+    return text if text_width(ctx, text, tracking) <= width else text + "\u2026"
 
 
 def text_at(ctx, text, x, y, align="left", tracking=0.0):

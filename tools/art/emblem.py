@@ -12,16 +12,24 @@ import cairo
 
 from art import common as C
 from art import icons
+from art import site as sites
 
 FRAMES = 50
 SIZE = 130
 
 
 def ring_text(ctx, text, cx, cy, r, size, bottom=False):
-    """Letters set upright around the top (or, reading left to right, the bottom) of a circle."""
+    """Letters set upright around the top (or, reading left to right, the bottom) of a circle, made
+    smaller where they would reach past a third of it."""
     C.font(ctx, size, C.DISPLAY, bold=True)
     widths = [ctx.text_extents(ch).x_advance for ch in text]
     track = size * 0.18
+    room = 2 * math.pi * r / 3
+    if sum(widths) + track * (len(text) - 1) > room:
+        size *= room / (sum(widths) + track * (len(text) - 1))
+        C.font(ctx, size, C.DISPLAY, bold=True)
+        widths = [ctx.text_extents(ch).x_advance for ch in text]
+        track = size * 0.18
     if bottom:
         r += C.cap_height(ctx)          # letters hang inside the circle, tops towards the centre
     total = sum(widths) + track * (len(text) - 1)
@@ -39,14 +47,15 @@ def ring_text(ctx, text, cx, cy, r, size, bottom=False):
     ctx.fill()
 
 
-def frame(ctx, n):
+def frame(ctx, n, site):
     t = n / float(FRAMES)             # 0 .. 1 over one pass; t = 1 is t = 0 again
     c = SIZE / 2.0
     turn = t * (2 * math.pi / 8)
     # soft halo so the emblem sits in light on the dark intro sky
     g = cairo.RadialGradient(c, c, 30, c, c, 65)
-    g.add_color_stop_rgba(0, 1.0, 0.85, 0.5, 0.28)
-    g.add_color_stop_rgba(1, 1.0, 0.85, 0.5, 0.0)
+    halo = C.tone((1.0, 0.85, 0.5))
+    g.add_color_stop_rgba(0, *halo, 0.28)
+    g.add_color_stop_rgba(1, *halo, 0.0)
     ctx.set_source(g)
     ctx.paint()
     # the turning rays
@@ -88,18 +97,19 @@ def frame(ctx, n):
     ctx.set_source(g)
     ctx.fill()
     ctx.set_source_rgba(*C.GOLD_LIGHT, 0.9)
-    ring_text(ctx, "QUORIN", c, c, 32, 8.5)
-    ring_text(ctx, "CASTLE", c, c, 29.5, 8.5, bottom=True)
+    upper, lower = site.ring()
+    ring_text(ctx, upper, c, c, 32, 8.5)
+    ring_text(ctx, lower, c, c, 29.5, 8.5, bottom=True)
     for side in (-1, 1):
         ctx.arc(c + side * 33, c, 1.3, 0, 2 * math.pi)
         ctx.fill()
-    icons.crest(ctx, c, c + 1, 38)
+    icons.mark(ctx, c, c + 1, 38)
     # a glint sweeping across the crest in the first part of each pass
     if t < 0.45:
         u = t / 0.45
         x = c - 30 + u * 60
         ctx.save()
-        icons.shield_path(ctx, c, c + 1, 38)
+        icons.mark_path(ctx, c, c + 1, 38)
         ctx.clip()
         g = cairo.LinearGradient(x - 9, c - 12, x + 9, c + 12)
         a = math.sin(u * math.pi) * 0.75
@@ -139,10 +149,13 @@ def sparkle(ctx, x, y, r, alpha):
         ctx.fill()
 
 
-def main():
-    out = C.out_dir()
+def make(out, site):
     for n in range(FRAMES):
-        C.render(out, "gl_%d.png" % (n + 1), SIZE, SIZE, lambda ctx, w, h, s, n=n: frame(ctx, n))
+        C.render(out, "gl_%d.png" % (n + 1), SIZE, SIZE, lambda ctx, w, h, s, n=n: frame(ctx, n, site))
+
+
+def main():
+    make(C.out_dir(), sites.demo())
 
 
 if __name__ == "__main__":

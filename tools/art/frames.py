@@ -11,8 +11,7 @@ import cairo
 
 from art import common as C
 from art import icons
-from art import views as V
-import quorin as SITE
+from art import site as sites
 
 SCALE = [1]
 
@@ -87,8 +86,11 @@ def header(ctx, w, h, seed=3):
     gilt_rule(ctx, 0, w, h - 1.5)
 
 
-def title(ctx, text, cx, base, size=20):
-    C.font(ctx, size, C.DISPLAY, bold=True)
+def title(ctx, text, cx, base, size=20, width=None):
+    if width:
+        text = C.fit_font(ctx, text, size, width)
+    else:
+        C.font(ctx, size, C.DISPLAY, bold=True)
     C.engraved(ctx, text, cx, base, C.gold_metal(base - size * 0.75, base + 1), shadow=(0, 0, 0, 0.7), dy=1.2)
 
 
@@ -135,17 +137,16 @@ def stone_border(ctx, w, h):
 
 # ------------------------------------------------------------------ main screen
 
-def background_screen(ctx, w, h):
+def background_screen(ctx, w, h, site):
     # everything opaque but the menu (0, 290, 320, 174); the photo area carries the site's picture
     stone_border(ctx, w, h)
-    C.paint_pixels(ctx, V.hill(320, 220, SCALE[0]), 0, 58, SCALE[0])
+    C.paint_pixels(ctx, site.photo(320, 220, SCALE[0]), 0, 58, SCALE[0])
     window_edge(ctx, 0, 58, 320, 220, shadow=6)
     header(ctx, w, 58)
-    icons.crest(ctx, 28, 29, 34)
-    C.font(ctx, 26, C.DISPLAY, bold=True)
-    title(ctx, SITE.NAME, 176, 33, size=26)
+    icons.mark(ctx, 28, 29, 34)
+    title(ctx, site.name, 176, 33, size=26, width=250)
     C.font(ctx, 8.5, C.SANS, bold=True)
-    C.engraved(ctx, "A VISITOR'S GUIDE", 176, 48, C.PARCHMENT_DARK, tracking=2.4, shadow=(0, 0, 0, 0.6))
+    C.engraved(ctx, site.tagline.upper(), 176, 48, C.PARCHMENT_DARK, tracking=2.4, shadow=(0, 0, 0, 0.6))
     # divider between photo and menu
     slate_fill(ctx, 0, 278, w, 12, top=C.hexrgb("2a3545"), bottom=C.hexrgb("131a24"))
     gilt_rule(ctx, 0, w, 279.5, double=False)
@@ -162,10 +163,11 @@ def background_screen(ctx, w, h):
     # footer
     slate_fill(ctx, 0, 464, w, 16, top=C.hexrgb("1d2633"), bottom=C.hexrgb("0f141c"))
     gilt_rule(ctx, 0, w, 464.5, double=False)
-    C.font(ctx, 7.5, C.SANS)
-    ctx.set_source_rgba(*C.PARCHMENT_DARK, 0.75)
-    C.text_at(ctx, "%s  \u00b7  %s" % (SITE.WEB_SHORT, SITE.PHONE), 160, 475, align="center")
-    ctx.fill()
+    if site.footer:
+        footer = C.fit_font(ctx, site.footer, 7.5, 300, C.SANS, bold=False, smallest=6)
+        ctx.set_source_rgba(*C.PARCHMENT_DARK, 0.75)
+        C.text_at(ctx, footer, 160, 475, align="center")
+        ctx.fill()
     cut(ctx, 0, 290, 320, 174)
 
 
@@ -191,19 +193,19 @@ def background_description(ctx, w, h):
     ashlar(ctx, w, h, 21)
 
 
-def background_description_cut(ctx, w, h):
+def background_description_cut(ctx, w, h, site):
     # window (5, 48)-(315, 476): text view (3, 50, 312, 455), map (3, 35, 312, 450), plan (5, 50, 310, 430)
     stone_border(ctx, w, h)
     header(ctx, w, 48)
-    title(ctx, SITE.NAME, 193, 31, size=21)
-    icons.crest(ctx, 297, 24, 26)
+    title(ctx, site.name, 193, 31, size=21, width=176)
+    icons.mark(ctx, 297, 24, 26)
     cut(ctx, 5, 48, 310, 428, r=5)
     window_edge(ctx, 5, 48, 310, 428, r=5)
 
 
 # ------------------------------------------------------------------ gallery
 
-def background_gallery(ctx, w, h):
+def background_gallery(ctx, w, h, site):
     # 480 x 320 over the photograph: a slim gilt frame, the back button and arrows sit inside it
     stone_border(ctx, w, h)
     # a plaque in the lower border
@@ -214,8 +216,8 @@ def background_gallery(ctx, w, h):
     ctx.set_line_width(1.0)
     ctx.set_source_rgba(*C.GOLD, 0.9)
     ctx.stroke()
-    C.font(ctx, 10, C.DISPLAY, bold=True)
-    C.engraved(ctx, "QUORIN CASTLE", 240, 314, C.GOLD_LIGHT, tracking=2.2, shadow=(0, 0, 0, 0.6))
+    plaque = C.fit_font(ctx, site.name.upper(), 10, px1 - px0 - 12, tracking=2.2, smallest=6.5)
+    C.engraved(ctx, plaque, 240, 314, C.GOLD_LIGHT, tracking=2.2, shadow=(0, 0, 0, 0.6))
     cut(ctx, 7, 7, 466, 299, r=7)
     window_edge(ctx, 7, 7, 466, 299, r=7, shadow=7)
     # gilt corner flourishes
@@ -244,7 +246,7 @@ def top_bar(ctx, w):
     ctx.fill()
 
 
-def backgropund_camera(ctx, w, h):
+def backgropund_camera(ctx, w, h, site):
     # 320 x 427 over the live camera: the button bar's backing, viewfinder marks, a hint
     top_bar(ctx, w)
     ctx.set_line_width(2.0)
@@ -267,7 +269,7 @@ def backgropund_camera(ctx, w, h):
     ctx.line_to(160, 233)
     ctx.stroke()
     C.font(ctx, 11, C.DISPLAY, italic=True, bold=True)
-    C.engraved(ctx, "Frame the castle, then take your picture", 160, 414, C.PARCHMENT, shadow=(0, 0, 0, 0.85))
+    C.engraved(ctx, site.capture_hint, 160, 414, C.PARCHMENT, shadow=(0, 0, 0, 0.85))
 
 
 def background_map(ctx, w, h):
@@ -349,7 +351,7 @@ def background_favimg(ctx, w, h):
 def background_fav(ctx, w, h):
     ashlar(ctx, w, h, 31, base=C.hexrgb("1f2835"))
     ctx.push_group()
-    icons.crest(ctx, 160, 270, 150, rim=True)
+    icons.mark(ctx, 160, 270, 150, rim=True)
     ctx.pop_group_to_source()
     ctx.paint_with_alpha(0.07)
 
@@ -401,18 +403,19 @@ def fav_table_img(ctx, w, h):
 
 
 def guide_crest(ctx, w, h):
-    icons.crest(ctx, w / 2, h / 2, h - 3)
+    icons.mark(ctx, w / 2, h / 2, h - 3)
 
 
-def main():
-    out = C.out_dir()
+def make(out, site):
+    def with_site(draw):
+        return lambda ctx, w, h: draw(ctx, w, h, site)
     render(out, "guide_crest.png", 46, 54, guide_crest)
-    render(out, "background_screen.png", 320, 480, background_screen)
+    render(out, "background_screen.png", 320, 480, with_site(background_screen))
     render(out, "gallery_btn.png", 180, 25, gallery_btn)
     render(out, "background_description.png", 320, 480, background_description)
-    render(out, "background_description_cut.png", 320, 480, background_description_cut)
-    render(out, "background_gallery.png", 480, 320, background_gallery)
-    render(out, "backgropund_camera.png", 320, 427, backgropund_camera)
+    render(out, "background_description_cut.png", 320, 480, with_site(background_description_cut))
+    render(out, "background_gallery.png", 480, 320, with_site(background_gallery))
+    render(out, "backgropund_camera.png", 320, 427, with_site(backgropund_camera))
     render(out, "background_map.png", 320, 480, background_map)
     render(out, "row_image.png", 320, 7, row_image)
     render(out, "background_imageinfo.png", 320, 480, background_imageinfo)
@@ -420,6 +423,10 @@ def main():
     render(out, "background_fav.png", 320, 480, background_fav)
     render(out, "background_fav_cut.png", 320, 52, background_fav_cut)
     render(out, "fav_table_img.png", 305, 60, fav_table_img)
+
+
+def main():
+    make(C.out_dir(), sites.demo())
 
 
 if __name__ == "__main__":

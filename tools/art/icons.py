@@ -75,6 +75,45 @@ def crest(ctx, cx, cy, size, rim=True):
         ctx.stroke()
 
 
+def mark_path(ctx, cx, cy, size):
+    """The outline of the site's mark: the crest's shield, or the monogram's disc."""
+    if C.MONOGRAM is None:
+        shield_path(ctx, cx, cy, size)
+    else:
+        ctx.new_path()
+        ctx.arc(cx, cy, size * 0.45, 0, 2 * math.pi)
+
+
+def mark(ctx, cx, cy, size, rim=True):
+    """The site's mark: the demo's crest, or for another site a disc with its initials."""
+    if C.MONOGRAM is None:
+        crest(ctx, cx, cy, size, rim)
+        return
+    r = size * 0.45
+    mark_path(ctx, cx, cy, size)
+    g = cairo.RadialGradient(cx - r * 0.3, cy - r * 0.4, r * 0.1, cx, cy, r)
+    g.add_color_stop_rgb(0, *C.SLATE3)
+    g.add_color_stop_rgb(1, *C.INK)
+    ctx.set_source(g)
+    ctx.fill()
+    text = C.MONOGRAM[:2]
+    C.font(ctx, size * (0.5 if len(text) < 2 else 0.4), bold=True)
+    ext = ctx.text_extents(text)
+    ctx.move_to(cx - ext.x_bearing - ext.width / 2, cy - ext.y_bearing - ext.height / 2)
+    ctx.text_path(text)
+    ctx.set_source(C.gold_metal(cy - r * 0.5, cy + r * 0.5))
+    ctx.fill()
+    if rim:
+        ctx.arc(cx, cy, r, 0, 2 * math.pi)
+        ctx.set_line_width(max(0.8, size * 0.05))
+        ctx.set_source(C.gold_metal(cy - r, cy + r))
+        ctx.stroke()
+        ctx.arc(cx, cy, r * 0.84, 0, 2 * math.pi)
+        ctx.set_line_width(max(0.4, size * 0.015))
+        ctx.set_source_rgba(*C.GOLD, 0.6)
+        ctx.stroke()
+
+
 # ------------------------------------------------------------------ line icons (stroke/fill with current source)
 
 def _lw(ctx, size, k=0.085):
@@ -266,8 +305,9 @@ def check(ctx, cx, cy, size):
     ctx.stroke()
 
 
-def compass_rose(ctx, cx, cy, r, dark=C.INK, light=C.GOLD):
+def compass_rose(ctx, cx, cy, r, dark=None, light=None):
     """Eight-pointed rose, the long points on the cardinal directions; north carries a fleur."""
+    dark, light = dark or C.INK, light or C.GOLD
     for i in range(16):
         a = i * math.pi / 8 - math.pi / 2
         long_ = i % 4 == 0

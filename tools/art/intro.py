@@ -10,23 +10,24 @@ import os
 import cairo
 
 from art import common as C
-from art import views as V
+from art import site as sites
 
 W, H = 320, 480
 
 
-def draw(ctx, w, h, s):
-    C.paint_pixels(ctx, V.night_portrait(w, h, s), 0, 0, s)
+def draw(ctx, w, h, s, site):
+    C.paint_pixels(ctx, site.intro_picture(w, h, s), 0, 0, s)
     # a faint gilded halo where the emblem turns
     g = cairo.RadialGradient(160, 140, 20, 160, 140, 110)
-    g.add_color_stop_rgba(0, 0.95, 0.8, 0.5, 0.16)
-    g.add_color_stop_rgba(1, 0.95, 0.8, 0.5, 0.0)
+    halo = C.tone((0.95, 0.8, 0.5))
+    g.add_color_stop_rgba(0, *halo, 0.16)
+    g.add_color_stop_rgba(1, *halo, 0.0)
     ctx.set_source(g)
     ctx.paint()
-    C.font(ctx, 33, C.DISPLAY, bold=True)
-    C.engraved(ctx, "Quorin Castle", 160, 248, C.gold_metal(224, 250), shadow=(0, 0, 0, 0.7), dy=1.5)
+    name = C.fit_font(ctx, site.name, 33, 296)
+    C.engraved(ctx, name, 160, 248, C.gold_metal(224, 250), shadow=(0, 0, 0, 0.7), dy=1.5)
     C.font(ctx, 9.5, C.SANS, bold=True)
-    C.engraved(ctx, "A VISITOR'S GUIDE", 160, 266, C.PARCHMENT, tracking=2.6, shadow=(0, 0, 0, 0.6))
+    C.engraved(ctx, site.tagline.upper(), 160, 266, C.PARCHMENT, tracking=2.6, shadow=(0, 0, 0, 0.6))
     # ornament: rule, diamond, rule
     ctx.set_source_rgba(*C.GOLD, 0.85)
     ctx.set_line_width(0.8)
@@ -41,14 +42,16 @@ def draw(ctx, w, h, s):
     ctx.close_path()
     ctx.fill()
     C.font(ctx, 10, C.SERIF, italic=True)
-    for i, line in enumerate(("By continuing you agree to explore with care:",
-                              "keep to the paths, mind the walls and stairs.")):
+    for i, line in enumerate(site.note):
         C.engraved(ctx, line, 160, 292 + i * 11.5, (0.93, 0.90, 0.82), shadow=(0, 0, 0, 0.8))
 
 
+def make(out, site):
+    C.render(out, "screen.jpg", W, H, lambda ctx, w, h, s: draw(ctx, w, h, s, site), jpeg_quality=90)
+
+
 def main():
-    out = C.out_dir()
-    C.render(out, "screen.jpg", W, H, draw, jpeg_quality=90)
+    make(C.out_dir(), sites.demo())
 
 
 if __name__ == "__main__":

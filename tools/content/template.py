@@ -12,8 +12,7 @@ SCHEMA = ("CREATE TABLE zv_ft_table (id INTEGER PRIMARY KEY, NameEntry TEXT, Des
           "Lat_text TEXT, Long_text TEXT, Dates TEXT, ZIMAGE BLOB)")
 
 
-def main():
-    out = sys.argv[1]
+def make(out):
     os.makedirs(out, exist_ok=True)
     path = os.path.join(out, "favourites.sqlite")
     if os.path.exists(path):
@@ -27,6 +26,10 @@ def main():
         db.execute("VACUUM")
     finally:
         db.close()
+
+
+def main():
+    make(sys.argv[1])
 
 
 if __name__ == "__main__":

@@ -106,13 +106,16 @@ def write(path, x):
         w.writeframes(pcm.tobytes())
 
 
-def main():
-    out = sys.argv[1]
+def make(out):
     os.makedirs(out, exist_ok=True)
     write(os.path.join(out, "2.wav"), chime())
     write(os.path.join(out, "click_off.wav"), click())
     write(os.path.join(out, "button-47.wav"), blip())
     write(os.path.join(out, "page-flip-7.wav"), page_flip())
+
+
+def main():
+    make(sys.argv[1])
 
 
 if __name__ == "__main__":
