@@ -221,7 +221,7 @@ def draw_plan(ctx, w, h, s):
     ctx.set_line_width(2)
     ctx.set_source_rgb(*C.SLATE2)
     ctx.stroke()
-    icons.compass_rose(ctx, 250, 110, 34)
+    icons.compass_rose(ctx, 540, 110, 34)
     # what an author reads first: the top left is what the layout screen opens on
     lines = (("Site plan", 30, True), ("Replace layout.png with your plan:", 13, False),
              ("any size; it shows at its own size,", 13, False), ("zoomed from half to twice it.", 13, False),
@@ -346,7 +346,12 @@ def parse_args(argv):
     parser.add_argument("--text", metavar="FILE", help="the history text (Description.txt)")
     parser.add_argument("--plan", metavar="IMAGE", help="the site plan shown by the layout screen")
     parser.add_argument("--pages", metavar="FOLDER", help="guide pages of your own, index.html first")
-    return parser.parse_args(argv)
+    # A southern or western position begins with a minus sign, which is no option here.
+    argv = list(argv)
+    for k in range(len(argv) - 1):
+        if argv[k] == "--coordinates" and argv[k + 1][:1] == "-":
+            argv[k:k + 2] = ["--coordinates=" + argv[k + 1], ""]
+    return parser.parse_args([a for a in argv if a != ""])
 
 
 def make(args):
