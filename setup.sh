@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 libjpeg-turbo-progs
   fonts-dejavu-core fontconfig xdg-utils python3-pil xvfb
   gpsd gpsd-clients
-  python3-cairo python3-numpy
+  python3-cairo python3-numpy desktop-file-utils appstream
 )
 if [[ "${1:-}" == "--tools" ]]; then
   packages+=(python3-cairo python3-numpy python3-pil sqlite3 fonts-urw-base35)
