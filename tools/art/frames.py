@@ -178,8 +178,7 @@ def gallery_btn(ctx, w, h):
     ctx.set_line_width(1.0)
     ctx.set_source_rgba(*C.GOLD_LIGHT, 0.9)
     ctx.stroke()
-    C.font(ctx, 12, C.DISPLAY, bold=True)
-    text = "Tap to open the gallery"
+    text = C.fit_font(ctx, "Tap to open the gallery", 12, w - 34)
     tw = C.text_width(ctx, text)
     x0 = (w - tw - 18) / 2
     ctx.set_source_rgb(*C.GOLD_LIGHT)

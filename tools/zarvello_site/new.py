@@ -127,9 +127,9 @@ def photo_picture(im, darken=None):
 
 
 def intro_shade(h, s):
-    """Darker towards the top (the emblem) and round the title and agree button, so both read."""
-    y = np.arange(int(h * s), dtype=np.float32) / s
-    return np.float32(0.42) + np.float32(0.22) * np.exp(-((y - 420) / 70) ** 2) + np.float32(0.08) * (y > 440)
+    """Dark under the emblem, the title and the agree button, so they read on any photograph; lighter below."""
+    t = np.clip((np.arange(int(h * s), dtype=np.float32) / s - 330) / 150, 0, 1)
+    return np.float32(0.45) + np.float32(0.4) * t * t * (3 - 2 * t)
 
 
 def placeholder(label, seed):
@@ -367,14 +367,17 @@ def make(args):
     os.makedirs(out, exist_ok=True)
 
     C.use_style(C.NEUTRAL, monogram=initials(name))
+    footer = "%s\u00b0 %s  \u00b7  %s\u00b0 %s" % (lat.lstrip("-"), "S" if lat.startswith("-") else "N",
+                                                  lon.lstrip("-"), "W" if lon.startswith("-") else "E")
     if photos:
         gallery = [(source, photo_picture(im)) for source, im in photos]
-        site = sites.Site(name, photo_picture(photos[0][1]), photo_picture(photos[0][1], intro_shade))
+        site = sites.Site(name, photo_picture(photos[0][1]), photo_picture(photos[0][1], intro_shade),
+                          footer=footer)
     else:
         gallery = [("Photograph %d" % k, placeholder(("Photograph %d" % k, "photo_%02d.jpg: 480 x 320, @2x 960 x 640"
                                                                      % k), k)) for k in (1, 2, 3)]
         site = sites.Site(name, placeholder(("Your photograph", "the first of the gallery shows here"), 11),
-                          placeholder(("", ""), 12))
+                          placeholder(("", ""), 12), footer=footer)
     ART.update(out=out, site=site)
     with Pool(min(4, os.cpu_count() or 1)) as pool:
         art = pool.map_async(draw_art, ["emblem", "frames", "buttons", "intro"])
