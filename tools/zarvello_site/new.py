@@ -132,8 +132,9 @@ def intro_shade(h, s):
     return np.float32(0.45) + np.float32(0.4) * t * t * (3 - 2 * t)
 
 
-def placeholder(label, seed):
-    """A picture callable drawing a calm landscape in the style's colours with a note of what goes there."""
+def placeholder(label, seed, at=0.86, darken=None):
+    """A picture callable drawing a calm landscape in the style's colours with a note of what goes there
+    (`at` down the picture)."""
     def paint(w, h, s):
         surf, ctx = C.new_context(w, h, s)
         ctx.rectangle(0, 0, w, h)
@@ -155,9 +156,10 @@ def placeholder(label, seed):
         size = max(9.0, min(14.0, w / 26))
         for i, line in enumerate(label):
             C.font(ctx, size if i == 0 else size * 0.75, C.SANS, bold=i == 0)
-            C.engraved(ctx, line, w / 2, h * 0.86 + i * size * 1.2 - (len(label) - 1) * size * 0.5,
+            C.engraved(ctx, line, w / 2, h * at + i * size * 1.2 - (len(label) - 1) * size * 0.5,
                        C.PARCHMENT, shadow=(0, 0, 0, 0.6))
-        return C.surface_to_premul(surf)[:, :, :3]
+        rgb = C.surface_to_premul(surf)[:, :, :3]
+        return rgb * darken(h, s)[:, None, None] if darken else rgb
     return paint
 
 
@@ -376,8 +378,8 @@ def make(args):
     else:
         gallery = [("Photograph %d" % k, placeholder(("Photograph %d" % k, "photo_%02d.jpg: 480 x 320, @2x 960 x 640"
                                                                      % k), k)) for k in (1, 2, 3)]
-        site = sites.Site(name, placeholder(("Your photograph", "the first of the gallery shows here"), 11),
-                          placeholder(("", ""), 12), footer=footer)
+        site = sites.Site(name, placeholder(("Your photograph", "the first of the gallery shows here"), 11, at=0.5),
+                          placeholder((), 12, darken=intro_shade), footer=footer)
     ART.update(out=out, site=site)
     with Pool(min(4, os.cpu_count() or 1)) as pool:
         art = pool.map_async(draw_art, ["emblem", "frames", "buttons", "intro"])
