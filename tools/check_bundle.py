@@ -13,4 +13,4 @@ from zarvello_site.check import *  # noqa: E402,F401,F403
 from zarvello_site.check import main  # noqa: E402
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(main(sys.argv[1:], os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources")))

@@ -786,17 +786,15 @@ def check(folder, tiles=None):
     return report.problems, report.notes, summary
 
 
-def parse_args(argv):
+def parse_args(argv, default_bundle=None):
     import argparse
     parser = argparse.ArgumentParser(prog="zarvello-site check", description="Says what a visitor would see "
                                      "amiss in a site bundle, and how to mend it.")
     parser.add_argument("--notes", action="store_true", help="also what the app copes with but is worth knowing")
     parser.add_argument("--tiles", metavar="FOLDER", help="map tiles to check against the site (default: BUNDLE/tiles)")
-    parser.add_argument("bundle", nargs="?", help="the bundle folder")
-    args = parser.parse_args(argv)
-    if args.bundle is None:
-        args.bundle = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Resources")
-    return args
+    parser.add_argument("bundle", nargs="?" if default_bundle else None, default=default_bundle,
+                        help="the bundle folder")
+    return parser.parse_args(argv)
 
 
 def report_lines(folder, tiles, notes_too):
@@ -812,8 +810,8 @@ def report_lines(folder, tiles, notes_too):
     return lines, 0
 
 
-def main(argv):
-    args = parse_args(argv)
+def main(argv, default_bundle=None):
+    args = parse_args(argv, default_bundle)
     folder = args.bundle
     if not os.path.isdir(folder) or not os.access(folder, os.R_OK | os.X_OK):
         print("zarvello-site check: no readable bundle folder at %s" % printable(folder), file=sys.stderr)
