@@ -333,9 +333,26 @@ def fit_font(ctx, text, size, width, family=None, bold=True, smallest=9.0, track
             return text
         size = max(smallest, size * 0.94)
     font(ctx, smallest, family, bold=bold)
+    if text_width(ctx, text, tracking) <= width:
+        return text
     while len(text) > 1 and text_width(ctx, text + "\u2026", tracking) > width:
-        text = text[:-1].rstrip()
-    return text if text_width(ctx, text, tracking) <= width else text + "\u2026"
+        text = text[:-1]
+    return text.rstrip(" ,;:-") + "\u2026"
+
+
+def fit_two_lines(ctx, text, size, width, family=None, bold=True, smallest=9.0):
+    """The text on one line at the largest size up to `size` that fits `width`, or, where that would be
+    under two thirds of `size`, on two lines split between words; returns (lines, size chosen)."""
+    one = fit_font(ctx, text, size, width, family, bold, smallest=size * 2 / 3)
+    if not one.endswith("\u2026") and ctx.get_font_matrix().xx > size * 2 / 3 + 0.01 or " " not in text:
+        return [fit_font(ctx, text, size, width, family, bold, smallest)], ctx.get_font_matrix().xx
+    words = text.split()
+    k = min(range(1, len(words)), key=lambda k: max(len(" ".join(words[:k])), len(" ".join(words[k:]))))
+    halves = [" ".join(words[:k]), " ".join(words[k:])]
+    wider = max(halves, key=lambda h: (font(ctx, size, family, bold=bold), text_width(ctx, h))[1])
+    fit_font(ctx, wider, size * 0.8, width, family, bold, smallest)
+    chosen = ctx.get_font_matrix().xx
+    return [fit_font(ctx, h, chosen, width, family, bold, smallest) for h in halves], chosen
 
 
 def text_at(ctx, text, x, y, align="left", tracking=0.0):

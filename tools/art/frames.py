@@ -144,9 +144,18 @@ def background_screen(ctx, w, h, site):
     window_edge(ctx, 0, 58, 320, 220, shadow=6)
     header(ctx, w, 58)
     icons.mark(ctx, 28, 29, 34)
-    title(ctx, site.name, 176, 33, size=26, width=250)
-    C.font(ctx, 8.5, C.SANS, bold=True)
-    C.engraved(ctx, site.tagline.upper(), 176, 48, C.PARCHMENT_DARK, tracking=2.4, shadow=(0, 0, 0, 0.6))
+    lines, size = C.fit_two_lines(ctx, site.name, 26, 250)
+    if len(lines) == 1:
+        title(ctx, site.name, 176, 33, size=26, width=250)
+        tag = 48
+    else:
+        # a long name on two lines, the tagline smaller under them
+        size = min(size, 17)
+        for k, line in enumerate(lines):
+            title(ctx, line, 176, 21 + k * size * 1.02, size=size, width=250)
+        tag = 52.5
+    C.font(ctx, 8.5 if len(lines) == 1 else 7, C.SANS, bold=True)
+    C.engraved(ctx, site.tagline.upper(), 176, tag, C.PARCHMENT_DARK, tracking=2.4, shadow=(0, 0, 0, 0.6))
     # divider between photo and menu
     slate_fill(ctx, 0, 278, w, 12, top=C.hexrgb("2a3545"), bottom=C.hexrgb("131a24"))
     gilt_rule(ctx, 0, w, 279.5, double=False)

@@ -24,8 +24,11 @@ def draw(ctx, w, h, s, site):
     g.add_color_stop_rgba(1, *halo, 0.0)
     ctx.set_source(g)
     ctx.paint()
-    name = C.fit_font(ctx, site.name, 33, 296)
-    C.engraved(ctx, name, 160, 248, C.gold_metal(224, 250), shadow=(0, 0, 0, 0.7), dy=1.5)
+    lines, size = C.fit_two_lines(ctx, site.name, 33, 296)
+    for k, line in enumerate(lines):
+        base = 248 - (len(lines) - 1 - k) * size * 1.1
+        C.font(ctx, size, bold=True)
+        C.engraved(ctx, line, 160, base, C.gold_metal(base - 24 * size / 33, base + 2), shadow=(0, 0, 0, 0.7), dy=1.5)
     C.font(ctx, 9.5, C.SANS, bold=True)
     C.engraved(ctx, site.tagline.upper(), 160, 266, C.PARCHMENT, tracking=2.6, shadow=(0, 0, 0, 0.6))
     # ornament: rule, diamond, rule

@@ -308,7 +308,7 @@ def copy_pages(folder, out, taken):
 
 
 def placeholder_history(name, lat, lon):
-    return ("%s\n\nThis is where the history of %s will be told: who built it and when, what happened here,\n"
+    return ("%s\n\nThis is where the history of %s will be told: who built it and when, what happened here, "
             "and what a visitor can still see today.\n\nThe site lies at latitude %s, longitude %s.\n\n"
             "(Replace this text: it is the bundle's Description.txt.)\n" % (name, name, lat, lon))
 
@@ -317,6 +317,8 @@ def placeholder_history(name, lat, lon):
 
 def initials(name):
     words = [w for w in name.replace("-", " ").split() if w[:1].isalnum()]
+    if len(words) > 1 and words[0].lower() in ("the", "a", "an", "la", "le", "les", "el", "il", "der", "die", "das"):
+        words = words[1:]
     letters = [w[0] for w in words if w[0].isupper() or w[0].isdigit()] or [w[0] for w in words]
     return ("".join(letters[:2]) or name[:1]).upper()
 
