@@ -101,8 +101,9 @@ class NewSiteTest(unittest.TestCase):
         out = os.path.join(self.scratch, "preview")
         run = zarvello_site("preview", "--app", APP, self.bundle, out)
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
-        _, shots = preview.tour(3)
-        for name, _ in shots:
+        shots = [name for _, _, run_shots in preview.tours(3) for name, _ in run_shots]
+        self.assertEqual(len(shots), 25)
+        for name in shots:
             with self.subTest(shot=name), Image.open(os.path.join(out, name)) as im:
                 self.assertEqual(im.size, (640, 960))
         with open(os.path.join(out, "events.log"), encoding="utf-8") as f:
@@ -116,6 +117,8 @@ class NewSiteTest(unittest.TestCase):
         steps = [Image.open(os.path.join(out, "05-gallery-%03d.png" % k)).convert("RGB").tobytes() for k in (1, 2, 3)]
         self.assertEqual(len(set(steps)), 3)
         self.assertTrue(os.path.isfile(os.path.join(out, "contact-sheet.png")))
+        with open(os.path.join(out, "events-2.log"), encoding="utf-8") as f:
+            self.assertIn("present ImagePicker photoLibrary", f.read())
 
 
 class PlaceholderTest(unittest.TestCase):

@@ -110,9 +110,9 @@ class InstalledTreeTest(unittest.TestCase):
         run = subprocess.run([self.path("bin", "zarvello-site"), "preview", self.path("share", "zarvello", "bundle"),
                               out], capture_output=True, text=True)
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
-        self.assertIn("26 screens", run.stdout)  # six photographs in the demo
+        self.assertIn("28 screens", run.stdout)  # six photographs in the demo
         shots = [n for n in os.listdir(out) if n.endswith(".png") and n != "contact-sheet.png"]
-        self.assertEqual(len(shots), 26)
+        self.assertEqual(len(shots), 28)
 
     def test_a_bundle_gets_a_desktop_entry_of_its_own(self):
         bundle = os.path.join(self.scratch, 'sites', 'my $site "one" 100%')

@@ -6,7 +6,9 @@ through the bundle's content, so it works on any bundle: the intro, the main men
 (and scrolled), every gallery photograph, the site plan (and zoomed), the guide (and scrolled),
 the site map with its pin (standard and hybrid), the capture screen in camera, map and overlay
 modes, the save form, the album before and after a favourite is saved, its detail view and its
-enlarged picture. The favourite is saved in a folder of its own, so no visitor's favourites change.
+enlarged picture; then, in a second run without a camera, the capture screen's library
+configuration and the photo library. The favourite is saved in a folder of its own, so no
+visitor's favourites change.
 """
 
 import argparse
@@ -25,16 +27,41 @@ SHEET_COLUMNS, THUMB = 6, (200, 300)
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 
-def tour(photos):
-    """The tour's script and the names of its shots, in order."""
-    lines, shots = [], []
+class Script:
+    def __init__(self):
+        self.lines, self.shots = [], []
 
-    def shot(name, caption):
-        lines.append("shot %s.png" % name)
-        shots.append((name + ".png", caption))
+    def shot(self, name, caption):
+        self.lines.append("shot %s.png" % name)
+        self.shots.append((name + ".png", caption))
+
+    def text(self):
+        return "\n".join(self.lines) + "\n"
+
+
+def tours(photos):
+    """[(camera setting, script, [(shot, caption)])]: the runs of the tour, in order."""
+    main, library = tour(photos), library_tour()
+    return [("test",) + main, ("none",) + library]
+
+
+def library_tour():
+    """Without a camera: the capture screen opens on the site's map, its album button on the library."""
+    script = Script()
+    script.lines += ["tap 150 328", "wait 1.5", "tap 80 377", "wait 1.5"]
+    script.shot("22-capture-library", "capture: no camera")
+    script.lines += ["tap 258 16", "wait 1.5"]
+    script.shot("23-photo-library", "photo library")
+    return script.text(), script.shots
+
+
+def tour(photos):
+    """The camera run's script and the names of its shots, in order."""
+    script = Script()
+    shot = script.shot
 
     def do(*commands):
-        lines.extend(commands)
+        script.lines.extend(commands)
 
     shot("01-intro", "intro")
     do("tap 150 328", "wait 1.5")
@@ -88,7 +115,7 @@ def tour(photos):
     shot("20-favourite-enlarged", "its picture")
     do("tap 40 20", "wait 1.2", "tap 40 20", "wait 1.5", "tap 56 26", "wait 1.5")
     shot("21-main-again", "main menu again")
-    return "\n".join(lines) + "\n", shots
+    return script.text(), script.shots
 
 
 def gallery_size(bundle):
@@ -113,6 +140,20 @@ def site_position(bundle):
     if len(values) != 2 or None in values or abs(values[0]) > 90 or abs(values[1]) > 180:
         return None
     return "%.7g,%.7g" % tuple(values)
+
+
+def first_photo(bundle):
+    """The gallery's first photograph, for the photo library to show, or None."""
+    path = os.path.join(bundle, "images.txt")
+    if not os.path.isfile(path):
+        return None
+    with open(path, "rb") as f:
+        text, _ = check.decode_text(f.read(check.TEXT_LIMIT))
+    name = text.split("\r\n")[0]
+    candidate = os.path.join(bundle, name)
+    if name and "/" not in name and os.path.isfile(candidate) and name.lower().endswith((".jpg", ".jpeg", ".png")):
+        return candidate
+    return None
 
 
 def find_app(given):
@@ -166,28 +207,33 @@ def main(argv):
     if not app:
         print("zarvello-site preview: cannot find the zarvello program; name it with --app", file=sys.stderr)
         return 2
-    photos = gallery_size(args.bundle)
-    script, shots = tour(photos)
     os.makedirs(args.out, exist_ok=True)
     position = site_position(args.bundle)
+    shots = []
     with tempfile.TemporaryDirectory(prefix="zarvello-preview-") as scratch:
         for sub in ("documents", "photos"):
             os.mkdir(os.path.join(scratch, sub))
-        with open(os.path.join(scratch, "tour.zvs"), "w") as f:
-            f.write(script)
-        command = [app, "--headless", "--bundle", os.path.abspath(args.bundle), "--script",
-                   os.path.join(scratch, "tour.zvs"), "--shots", os.path.abspath(args.out), "--scale", args.scale,
-                   "--documents", os.path.join(scratch, "documents"), "--photos", os.path.join(scratch, "photos"),
-                   "--camera", "test", "--location", "fixed:" + position if position else "none"]
-        if args.tiles:
-            command += ["--tiles", args.tiles]
-        with open(os.path.join(args.out, "events.log"), "wb") as log:
-            run = subprocess.run(command, stdout=log, stderr=subprocess.PIPE)
-    if run.returncode != 0:
-        sys.stderr.write(run.stderr.decode("utf-8", "replace"))
-        print("zarvello-site preview: the app stopped with status %d (its log: %s)" %
-              (run.returncode, os.path.join(args.out, "events.log")), file=sys.stderr)
-        return 1
+        first = first_photo(args.bundle)
+        if first:
+            shutil.copyfile(first, os.path.join(scratch, "photos", os.path.basename(first)))
+        for k, (camera, script, run_shots) in enumerate(tours(gallery_size(args.bundle))):
+            shots += run_shots
+            with open(os.path.join(scratch, "tour.zvs"), "w") as f:
+                f.write(script)
+            command = [app, "--headless", "--bundle", os.path.abspath(args.bundle), "--script",
+                       os.path.join(scratch, "tour.zvs"), "--shots", os.path.abspath(args.out), "--scale", args.scale,
+                       "--documents", os.path.join(scratch, "documents"), "--photos", os.path.join(scratch, "photos"),
+                       "--camera", camera, "--location", "fixed:" + position if position else "none"]
+            if args.tiles:
+                command += ["--tiles", args.tiles]
+            log_path = os.path.join(args.out, "events.log" if k == 0 else "events-%d.log" % (k + 1))
+            with open(log_path, "wb") as log:
+                run = subprocess.run(command, stdout=log, stderr=subprocess.PIPE)
+            if run.returncode != 0:
+                sys.stderr.write(run.stderr.decode("utf-8", "replace"))
+                print("zarvello-site preview: the app stopped with status %d (its log: %s)" %
+                      (run.returncode, log_path), file=sys.stderr)
+                return 1
     made = [(n, c) for n, c in shots if os.path.isfile(os.path.join(args.out, n))]
     if len(made) != len(shots):
         print("zarvello-site preview: %d of %d screens were not shot" % (len(shots) - len(made), len(shots)),
