@@ -120,6 +120,20 @@ class NewSiteTest(unittest.TestCase):
         with open(os.path.join(out, "events-2.log"), encoding="utf-8") as f:
             self.assertIn("present ImagePicker photoLibrary", f.read())
 
+    def test_the_art_preview_takes_any_number_of_photographs(self):
+        for entries in ("photo_01.jpg\r\nphoto_02.jpg\r\nphoto_03.jpg", "photo_02.jpg", ""):
+            with self.subTest(entries=entries):
+                bundle = os.path.join(self.scratch, "few")
+                shutil.rmtree(bundle, ignore_errors=True)
+                shutil.copytree(self.bundle, bundle)
+                with open(os.path.join(bundle, "images.txt"), "w") as f:
+                    f.write(entries)
+                out = os.path.join(self.scratch, "art-preview")
+                run = subprocess.run(["/usr/bin/python3", "-m", "art.preview", bundle, out], cwd=TOOLS,
+                                     capture_output=True, text=True)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertTrue(os.path.isfile(os.path.join(out, "preview-gallery.png")))
+
 
 class PlaceholderTest(unittest.TestCase):
     def test_without_photographs_text_or_plan_every_picture_is_drawn(self):
