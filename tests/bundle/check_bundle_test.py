@@ -133,6 +133,16 @@ class BundleCheckTest(unittest.TestCase):
             "gl_7.png: missing; on the intro screen the emblem's animation runs with 49 frames instead of 50; each "
             "frame should be 130x130 points: 130x130 pixels, and 260x260 pixels as its @2x twin.")
 
+    def test_pictures_shown_at_their_own_size(self):
+        v = self.variant()
+        v.drop("layout.png", "background_fav_cut.png")
+        self.assertFinds(
+            v,
+            "layout.png: is missing; on the layout screen, nothing shows in its place; any size serves: it shows at "
+            "its own size, and layout@2x.png at twice that size is drawn sharper.",
+            "background_fav_cut.png: is missing; on the favourites album, nothing shows in its place; it should be "
+            "320x52 points: 320x52 pixels, and 640x104 pixels as background_fav_cut@2x.png.")
+
     def test_pictures_that_do_not_fit_their_frames(self):
         v = self.variant()
         v.picture("back_btn1.png", (100, 100))
