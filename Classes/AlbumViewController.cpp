@@ -5,6 +5,7 @@
 #include "platform/app/Application.h"
 #include "platform/graphics/Image.h"
 #include "platform/nav/NavigationController.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -48,6 +49,7 @@ void AlbumViewController::viewDidLoad() {
     databaseReaderObject_ = std::make_shared<DataBaseReader>(app());
     databaseReaderObject_->checkAndCreateDatabase();
     dataArrayObject_ = databaseReaderObject_->readDatabase();
+    tellWhatCouldNotBeRead(databaseReaderObject_->readOutcome());
 
     view()->setBackgroundColor(Color::patternImage(bundle.imageNamed("background_fav.png")));
 
@@ -119,8 +121,9 @@ std::shared_ptr<Button> AlbumViewController::invisibleButton(Rect frame) {
 
 void AlbumViewController::buildDetailView(const Database& record) {
     PictureBundle& bundle = app().bundle();
-    // Decoded once for both pictures; bytes that are no picture leave both empty.
-    std::shared_ptr<Image> picture = Image::fromData(record.imageBytes());
+    // Read from the file now and decoded once for both pictures; bytes that are no picture leave both
+    // empty. The bytes go when the picture is made: no record keeps them.
+    std::shared_ptr<Image> picture = Image::fromData(*record.ZIMAGE());
 
     auto detail = std::make_shared<View>(Rect{0, 0, 320, 480});
     detail->setName("saveViewDetail");
@@ -226,6 +229,23 @@ void AlbumViewController::fadeBigImage(double alpha) {
     animations.setDuration(1.0);
     big->setAlpha(alpha);
     animations.commit();
+}
+
+void AlbumViewController::tellWhatCouldNotBeRead(DataBaseReader::ReadOutcome outcome) {
+    const char* message = nullptr;
+    switch (outcome) {
+        case DataBaseReader::ReadOutcome::Complete: return;
+        case DataBaseReader::ReadOutcome::Damaged:
+            message = "\nThe favourites file is damaged: some favourites could not be read.";
+            break;
+        case DataBaseReader::ReadOutcome::Unreadable: message = "\nThe favourites file could not be read."; break;
+        case DataBaseReader::ReadOutcome::Busy:
+            message = "\nThe favourites file is in use by another program. Please try again later.";
+            break;
+    }
+    // Shown over the list, whatever it holds, so an empty album is never a silent one.
+    auto alert = AlertView::make("Alert", message, {}, "OK");
+    alert->show(app().window());
 }
 
 void AlbumViewController::CancelAction(Control&) {

@@ -54,6 +54,8 @@ private:
     // Enlarging and shrinking are the same one-second fade of the big picture, to 1 or to 0.
     void fadeBigImage(double alpha);
     void buildDetailView(const Database& record);
+    // An alert when the favourites file could not be read whole.
+    void tellWhatCouldNotBeRead(DataBaseReader::ReadOutcome outcome);
     std::shared_ptr<zv::Button> invisibleButton(zv::Rect frame);
 
     std::shared_ptr<zv::TableView> favTable_;

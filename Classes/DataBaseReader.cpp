@@ -1,82 +1,158 @@
 #include "DataBaseReader.h"
 
-#include <sqlite3.h>
-
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
+#include "DatabaseFile.h"
 #include "platform/app/Application.h"
 #include "platform/core/AtomicFile.h"
 
+using namespace favourites_file;
+
 namespace {
 
-constexpr const char* kSelectAll = "select * from zv_ft_table";
 constexpr const char* kInsert =
     "insert into zv_ft_table(NameEntry,Description,Lat_text,Long_text,Dates,ZIMAGE) Values(?,?,?,?,?,?)";
-// What a favourites file must hold when no template provides it: the key fills itself with the row id.
+// The list: names and dates, from a key on, so a read can go on past a damaged part of the file.
+constexpr const char* kList = "select rowid, NameEntry, Dates from zv_ft_table where rowid >= ?1 order by rowid";
+constexpr const char* kDetails = "select Description, Lat_text, Long_text from zv_ft_table where rowid = ?1";
+constexpr const char* kPicture = "select ZIMAGE from zv_ft_table where rowid = ?1";
+// True when the row with this id holds what was bound.
+constexpr const char* kStored =
+    "select NameEntry is ?2 and Description is ?3 and Lat_text is ?4 and Long_text is ?5 and Dates is ?6 and "
+    "ZIMAGE is ?7 from zv_ft_table where rowid = ?1";
+// The store's own table: the key fills itself with the row id.
 constexpr const char* kCreateTable =
     "create table zv_ft_table (id integer primary key, NameEntry text, Description text, Lat_text text, "
     "Long_text text, Dates text, ZIMAGE blob)";
-// Key, five texts, picture: the reader takes the columns by position.
-constexpr int kColumns = 7;
+// A template gives its rows only: what else its schema holds stays behind.
+constexpr const char* kCopyTemplateRows =
+    "insert into main.zv_ft_table(NameEntry,Description,Lat_text,Long_text,Dates,ZIMAGE) "
+    "select NameEntry,Description,Lat_text,Long_text,Dates,ZIMAGE from template.zv_ft_table order by rowid";
 
-// sqlite3_close also after a failed open, which still hands back a handle. Statements are
-// owned by handles declared after the connection's, so they are finalized before it closes.
-struct CloseConnection {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct FinalizeStatement {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Connection = std::unique_ptr<sqlite3, CloseConnection>;
-using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+// Opened for writing though only read: a save cut off by a crash leaves a journal that only a writer
+// may roll back (a read-only connection would then see no favourites at all), and SQLite removes the
+// side files of a WAL file only when a connection that may write closes it. A missing file is not
+// created, and a write-protected one still opens, for reading.
+constexpr int kReadFlags = SQLITE_OPEN_READWRITE;
 
-// Nothing when the file cannot be opened as asked.
-Connection open(const std::string& path, int flags) {
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
-    Connection db(raw);
-    if (rc != SQLITE_OK) return nullptr;
-    return db;
-}
+// Reads a listed record's details and picture from the file, each at its own call.
+class FileSource final : public Database::Source {
+public:
+    FileSource(zv::Application& app, std::string path) : app_(app), path_(std::move(path)) {}
 
-Statement prepare(sqlite3* db, const char* sql) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(raw);
-        return nullptr;
+    Database::Details details(std::int64_t key) const override {
+        Database::Details details;
+        std::string error;
+        Connection db = open(path_, kReadFlags, &error);
+        Statement select = db ? prepare(db.get(), kDetails) : nullptr;
+        if (!select) return failed(key, "details", db ? sqlite3_errmsg(db.get()) : error), details;
+        sqlite3_bind_int64(select.get(), 1, key);
+        int rc = sqlite3_step(select.get());
+        if (rc != SQLITE_ROW)
+            return failed(key, "details", rc == SQLITE_DONE ? "no such row" : sqlite3_errmsg(db.get())), details;
+        bool cut = false;
+        details.description = columnText(select.get(), 0, DataBaseReader::kDescriptionLimit, cut);
+        details.latitude = columnText(select.get(), 1, DataBaseReader::kShortTextLimit, cut);
+        details.longitude = columnText(select.get(), 2, DataBaseReader::kShortTextLimit, cut);
+        if (cut) app_.log().log("favourite " + std::to_string(key) + ": a text longer than its bound was cut");
+        return details;
     }
-    return Statement(raw);
-}
 
-// A NULL reads as the empty text. The length comes from SQLite, so a NUL inside the text stays.
-std::string columnText(sqlite3_stmt* statement, int column) {
-    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    if (!text) return {};
-    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
-}
+    Database::ImageData picture(std::int64_t key) const override {
+        std::string error;
+        Connection db = open(path_, kReadFlags, &error);
+        Statement select = db ? prepare(db.get(), kPicture) : nullptr;
+        if (!select) return failed(key, "picture", db ? sqlite3_errmsg(db.get()) : error), nullptr;
+        // Set after preparing: the limit also bounds the schema text that preparing reads.
+        sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, DataBaseReader::kPictureLimit);
+        sqlite3_bind_int64(select.get(), 1, key);
+        int rc = sqlite3_step(select.get());
+        if (rc != SQLITE_ROW) {
+            std::string why = rc == SQLITE_DONE ? "no such row"
+                              : sqlite3_errcode(db.get()) == SQLITE_TOOBIG
+                                  ? "larger than " + std::to_string(DataBaseReader::kPictureLimit) + " bytes"
+                                  : sqlite3_errmsg(db.get());
+            return failed(key, "picture", why), nullptr;
+        }
+        auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(select.get(), 0));
+        int count = sqlite3_column_bytes(select.get(), 0);
+        if (!bytes || count <= 0) return nullptr;
+        return std::make_shared<const std::vector<std::uint8_t>>(bytes, bytes + count);
+    }
 
-Database::ImageData columnBytes(sqlite3_stmt* statement, int column) {
-    auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, column));
-    int count = sqlite3_column_bytes(statement, column);
-    if (!bytes || count <= 0) return std::make_shared<const std::vector<std::uint8_t>>();
-    return std::make_shared<const std::vector<std::uint8_t>>(bytes, bytes + count);
-}
+private:
+    void failed(std::int64_t key, const char* what, const std::string& why) const {
+        app_.log().log("favourite " + std::to_string(key) + ": cannot read its " + what + " (" + why + ")");
+    }
 
-// A file the store can use: SQLite's, with a table that both statements accept. Opened for
-// writing though only read: SQLite removes the side files of a WAL file when the last
-// connection closes, but not when that connection was read-only.
+    zv::Application& app_;
+    std::string path_;
+};
+
+// A file the store can use: SQLite's, with a table that the list and the insert accept.
 bool isFavouritesFile(const std::filesystem::path& path) {
     Connection db = open(path.string(), SQLITE_OPEN_READWRITE);
-    if (!db) return false;
-    Statement select = prepare(db.get(), kSelectAll);
-    return select && sqlite3_column_count(select.get()) >= kColumns && prepare(db.get(), kInsert);
+    return db && prepare(db.get(), kList) && prepare(db.get(), kInsert);
 }
 
-bool createEmptyFavouritesFile(const std::filesystem::path& path) {
+bool removeWithSideFiles(const std::filesystem::path& path) {
+    std::error_code ec;
+    for (const char* side : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(path.string() + side, ec);
+    return true;
+}
+
+// The store's table in a new file, with the rows of the template copy at `rows` when it has any.
+bool createFavouritesFile(const std::filesystem::path& path, const std::filesystem::path* rows) {
     Connection db = open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!db || sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    if (rows) {
+        Statement attach = prepare(db.get(), "attach database ?1 as template");
+        if (!attach) return false;
+        std::string name = rows->string();
+        sqlite3_bind_text(attach.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(attach.get()) != SQLITE_DONE) return false;
+        attach.reset();
+        bool copied = sqlite3_exec(db.get(), kCopyTemplateRows, nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (sqlite3_exec(db.get(), "detach database template", nullptr, nullptr, nullptr) != SQLITE_OK || !copied)
+            return false;
+    }
     return sqlite3_close(db.release()) == SQLITE_OK;
+}
+
+// Where the next read may go on after a damaged part that began at `from`: the smallest key past it
+// whose seek reads again (a row or the end), found by widening steps and then halving; nothing when
+// no key past it reads.
+std::optional<std::int64_t> nextReadableKey(sqlite3_stmt* list, std::int64_t from) {
+    auto reads = [list](std::int64_t key) {
+        sqlite3_reset(list);
+        sqlite3_bind_int64(list, 1, key);
+        int rc = sqlite3_step(list);
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    };
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    std::int64_t bad = from, step = 1;
+    std::optional<std::int64_t> good;
+    while (!good) {
+        if (bad > kMax - step) return std::nullopt;
+        std::int64_t probe = bad + step;
+        if (reads(probe)) {
+            good = probe;
+        } else {
+            bad = probe;
+            if (step < kMax / 2) step *= 2;
+        }
+    }
+    while (*good - bad > 1) {
+        std::int64_t middle = bad + (*good - bad) / 2;
+        if (reads(middle)) {
+            good = middle;
+        } else {
+            bad = middle;
+        }
+    }
+    return good;
 }
 
 }  // namespace
@@ -93,12 +169,18 @@ void DataBaseReader::checkAndCreateDatabase() {
 
     std::filesystem::path target(databasePath_);
     std::filesystem::path templatePath = app_.bundle().resourcePath() + "/" + databaseName_;
+    // The template is read from a copy of its own, so nothing is ever written beside the bundle's.
     bool copied = zv::createFileAtomically(target, [&](const std::filesystem::path& temporary) {
-        return zv::copyFileContents(templatePath, temporary) && isFavouritesFile(temporary);
+        std::filesystem::path rows = temporary.string() + ".template";
+        bool made = zv::copyFileContents(templatePath, rows) && isFavouritesFile(rows) &&
+                    createFavouritesFile(temporary, &rows);
+        removeWithSideFiles(rows);
+        return made;
     });
     if (copied) return;
     // A missing or unusable template must not leave a file that every later save fails on.
-    if (zv::createFileAtomically(target, createEmptyFavouritesFile)) {
+    if (zv::createFileAtomically(target,
+                                 [](const std::filesystem::path& p) { return createFavouritesFile(p, nullptr); })) {
         app_.log().log("no usable favourites template; made an empty " + databaseName_);
     } else {
         app_.log().log("cannot create " + databasePath_);
@@ -107,61 +189,111 @@ void DataBaseReader::checkAndCreateDatabase() {
 
 std::shared_ptr<DataBaseReader::Favourites> DataBaseReader::readDatabase() {
     favourites_ = std::make_shared<Favourites>();
-    // A missing file is not created, and a file that is not ours is left as it is. Not read-only:
-    // a save cut off by a crash leaves a journal that only a writer may roll back, and a
-    // read-only connection would then see no favourites at all. A write-protected file still
-    // opens, for reading.
-    Connection db = open(databasePath_, SQLITE_OPEN_READWRITE);
-    if (!db) return favourites_;
-    Statement select = prepare(db.get(), kSelectAll);
-    if (!select || sqlite3_column_count(select.get()) < kColumns) return favourites_;
+    readOutcome_ = ReadOutcome::Complete;
+    std::error_code ec;
+    if (!std::filesystem::exists(databasePath_, ec)) return favourites_;
 
-    // The first result other than a row ends the read: the end of the table, or an error
-    // (a locked or damaged file), which keeps the rows read before it.
-    while (sqlite3_step(select.get()) == SQLITE_ROW) {
-        sqlite3_stmt* row = select.get();
-        favourites_->push_back(Database::initWithName(columnText(row, 1), columnText(row, 2), columnText(row, 3),
-                                                      columnText(row, 4), columnText(row, 5), columnBytes(row, 6)));
+    auto unreadable = [this](int code, const std::string& why) {
+        readOutcome_ = code == SQLITE_BUSY || code == SQLITE_LOCKED ? ReadOutcome::Busy : ReadOutcome::Unreadable;
+        app_.log().log("cannot read the favourites in " + databaseName_ + ": " + why);
+        return favourites_;
+    };
+    std::string error;
+    Connection db = open(databasePath_, kReadFlags, &error);
+    if (!db) return unreadable(SQLITE_CANTOPEN, error);
+    Statement list = prepare(db.get(), kList);
+    if (!list) return unreadable(sqlite3_errcode(db.get()), sqlite3_errmsg(db.get()));
+
+    auto source = std::make_shared<FileSource>(app_, databasePath_);
+    sqlite3_stmt* s = list.get();
+    std::int64_t from = std::numeric_limits<std::int64_t>::min();
+    sqlite3_bind_int64(s, 1, from);
+    bool cut = false, damaged = false;
+    std::string damage;
+    for (int rc = sqlite3_step(s);; rc = sqlite3_step(s)) {
+        if (rc == SQLITE_ROW) {
+            std::int64_t key = sqlite3_column_int64(s, 0);
+            favourites_->push_back(Database::inFile(columnText(s, 1, kNameLimit, cut),
+                                                    columnText(s, 2, kShortTextLimit, cut), source, key));
+            if (key == std::numeric_limits<std::int64_t>::max()) break;
+            from = key + 1;
+            continue;
+        }
+        if (rc == SQLITE_DONE) break;
+        int code = sqlite3_errcode(db.get());
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+            if (favourites_->empty()) return unreadable(code, sqlite3_errmsg(db.get()));
+            damaged = true;
+            damage = sqlite3_errmsg(db.get());
+            break;
+        }
+        // A damaged part of the file: the rows beyond it that SQLite can still reach are read on.
+        if (!damaged) damage = sqlite3_errmsg(db.get());
+        damaged = true;
+        std::optional<std::int64_t> next = nextReadableKey(s, from);
+        if (!next) break;
+        from = *next;
+        sqlite3_reset(s);
+        sqlite3_bind_int64(s, 1, from);
     }
+    if (damaged) {
+        readOutcome_ = ReadOutcome::Damaged;
+        app_.log().log("the favourites file is damaged (" + damage + "): " + std::to_string(favourites_->size()) +
+                       " favourites read, the others left out");
+    }
+    if (cut) app_.log().log("favourite texts longer than their bounds were cut");
     return favourites_;
 }
 
 void DataBaseReader::writeDatabase() {
     isUpdated_ = false;
     if (!dbInsert_) return;
-    // The picture is bound without a copy; this keeps its bytes alive until the statement is gone.
-    Database::ImageData image = dbInsert_->ZIMAGE();
+    const Database& record = *dbInsert_;
+    // The picture is bound without a copy; this keeps its bytes alive until the statements are gone.
+    Database::ImageData image = record.ZIMAGE();
 
     // checkAndCreateDatabase made the file; a missing one is not created empty here.
     Connection db = open(databasePath_, SQLITE_OPEN_READWRITE);
     if (!db) return;
     Statement insert = prepare(db.get(), kInsert);
-    if (!insert) return;
+    Statement stored = prepare(db.get(), kStored);
+    if (!insert || !stored) return;
     // Set after preparing: the limit also bounds the schema text that preparing reads.
     if (maxValueLength_ > 0) sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, maxValueLength_);
 
-    sqlite3_stmt* s = insert.get();
-    const Database& record = *dbInsert_;
-    auto bindText = [s](int index, const std::string& text) {
-        return sqlite3_bind_text64(s, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+    // Both statements take the record's values at the same places, the insert from 1, the check from 2.
+    auto bindValues = [&](sqlite3_stmt* s, int first) {
+        auto text = [&](int index, const std::string& value) {
+            return sqlite3_bind_text64(s, first + index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8) ==
+                   SQLITE_OK;
+        };
+        // An empty picture is stored as an empty blob, not as NULL.
+        auto picture = [&] {
+            int rc = image->empty() ? sqlite3_bind_zeroblob(s, first + 5, 0)
+                                    : sqlite3_bind_blob64(s, first + 5, image->data(), image->size(), SQLITE_STATIC);
+            return rc == SQLITE_OK;
+        };
+        // A failed bind would store NULL in its place, so it fails the write. The binds stop at the
+        // first failure, whose message the next bind would clear.
+        return text(0, record.NameEntry()) && text(1, record.Description()) && text(2, record.Lat_text()) &&
+               text(3, record.Long_text()) && text(4, record.Date()) && picture();
     };
-    // An empty picture is stored as an empty blob, not as NULL.
-    auto bindPicture = [s, &image] {
-        int rc = image->empty() ? sqlite3_bind_zeroblob(s, 6, 0)
-                                : sqlite3_bind_blob64(s, 6, image->data(), image->size(), SQLITE_STATIC);
-        return rc == SQLITE_OK;
-    };
-    // A failed bind would store NULL in its place, so it fails the write. The binds stop at the
-    // first failure, whose message the next bind would clear.
-    bool stored = bindText(1, record.NameEntry()) && bindText(2, record.Description()) &&
-                  bindText(3, record.Lat_text()) && bindText(4, record.Long_text()) && bindText(5, record.Date()) &&
-                  bindPicture() && sqlite3_step(s) == SQLITE_DONE;
-    if (stored) {
-        rowid_ = static_cast<std::int32_t>(sqlite3_last_insert_rowid(db.get()));
-        isUpdated_ = true;
-        app_.log().log(std::to_string(rowid_));
-    } else {
+    bool inserted = bindValues(insert.get(), 1) && sqlite3_step(insert.get()) == SQLITE_DONE;
+    if (!inserted) {
         app_.log().log(std::string("Error while inserting data. '") + sqlite3_errmsg(db.get()) + "'");
+        return;
     }
-    sqlite3_reset(s);
+    // Done is not yet stored: the table's own conflict clauses can drop a row without an error, and
+    // another program may have changed the file. The row must be there, as given.
+    std::int64_t id = sqlite3_last_insert_rowid(db.get());
+    sqlite3_bind_int64(stored.get(), 1, id);
+    bool there = sqlite3_changes(db.get()) == 1 && bindValues(stored.get(), 2) &&
+                 sqlite3_step(stored.get()) == SQLITE_ROW && sqlite3_column_int(stored.get(), 0) == 1;
+    if (!there) {
+        app_.log().log("Error while inserting data. 'the new row is not in the file'");
+        return;
+    }
+    rowid_ = static_cast<std::int32_t>(id);
+    isUpdated_ = true;
+    app_.log().log(std::to_string(rowid_));
 }

@@ -2,6 +2,11 @@
 // The favourites store: the SQLite file "favourites.sqlite" in the documents folder, table
 // zv_ft_table. Every call opens the file, works and closes it again, so no connection or
 // statement outlives a call; failures are reported through isUpdated and the log, never thrown.
+//
+// Texts read back are bounded (the rest is left out, with one log line a read): a name to
+// kNameLimit bytes, a description to kDescriptionLimit, a date and each coordinate to
+// kShortTextLimit; a picture larger than kPictureLimit is not read.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,18 +22,32 @@ class DataBaseReader {
 public:
     using Favourites = std::vector<std::shared_ptr<Database>>;
 
+    static constexpr std::size_t kNameLimit = 1024;
+    static constexpr std::size_t kDescriptionLimit = 16 * 1024;
+    static constexpr std::size_t kShortTextLimit = 64;
+    static constexpr int kPictureLimit = 32 * 1024 * 1024;
+
+    // How the last read went.
+    enum class ReadOutcome {
+        Complete,    // every row (an absent file has none)
+        Damaged,     // the rows SQLite could still reach; others are left out
+        Unreadable,  // the file is there but holds no favourites table that can be read
+        Busy,        // another program kept the file locked
+    };
+
     // init: names the file and finds its path; isUpdated false, rowid 0, no list, no record.
     explicit DataBaseReader(zv::Application& app);
 
     // Makes sure the favourites file exists; an existing file is never replaced, whatever it holds.
-    // The bundle's template is copied in whole or not at all; when there is no usable template,
-    // a new file with an empty table takes its place, so saving still works.
+    // A new file gets the store's own table and the template's rows (not its triggers, views or
+    // other schema); when there is no usable template, the table starts empty, so saving still works.
     void checkAndCreateDatabase();
-    // Every row, oldest first, pictures included, into a new list that the store then holds.
-    // A file that cannot be opened or has no table gives an empty list; the file is only read,
-    // apart from rolling back a save that a crash cut off.
+    // Every row, oldest first, into a new list that the store then holds: names and dates; the
+    // other texts and the pictures are read from the file when asked for (see Database). The file
+    // is only read, apart from rolling back a save that a crash cut off; readOutcome says how it went.
     std::shared_ptr<Favourites> readDatabase();
-    // Inserts dbInsert as one new row; isUpdated tells whether it was stored, and rowid its id.
+    // Inserts dbInsert as one new row; isUpdated is true only when the row is then in the file as
+    // given, and rowid is its id.
     void writeDatabase();
 
     const std::string& databaseName() const { return databaseName_; }
@@ -44,6 +63,7 @@ public:
     void setRowid(std::int32_t id) { rowid_ = id; }
     bool isUpdated() const { return isUpdated_; }
     void setIsUpdated(bool updated) { isUpdated_ = updated; }
+    ReadOutcome readOutcome() const { return readOutcome_; }
 
     // The longest text or picture one value may have, in bytes; 0 keeps SQLite's own limit.
     // A longer value fails its bind, and with it the write.
@@ -58,4 +78,5 @@ private:
     std::int32_t rowid_ = 0;
     bool isUpdated_ = false;
     int maxValueLength_ = 0;
+    ReadOutcome readOutcome_ = ReadOutcome::Complete;
 };

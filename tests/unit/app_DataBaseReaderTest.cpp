@@ -2,9 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "DataBaseReader.h"
 #include "FavouritesFixture.h"
@@ -406,4 +409,215 @@ TEST(FavouritesStore, ATemplateInWalModeIsCopiedWithoutLeavingFilesBeside) {
     EXPECT_TRUE(s.save(favourite("Saved"))->isUpdated());
     EXPECT_EQ(s.namesRead(), (std::vector<std::string>{"From the template", "Saved"}));
     EXPECT_EQ(folderListing(s.platform.documents.path), std::vector<std::string>{"favourites.sqlite"});
+}
+
+namespace {
+
+// The names of what a file's schema holds, "type name", sorted.
+std::vector<std::string> schemaOf(const fs::path& file) {
+    std::vector<std::string> out;
+    SqliteFile db(file);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db.get(), "select type || ' ' || name from sqlite_master order by 1", -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    return out;
+}
+
+constexpr const char* kVanishingTrigger =
+    "create trigger gone after insert on zv_ft_table begin delete from zv_ft_table; end";
+
+}  // namespace
+
+TEST(FavouritesStore, ATemplateGivesItsRowsButNotItsTriggersOrViews) {
+    Store s;
+    writeFavouritesFile(s.templateFile(), {{"From the template", "01/01/2010 10:00AM", {9, 9}}});
+    SqliteFile tpl(s.templateFile());
+    ASSERT_TRUE(tpl.exec(kVanishingTrigger));
+    ASSERT_TRUE(tpl.exec("create view everything as select * from zv_ft_table"));
+    ASSERT_TRUE(tpl.exec("create index by_name on zv_ft_table(NameEntry)"));
+
+    auto store = s.save(favourite("Saved"));
+    EXPECT_TRUE(store->isUpdated());
+    EXPECT_EQ(schemaOf(s.file()), std::vector<std::string>{"table zv_ft_table"});
+    auto rows = SqliteFile(s.file()).rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, "From the template");
+    EXPECT_EQ(rows[0].date, "01/01/2010 10:00AM");
+    EXPECT_EQ(rows[0].image, (std::vector<std::uint8_t>{9, 9}));
+    EXPECT_EQ(rows[1].name, "Saved");
+    // Nothing was written beside the bundle's template.
+    EXPECT_EQ(folderListing(s.platform.bundle.path), std::vector<std::string>{"favourites.sqlite"});
+}
+
+TEST(FavouritesStore, AFileThatAlreadyCarriesATriggerKeepsEverySave) {
+    // Made by an earlier version, which copied the template whole: the trigger does not run.
+    Store s;
+    writeFavouritesFile(s.file(), {{"older", "", {}}});
+    ASSERT_TRUE(SqliteFile(s.file()).exec(kVanishingTrigger));
+    auto store = s.save(favourite("kept"));
+    EXPECT_TRUE(store->isUpdated());
+    EXPECT_EQ(s.namesRead(), (std::vector<std::string>{"older", "kept"}));
+}
+
+TEST(FavouritesStore, ASaveIsReportedOnlyWhenItsRowIsInTheFile) {
+    // The table's own conflict clause drops the second row without an error from the insert.
+    Store s;
+    SqliteFile(s.file()).exec(
+        "create table zv_ft_table (id integer primary key, NameEntry text unique on conflict ignore, "
+        "Description text, Lat_text text, Long_text text, Dates text, ZIMAGE blob)");
+    EXPECT_TRUE(s.save(favourite("Keep"))->isUpdated());
+    s.platform.takeLog();
+    auto second = s.save(favourite("Keep"));
+    EXPECT_FALSE(second->isUpdated());
+    EXPECT_EQ(second->rowid(), 0);
+    EXPECT_EQ(s.platform.takeLog(), "0.000 log Error while inserting data. 'the new row is not in the file'\n");
+    EXPECT_EQ(SqliteFile(s.file()).rows().size(), 1u);
+}
+
+TEST(FavouritesStore, TheListHoldsNamesAndDatesAndTheRestIsReadWhenAskedFor) {
+    Store s;
+    writeFavouritesFile(s.file());
+    EXPECT_TRUE(s.save(favourite("Keep", "07/04/2010 03:05PM", {1, 2, 3}))->isUpdated());
+    auto store = s.reader();
+    auto list = store->readDatabase();
+    ASSERT_EQ(list->size(), 1u);
+    const Database& record = *list->front();
+    EXPECT_EQ(record.NameEntry(), "Keep");
+    EXPECT_EQ(record.Date(), "07/04/2010 03:05PM");
+
+    // Changed in the file after the list was read: what is asked for now comes from the file.
+    ASSERT_TRUE(SqliteFile(s.file()).exec("update zv_ft_table set ZIMAGE = x'0405', Description = 'later'"));
+    EXPECT_EQ(record.Description(), "later");
+    EXPECT_EQ(record.Lat_text(), "12.3456");
+    auto picture = record.ZIMAGE();
+    EXPECT_EQ(*picture, (std::vector<std::uint8_t>{4, 5}));
+    EXPECT_NE(record.ZIMAGE().get(), picture.get());  // read at each ask, kept by no record
+
+    // A row gone from the file leaves an empty picture and a log line, never a failure.
+    ASSERT_TRUE(SqliteFile(s.file()).exec("delete from zv_ft_table"));
+    s.platform.takeLog();
+    EXPECT_TRUE(record.ZIMAGE()->empty());
+    EXPECT_EQ(s.platform.takeLog(), "0.000 log favourite 1: cannot read its picture (no such row)\n");
+}
+
+TEST(FavouritesStore, LongTextsAreCutAtTheirBoundsAndTheRowStillShows) {
+    Store s;
+    writeFavouritesFile(s.file());
+    const std::string longName = [] {
+        std::string t;
+        for (int i = 0; i < 3000; ++i) t += "\xC3\xA9";  // é, two bytes
+        return t;
+    }();
+    sqlite3_stmt* insert = nullptr;
+    SqliteFile file(s.file());
+    sqlite3_prepare_v2(file.get(),
+                       "insert into zv_ft_table(NameEntry,Description,Lat_text,Long_text,Dates,ZIMAGE) "
+                       "values(?1, ?2, ?3, '2.0', ?3, x'')",
+                       -1, &insert, nullptr);
+    std::string description(1 << 20, 'd'), date(1000, '7');
+    sqlite3_bind_text(insert, 1, longName.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 2, description.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 3, date.c_str(), -1, SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_finalize(insert);
+    ASSERT_TRUE(file.exec("insert into zv_ft_table(NameEntry, Dates) values('short', 'd')"));
+
+    auto list = s.reader()->readDatabase();
+    ASSERT_EQ(list->size(), 2u);
+    const Database& cut = *list->front();
+    EXPECT_EQ(cut.NameEntry(), longName.substr(0, DataBaseReader::kNameLimit));  // whole characters
+    EXPECT_EQ(cut.Date(), date.substr(0, DataBaseReader::kShortTextLimit));
+    EXPECT_EQ(cut.Description().size(), DataBaseReader::kDescriptionLimit);
+    EXPECT_EQ(cut.Lat_text().size(), DataBaseReader::kShortTextLimit);
+    EXPECT_EQ(list->back()->NameEntry(), "short");
+    std::string log = s.platform.takeLog();
+    EXPECT_NE(log.find("log favourite texts longer than their bounds were cut"), std::string::npos) << log;
+    EXPECT_NE(log.find("log favourite 1: a text longer than its bound was cut"), std::string::npos) << log;
+}
+
+TEST(FavouritesStore, APictureOverItsBoundIsNotRead) {
+    Store s;
+    writeFavouritesFile(s.file());
+    std::string sql = "insert into zv_ft_table(NameEntry, ZIMAGE) values('huge', zeroblob(" +
+                      std::to_string(DataBaseReader::kPictureLimit + 1) + "))";
+    ASSERT_TRUE(SqliteFile(s.file()).exec(sql));
+    auto list = s.reader()->readDatabase();
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_TRUE(list->front()->ZIMAGE()->empty());
+    EXPECT_NE(s.platform.takeLog().find("cannot read its picture (larger than 33554432 bytes)"), std::string::npos);
+}
+
+namespace {
+
+// A file of 50 favourites, one to a page, whose page holding the 25th is overwritten with garbage.
+void writeDamagedFile(const fs::path& path) {
+    std::vector<SeedRow> rows;
+    for (int i = 1; i <= 50; ++i)
+        rows.push_back({"Favourite " + std::to_string(i), "d", std::vector<std::uint8_t>(3000)});
+    writeFavouritesFile(path, rows);
+    std::vector<std::uint8_t> bytes = fileBytes(path);
+    const std::string mark = "Favourite 250.0000";
+    auto at = std::search(bytes.begin(), bytes.end(), mark.begin(), mark.end());
+    ASSERT_NE(at, bytes.end());
+    size_t page = static_cast<size_t>(at - bytes.begin()) / 4096;
+    ASSERT_GT(page, 1u);
+    std::fill_n(bytes.begin() + static_cast<long>(page * 4096), 4096, 0xFF);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+}
+
+}  // namespace
+
+TEST(FavouritesStore, ADamagedFileGivesTheRowsSQLiteCanStillReach) {
+    Store s;
+    writeDamagedFile(s.file());
+    auto store = s.reader();
+    auto list = store->readDatabase();
+    EXPECT_EQ(store->readOutcome(), DataBaseReader::ReadOutcome::Damaged);
+    std::vector<std::string> names;
+    for (const auto& record : *list) names.push_back(record->NameEntry());
+    // Only the damaged page's rows are missing: those before and after it are there, in order.
+    EXPECT_GE(names.size(), 45u);
+    EXPECT_LT(names.size(), 50u);
+    EXPECT_EQ(names.front(), "Favourite 1");
+    EXPECT_EQ(names.back(), "Favourite 50");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Favourite 25"), 0);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return std::stoi(a.substr(10)) < std::stoi(b.substr(10));
+    }));
+    EXPECT_NE(s.platform.takeLog().find("log the favourites file is damaged (database disk image is malformed)"),
+              std::string::npos);
+
+    // A file that is no database at all has nothing to reach, and says so.
+    Store t;
+    std::ofstream(t.file()) << "not a database, not even close";
+    auto other = t.reader();
+    EXPECT_TRUE(other->readDatabase()->empty());
+    EXPECT_EQ(other->readOutcome(), DataBaseReader::ReadOutcome::Unreadable);
+}
+
+TEST(FavouritesStore, ALockIsWaitedForBrieflyBeforeTheCallGivesUp) {
+    Store s;
+    writeFavouritesFile(s.file(), {{"one", "", {}}});
+    {
+        // Released well within the wait: the save goes through.
+        SqliteFile other(s.file());
+        ASSERT_TRUE(other.exec("begin exclusive"));
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            other.exec("commit");
+        });
+        auto store = s.save(favourite("after the wait"));
+        release.join();
+        EXPECT_TRUE(store->isUpdated());
+    }
+    // Held past it: the read says the file is busy rather than showing an empty album.
+    SqliteFile other(s.file());
+    ASSERT_TRUE(other.exec("begin exclusive"));
+    auto store = s.reader();
+    EXPECT_TRUE(store->readDatabase()->empty());
+    EXPECT_EQ(store->readOutcome(), DataBaseReader::ReadOutcome::Busy);
+    other.exec("commit");
+    EXPECT_EQ(s.namesRead(), (std::vector<std::string>{"one", "after the wait"}));
 }
