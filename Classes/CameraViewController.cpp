@@ -148,6 +148,12 @@ void CameraViewController::cameraView() {
     myMapView_->setAlpha(0);
 
     restartLocationUpdates();
+    // Until the first fix the site stands in for the visitor: 0, 0 is open sea, not a position.
+    if (!positionKnown_) {
+        location = siteCoordinate();
+        app().log().log("no position yet: the site's coordinates " + fourDecimals(location.latitude) + ", " +
+                        fourDecimals(location.longitude) + " stand in until the first fix");
+    }
     recentreMap();
 
     auto overlays = picker_->view();
@@ -301,6 +307,7 @@ void CameraViewController::imagePickerDidCancel(ImagePicker&) {
 void CameraViewController::locationManagerDidUpdateToLocation(LocationManager&, const LocationFix& newLocation,
                                                               const LocationFix*) {
     location = newLocation.coordinate;
+    positionKnown_ = true;
 }
 
 void CameraViewController::regionWillChange(MapView& map, bool) {
@@ -408,7 +415,13 @@ void CameraViewController::saveAction(Control&) {
         dataWRObject_->setDbInsert(dataObject_);
         dataWRObject_->writeDatabase();
     }
-    showAlert(dataWRObject_->isUpdated() ? "\nPlace added to your favourites!" : "\nError in adding to favourites!!");
+    if (!dataWRObject_->isUpdated()) {
+        // The form stays open behind the alert with its picture and texts, to try again or cancel.
+        showAlert("\nError in adding to favourites!!");
+        return;
+    }
+    if (hasCamera() && !positionKnown_) app().log().log("saved at the site's coordinates: no position had arrived");
+    showAlert("\nPlace added to your favourites!");
 
     saveViewDetail->removeFromSuperview();
     if (hasCamera()) {

@@ -96,7 +96,8 @@ public:
     const std::shared_ptr<zv::Image>& storeImage() const { return storeImage_; }
     void setStoreImage(std::shared_ptr<zv::Image> image) { storeImage_ = std::move(image); }
 
-    // The position the map centres on and a saved favourite records; (0, 0) at first.
+    // The position the map centres on and a saved favourite records: (0, 0) at first, the site's
+    // coordinates in the camera configuration until the first fix.
     zv::Coordinate location;
     zv::CoordinateRegion region;
     zv::CoordinateSpan span;
@@ -130,4 +131,6 @@ private:
     std::shared_ptr<Database> dataObject_;
     std::shared_ptr<DataBaseReader> dataWRObject_;
     std::shared_ptr<zv::Image> storeImage_;
+    // A fix has arrived since the screen was made; until then `location` is the site's.
+    bool positionKnown_ = false;
 };

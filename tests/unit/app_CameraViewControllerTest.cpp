@@ -75,6 +75,7 @@ TEST(CameraViewController, ARebuildStopsTheOldLocationManagerAndTheOldMapSpeaksN
 
 TEST(CameraViewController, TheFormShowsZeroAsSouthAndWestWithItsTrailingSpace) {
     CaptureScreen s(true);
+    s.platform.app->location().inject({0, 0});  // a real fix at 0, 0, not the site standing in
     s.deliverPicture();
     ASSERT_TRUE(s.screen->saveViewDetail && s.screen->saveViewDetail->superview());
     EXPECT_EQ(s.screen->latlabel->text(), "0º 0' 0.00s S ");
@@ -130,4 +131,20 @@ TEST(CameraViewController, WithoutACameraEachSiteMapStartsAtTheSiteAndAPictureTa
     EXPECT_EQ(s.screen->location, site);
     EXPECT_EQ(before->superview(), nullptr);
     EXPECT_EQ(s.screen->view()->subviews().size(), 1u);
+}
+
+TEST(CameraViewController, WithACameraTheSiteStandsInUntilTheFirstFixAndNotAfter) {
+    CaptureScreen s(true);
+    Coordinate site{static_cast<double>(56.79812f), static_cast<double>(-2.344650f)};
+    EXPECT_EQ(s.screen->location, site);
+    EXPECT_EQ(s.screen->region.center, site);
+
+    // A rebuild before any fix keeps the site; after one, the fix is kept across rebuilds.
+    s.screen->camButtonAction(s.sender);
+    EXPECT_EQ(s.screen->location, site);
+    s.platform.app->location().inject({48.1, 6.5});
+    s.deliverPicture();
+    s.screen->cancelAction(s.sender);
+    EXPECT_EQ(s.screen->location, (Coordinate{48.1, 6.5}));
+    EXPECT_EQ(s.screen->region.center, (Coordinate{48.1, 6.5}));
 }
