@@ -1,5 +1,7 @@
 #include "platform/core/Bundle.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <system_error>
 
 namespace zv {
@@ -29,6 +31,49 @@ std::filesystem::path DocumentsFolder::path() const {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     return folder_;
+}
+
+namespace {
+
+std::filesystem::path canonicalFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+    if (ec) absolute = folder;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, ec);
+    if (ec) canonical = absolute.lexically_normal();
+    // "/a/b/" and "/a/b" are one folder.
+    std::string text = canonical.string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+std::uint64_t fnv1a64(const std::string& text) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+}  // namespace
+
+std::filesystem::path DocumentsFolder::defaultFor(const std::filesystem::path& base,
+                                                  const std::filesystem::path& bundle,
+                                                  const std::filesystem::path& builtInBundle) {
+    std::filesystem::path folder = canonicalFolder(bundle);
+    if (!builtInBundle.empty() && folder == canonicalFolder(builtInBundle)) return base;
+    std::string name;
+    for (char c : folder.filename().string()) {
+        if (name.size() == 40) break;
+        bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                    c == '_' || c == '-';
+        name += kept ? c : '_';
+    }
+    if (name.empty() || name == "." || name == "..") name = "site";
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a64(folder.string())));
+    return base / "sites" / (name + "-" + hash);
 }
 
 }  // namespace zv

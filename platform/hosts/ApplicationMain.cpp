@@ -9,6 +9,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Options.h"
+#include "platform/core/Bundle.h"
 #include "platform/core/Printable.h"
 #include "platform/core/TextFile.h"
 #include "platform/hosts/HeadlessHost.h"
@@ -120,7 +121,10 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
         return std::cout ? 0 : kOutputFailed;
     }
     if (options.bundle.empty()) options.bundle = identity.bundle;
-    if (options.documents.empty()) options.documents = defaultDocuments(identity.programName);
+    // Each site keeps its own favourites; --documents names a folder outright.
+    if (options.documents.empty())
+        options.documents =
+            DocumentsFolder::defaultFor(defaultDocuments(identity.programName), options.bundle, identity.bundle);
     std::error_code ec;
     if (!std::filesystem::is_directory(options.bundle, ec))
         return usageError(identity, "no bundle folder at '" + options.bundle.string() + "'");

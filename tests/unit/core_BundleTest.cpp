@@ -2,6 +2,7 @@
 
 #include "TestPlatform.h"
 #include "platform/graphics/PictureBundle.h"
+#include "platform/core/Bundle.h"
 #include "platform/graphics/Image.h"
 
 using namespace zv;
@@ -52,4 +53,33 @@ TEST(Bundle, ResourcesByNameAndType) {
     EXPECT_FALSE(bundle.pathForResource("description", "txt"));
     EXPECT_FALSE(bundle.pathForResource("../Description", "txt"));
     EXPECT_FALSE(bundle.pathForResource("COORD", "txt"));
+}
+
+TEST(DocumentsFolder, EachBundleHasItsOwnDefaultFolderAndFindsItAgain) {
+    zvtest::TempFolder root;
+    const std::filesystem::path base = root.path / "data" / "zarvello";
+    const std::filesystem::path builtIn = root.path / "Resources", castle = root.path / "castle",
+                                abbey = root.path / "Abbey of St. Ninian's";
+    for (const auto& folder : {builtIn, castle, abbey}) std::filesystem::create_directories(folder);
+    std::filesystem::create_directory_symlink(castle, root.path / "link");
+
+    // The built-in bundle keeps the folder it always had.
+    EXPECT_EQ(zv::DocumentsFolder::defaultFor(base, builtIn, builtIn), base);
+    const auto castleFolder = zv::DocumentsFolder::defaultFor(base, castle, builtIn);
+    const auto abbeyFolder = zv::DocumentsFolder::defaultFor(base, abbey, builtIn);
+    EXPECT_EQ(castleFolder.parent_path(), base / "sites");
+    EXPECT_EQ(castleFolder.filename().string().substr(0, 7), "castle-");
+    EXPECT_EQ(castleFolder.filename().string().size(), 7u + 16u);
+    EXPECT_EQ(abbeyFolder.filename().string().substr(0, 22), "Abbey_of_St._Ninian_s-");
+    EXPECT_NE(castleFolder, abbeyFolder);
+    EXPECT_NE(castleFolder, base);
+
+    // The same bundle by another name for the same place is the same folder.
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(root.path);
+    EXPECT_EQ(zv::DocumentsFolder::defaultFor(base, "castle", builtIn), castleFolder);
+    EXPECT_EQ(zv::DocumentsFolder::defaultFor(base, "./castle/", builtIn), castleFolder);
+    EXPECT_EQ(zv::DocumentsFolder::defaultFor(base, "link", builtIn), castleFolder);
+    EXPECT_EQ(zv::DocumentsFolder::defaultFor(base, "Resources/", builtIn), base);
+    std::filesystem::current_path(cwd);
 }
