@@ -1,7 +1,9 @@
-// The favourites album with 1,000 favourites of 100 KB pictures:
-// - opening it (the store's read of every row, the view and its first frame), beside the sqlite3
-//   command-line tool reading the same rows in the same run (the target: at most 1.5 times that);
-// - its peak memory in a process of its own (the target: 1.3 times the pictures' bytes plus 40 MB);
+// The favourites album with 10,000 favourites of 100 KB pictures (a 1 GB file):
+// - opening it (the store's read of the list, the view and its first frame) and the sqlite3
+//   command-line tool listing the same names and dates, taking turns in one loop (the target: the
+//   album at most 1.5 times the tool);
+// - its peak memory beside an empty album's, each in a process of its own (the target: at most 80 MB
+//   above the empty album);
 // - one scrolling frame of the list at scale 2, beside a bare cairo paint of what that frame shows:
 //   the same pictures, fills and text at their own sizes, in the same pixel formats (at most 1.5x).
 #include <benchmark/benchmark.h>
@@ -14,8 +16,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -32,55 +36,59 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFavourites = 1000;
+constexpr int kFavourites = 10000;
 constexpr size_t kPictureBytes = 100 * 1024;
 
-// A documents folder holding the favourites file, made once per run (or kept from an earlier one).
-const fs::path& documentsWithFavourites() {
-    static const fs::path folder = [] {
-        fs::path dir = fs::temp_directory_path() / "zv-bench-album";
-        fs::path file = dir / "favourites.sqlite";
-        std::error_code ec;
-        if (fs::exists(file, ec) && fs::file_size(file, ec) > kFavourites * kPictureBytes) return dir;
-        fs::create_directories(dir, ec);
-        fs::remove(file, ec);
-        sqlite3* db = nullptr;
-        sqlite3_open(file.c_str(), &db);
-        sqlite3_exec(db,
-                     "create table zv_ft_table (id integer primary key, NameEntry text, Description text, "
-                     "Lat_text text, Long_text text, Dates text, ZIMAGE blob); begin",
-                     nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db,
-                           "insert into zv_ft_table(NameEntry,Description,Lat_text,Long_text,Dates,ZIMAGE) "
-                           "values(?,?,'12.3456','-45.6789','07/04/2010 03:05PM',?)",
-                           -1, &insert, nullptr);
-        // JPEG data does not compress: random bytes behind a JPEG signature stand in for it.
-        std::mt19937 random(7);
-        std::vector<std::uint8_t> picture(kPictureBytes);
-        for (int i = 1; i <= kFavourites; ++i) {
-            for (auto& b : picture) b = static_cast<std::uint8_t>(random());
-            picture[0] = 0xFF, picture[1] = 0xD8, picture[2] = 0xFF;
-            std::string name = "Favourite " + std::to_string(i);
-            sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, "A view of the castle from the harbour wall.", -1, SQLITE_STATIC);
-            sqlite3_bind_blob(insert, 3, picture.data(), static_cast<int>(picture.size()), SQLITE_STATIC);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+// A documents folder holding a favourites file of `count` rows, made once (or kept from an earlier run).
+fs::path documentsWith(int count) {
+    fs::path dir = fs::temp_directory_path() / ("zv-bench-album-" + std::to_string(count));
+    fs::path file = dir / "favourites.sqlite";
+    std::error_code ec;
+    if (fs::exists(file, ec) && fs::file_size(file, ec) >= count * kPictureBytes && fs::exists(dir / "complete"))
         return dir;
-    }();
+    fs::create_directories(dir, ec);
+    fs::remove(file, ec);
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db,
+                 "create table zv_ft_table (id integer primary key, NameEntry text, Description text, "
+                 "Lat_text text, Long_text text, Dates text, ZIMAGE blob); begin",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "insert into zv_ft_table(NameEntry,Description,Lat_text,Long_text,Dates,ZIMAGE) "
+                       "values(?,?,'12.3456','-45.6789','07/04/2010 03:05PM',?)",
+                       -1, &insert, nullptr);
+    // JPEG data does not compress: random bytes behind a JPEG signature stand in for it.
+    std::mt19937 random(7);
+    std::vector<std::uint8_t> picture(kPictureBytes);
+    for (int i = 1; i <= count; ++i) {
+        for (auto& b : picture) b = static_cast<std::uint8_t>(random());
+        picture[0] = 0xFF, picture[1] = 0xD8, picture[2] = 0xFF;
+        std::string name = "Favourite " + std::to_string(i);
+        sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, "A view of the castle from the harbour wall.", -1, SQLITE_STATIC);
+        sqlite3_bind_blob(insert, 3, picture.data(), static_cast<int>(picture.size()), SQLITE_STATIC);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::ofstream(dir / "complete") << "";
+    return dir;
+}
+
+const fs::path& documentsWithFavourites() {
+    static const fs::path folder = documentsWith(kFavourites);
     return folder;
 }
 
-std::unique_ptr<Application> makeApp(std::ostream& log, double scale) {
+std::unique_ptr<Application> makeApp(std::ostream& log, double scale, const fs::path& documents) {
     PlatformServices services;
     services.logStream = &log;
     services.bundle = ZV_DEFAULT_BUNDLE;
-    services.documents = documentsWithFavourites();
+    services.documents = documents;
     services.scale = scale;
     auto app = std::make_unique<Application>(std::move(services));
     app->window().makeKeyAndVisible();
@@ -95,76 +103,95 @@ std::shared_ptr<AlbumViewController> openAlbum(Application& app) {
     return album;
 }
 
-void BM_OpenAlbum(benchmark::State& state) {
-    std::ostringstream log;
-    auto app = makeApp(log, 2);
-    openAlbum(*app)->view()->removeFromSuperview();  // the bundle's pictures are decoded once per run
-    for (auto _ : state) {
-        auto album = openAlbum(*app);
-        benchmark::DoNotOptimize(album->dataArrayObject()->size());
-        state.PauseTiming();
-        album->view()->removeFromSuperview();
-        album.reset();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = kFavourites;
+// Runs the sqlite3 tool on `file` with `sql`, its output thrown away; false when it failed.
+bool runSqliteTool(const std::string& file, const std::string& sql) {
+    std::string command = "exec sqlite3 -batch '" + file + "' '" + sql + "' > /dev/null";
+    pid_t pid = 0;
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The same rows read by the sqlite3 command-line tool, its output thrown away.
-void BM_SqliteToolReadsTheSameRows(benchmark::State& state) {
-    std::string file = (documentsWithFavourites() / "favourites.sqlite").string();
-    std::string command = "exec sqlite3 -batch '" + file + "' 'select * from zv_ft_table' > /dev/null";
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The album opening (timed) and the sqlite3 tool listing the same names and dates, taking turns;
+// wall-clock time, as the tool works in a process of its own.
+void BM_OpenAlbumBesideSqliteTool(benchmark::State& state) {
+    std::ostringstream log;
+    auto app = makeApp(log, 2, documentsWithFavourites());
+    openAlbum(*app)->view()->removeFromSuperview();  // the bundle's pictures are decoded once per run
+    const std::string file = (documentsWithFavourites() / "favourites.sqlite").string();
+    double albumMs = 0, toolMs = 0;
     for (auto _ : state) {
-        pid_t pid = 0;
-        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-        if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-            state.SkipWithError("cannot start sqlite3");
-            return;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        auto start = std::chrono::steady_clock::now();
+        auto album = openAlbum(*app);
+        benchmark::DoNotOptimize(album->dataArrayObject()->size());
+        double album_ = millisecondsSince(start);
+        album->view()->removeFromSuperview();
+        album.reset();
+
+        start = std::chrono::steady_clock::now();
+        if (!runSqliteTool(file, "select NameEntry, Dates from zv_ft_table")) {
             state.SkipWithError("sqlite3 failed (is the sqlite3 package installed?)");
             return;
         }
+        double tool = millisecondsSince(start);
+        state.SetIterationTime(album_ / 1000);
+        albumMs += album_;
+        toolMs += tool;
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["album_ms"] = albumMs / n;
+    state.counters["sqlite3_ms"] = toolMs / n;
+    state.counters["ratio"] = albumMs / toolMs;
     state.counters["rows"] = kFavourites;
 }
 
-// Peak resident memory of a process that opens the album and draws it, from a fork made before
-// anything else is loaded in it; the child's peak includes what it shares with this process, so
-// the figure errs on the high side.
+// Peak resident memory of a process that opens the album on these documents and draws it, forked
+// before anything else is loaded in this one; what it shares with this process counts in both
+// figures alike.
+double albumPeakMB(const fs::path& documents, int rows) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::ostringstream log;
+        auto app = makeApp(log, 2, documents);
+        auto album = openAlbum(*app);
+        _exit(album->dataArrayObject()->size() == static_cast<size_t>(rows) ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+}
+
 void BM_OpenAlbumPeakMemory(benchmark::State& state) {
-    documentsWithFavourites();
-    double peakMB = 0;
+    const fs::path empty = documentsWith(0), full = documentsWithFavourites();
+    double emptyMB = 0, fullMB = 0;
     for (auto _ : state) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            std::ostringstream log;
-            auto app = makeApp(log, 2);
-            auto album = openAlbum(*app);
-            _exit(album->dataArrayObject()->size() == kFavourites ? 0 : 1);
-        }
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        emptyMB = albumPeakMB(empty, 0);
+        fullMB = albumPeakMB(full, kFavourites);
+        if (emptyMB < 0 || fullMB < 0) {
             state.SkipWithError("the album did not open");
             return;
         }
-        peakMB = usage.ru_maxrss / 1024.0;  // kilobytes on Linux
     }
-    double picturesMB = kFavourites * kPictureBytes / (1024.0 * 1024.0);
-    state.counters["peak_MB"] = peakMB;
-    state.counters["pictures_MB"] = picturesMB;
-    state.counters["limit_MB"] = 1.3 * picturesMB + 40;
+    state.counters["empty_album_MB"] = emptyMB;
+    state.counters["peak_MB"] = fullMB;
+    state.counters["above_empty_MB"] = fullMB - emptyMB;
+    state.counters["limit_above_empty_MB"] = 80;
+    state.counters["pictures_MB"] = kFavourites * kPictureBytes / (1024.0 * 1024.0);
 }
 
 // One frame of the list while it scrolls: a few points further each frame, rows coming into sight
 // built as the album builds them.
 void BM_AlbumScrollFrame(benchmark::State& state) {
     std::ostringstream log;
-    auto app = makeApp(log, 2);
+    auto app = makeApp(log, 2, documentsWithFavourites());
     auto album = openAlbum(*app);
     TableView& table = *album->favTable();
     double step = 7, y = 0;
@@ -251,8 +278,6 @@ void BM_AlbumScrollFrameBaseline(benchmark::State& state) {
 
 // First, while this process is still small.
 BENCHMARK(BM_OpenAlbumPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
-// Wall-clock time: the tool's work is done in a process of its own.
-BENCHMARK(BM_OpenAlbum)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SqliteToolReadsTheSameRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenAlbumBesideSqliteTool)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_AlbumScrollFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AlbumScrollFrameBaseline)->Unit(benchmark::kMicrosecond);
