@@ -74,6 +74,22 @@ void writeFavouritesFile(const std::filesystem::path& path, const std::vector<Se
     }
 }
 
+void writeDamagedFavouritesFile(const std::filesystem::path& path) {
+    std::vector<SeedRow> rows;
+    for (int i = 1; i <= 50; ++i)
+        rows.push_back({"Favourite " + std::to_string(i), "d", std::vector<std::uint8_t>(3000)});
+    writeFavouritesFile(path, rows);
+    std::vector<std::uint8_t> bytes = fileBytes(path);
+    // The row's texts lie together in its page: the name, then the description (empty) and the coordinates.
+    const std::string mark = "Favourite 250.0000";
+    auto at = std::search(bytes.begin(), bytes.end(), mark.begin(), mark.end());
+    if (at == bytes.end()) return;
+    auto page = (at - bytes.begin()) / 4096 * 4096;
+    std::fill_n(bytes.begin() + page, 4096, 0xFF);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -47,6 +47,10 @@ struct SeedRow {
 };
 void writeFavouritesFile(const std::filesystem::path& path, const std::vector<SeedRow>& rows = {});
 
+// A file of 50 favourites "Favourite 1".., one to a page, whose page holding "Favourite 25" is then
+// overwritten with garbage, as a damaged disk leaves it.
+void writeDamagedFavouritesFile(const std::filesystem::path& path);
+
 std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path);
 // The names in a folder, sorted.
 std::vector<std::string> folderListing(const std::filesystem::path& folder);

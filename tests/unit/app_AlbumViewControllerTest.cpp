@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
+#include "FavouritesFixture.h"
 #include "TestPlatform.h"
+#include "platform/ui/AlertView.h"
 
 using namespace zv;
 
@@ -100,4 +105,27 @@ TEST(FavouritesAlbum, TheLargePictureTakesTouchesOnlyOnceFadedIn) {
     a.platform.tap({40, 20});  // shrunk: the cancel button again
     a.platform.wait(1.1);
     EXPECT_EQ(album->view()->subviews().size(), 3u);
+}
+
+TEST(FavouritesAlbum, ADamagedOrUnreadableFileIsNeverASilentEmptyAlbum) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* message;
+        bool rows;
+    } cases[] = {
+        {"a damaged page", zvtest::writeDamagedFavouritesFile,
+         "\nThe favourites file is damaged: some favourites could not be read.", true},
+        {"not SQLite", [](const std::filesystem::path& p) { std::ofstream(p) << "no favourites here"; },
+         "\nThe favourites file could not be read.", false},
+    };
+    for (const auto& c : cases) {
+        Album a;
+        c.make(a.file());
+        auto album = a.open();
+        EXPECT_EQ(album->favTable()->numberOfRows() > 40, c.rows) << c.what;
+        std::string log = a.platform.takeLog();
+        EXPECT_NE(log.find(std::string("alert \"Alert\" ") + EventLog::quoted(c.message)), std::string::npos)
+            << c.what << log;
+    }
 }

@@ -548,30 +548,9 @@ TEST(FavouritesStore, APictureOverItsBoundIsNotRead) {
     EXPECT_NE(s.platform.takeLog().find("cannot read its picture (larger than 33554432 bytes)"), std::string::npos);
 }
 
-namespace {
-
-// A file of 50 favourites, one to a page, whose page holding the 25th is overwritten with garbage.
-void writeDamagedFile(const fs::path& path) {
-    std::vector<SeedRow> rows;
-    for (int i = 1; i <= 50; ++i)
-        rows.push_back({"Favourite " + std::to_string(i), "d", std::vector<std::uint8_t>(3000)});
-    writeFavouritesFile(path, rows);
-    std::vector<std::uint8_t> bytes = fileBytes(path);
-    const std::string mark = "Favourite 250.0000";
-    auto at = std::search(bytes.begin(), bytes.end(), mark.begin(), mark.end());
-    ASSERT_NE(at, bytes.end());
-    size_t page = static_cast<size_t>(at - bytes.begin()) / 4096;
-    ASSERT_GT(page, 1u);
-    std::fill_n(bytes.begin() + static_cast<long>(page * 4096), 4096, 0xFF);
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
-}
-
-}  // namespace
-
 TEST(FavouritesStore, ADamagedFileGivesTheRowsSQLiteCanStillReach) {
     Store s;
-    writeDamagedFile(s.file());
+    writeDamagedFavouritesFile(s.file());
     auto store = s.reader();
     auto list = store->readDatabase();
     EXPECT_EQ(store->readOutcome(), DataBaseReader::ReadOutcome::Damaged);
