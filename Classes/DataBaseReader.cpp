@@ -44,47 +44,56 @@ public:
 
     Database::Details details(std::int64_t key) const override {
         Database::Details details;
-        std::string error;
-        Connection db = open(path_, kReadFlags, &error);
-        Statement select = db ? prepare(db.get(), kDetails) : nullptr;
-        if (!select) return failed(key, "details", db ? sqlite3_errmsg(db.get()) : error), details;
-        sqlite3_bind_int64(select.get(), 1, key);
-        int rc = sqlite3_step(select.get());
-        if (rc != SQLITE_ROW)
-            return failed(key, "details", rc == SQLITE_DONE ? "no such row" : sqlite3_errmsg(db.get())), details;
+        Row row = lookUp(key, kDetails, "details");
+        if (!row.statement) return details;
         bool cut = false;
-        details.description = columnText(select.get(), 0, DataBaseReader::kDescriptionLimit, cut);
-        details.latitude = columnText(select.get(), 1, DataBaseReader::kShortTextLimit, cut);
-        details.longitude = columnText(select.get(), 2, DataBaseReader::kShortTextLimit, cut);
+        sqlite3_stmt* s = row.statement.get();
+        details.description = columnText(s, 0, DataBaseReader::kDescriptionLimit, cut);
+        details.latitude = columnText(s, 1, DataBaseReader::kShortTextLimit, cut);
+        details.longitude = columnText(s, 2, DataBaseReader::kShortTextLimit, cut);
         if (cut) app_.log().log("favourite " + std::to_string(key) + ": a text longer than its bound was cut");
         return details;
     }
 
     Database::ImageData picture(std::int64_t key) const override {
-        std::string error;
-        Connection db = open(path_, kReadFlags, &error);
-        Statement select = db ? prepare(db.get(), kPicture) : nullptr;
-        if (!select) return failed(key, "picture", db ? sqlite3_errmsg(db.get()) : error), nullptr;
-        // Set after preparing: the limit also bounds the schema text that preparing reads.
-        sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, DataBaseReader::kPictureLimit);
-        sqlite3_bind_int64(select.get(), 1, key);
-        int rc = sqlite3_step(select.get());
-        if (rc != SQLITE_ROW) {
-            std::string why = rc == SQLITE_DONE ? "no such row"
-                              : sqlite3_errcode(db.get()) == SQLITE_TOOBIG
-                                  ? "larger than " + std::to_string(DataBaseReader::kPictureLimit) + " bytes"
-                                  : sqlite3_errmsg(db.get());
-            return failed(key, "picture", why), nullptr;
-        }
-        auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(select.get(), 0));
-        int count = sqlite3_column_bytes(select.get(), 0);
+        Row row = lookUp(key, kPicture, "picture", DataBaseReader::kPictureLimit);
+        if (!row.statement) return nullptr;
+        auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(row.statement.get(), 0));
+        int count = sqlite3_column_bytes(row.statement.get(), 0);
         if (!bytes || count <= 0) return nullptr;
         return std::make_shared<const std::vector<std::uint8_t>>(bytes, bytes + count);
     }
 
 private:
-    void failed(std::int64_t key, const char* what, const std::string& why) const {
+    // A statement standing on the row with this key; no statement, and one log line, when there is
+    // none to be read.
+    struct Row {
+        Connection db;
+        Statement statement;
+    };
+    Row lookUp(std::int64_t key, const char* sql, const char* what, int lengthLimit = 0) const {
+        Row row;
+        std::string why;
+        row.db = open(path_, kReadFlags, &why);
+        Statement select = row.db ? prepare(row.db.get(), sql) : nullptr;
+        if (select) {
+            // Set after preparing: the limit also bounds the schema text that preparing reads.
+            if (lengthLimit > 0) sqlite3_limit(row.db.get(), SQLITE_LIMIT_LENGTH, lengthLimit);
+            sqlite3_bind_int64(select.get(), 1, key);
+            int rc = sqlite3_step(select.get());
+            if (rc == SQLITE_ROW) {
+                row.statement = std::move(select);
+                return row;
+            }
+            why = rc == SQLITE_DONE ? "no such row"
+                  : sqlite3_errcode(row.db.get()) == SQLITE_TOOBIG
+                      ? "larger than " + std::to_string(lengthLimit) + " bytes"
+                      : sqlite3_errmsg(row.db.get());
+        } else if (row.db) {
+            why = sqlite3_errmsg(row.db.get());
+        }
         app_.log().log("favourite " + std::to_string(key) + ": cannot read its " + what + " (" + why + ")");
+        return row;
     }
 
     zv::Application& app_;
@@ -97,10 +106,9 @@ bool isFavouritesFile(const std::filesystem::path& path) {
     return db && prepare(db.get(), kList) && prepare(db.get(), kInsert);
 }
 
-bool removeWithSideFiles(const std::filesystem::path& path) {
+void removeWithSideFiles(const std::filesystem::path& path) {
     std::error_code ec;
     for (const char* side : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(path.string() + side, ec);
-    return true;
 }
 
 // The store's table in a new file, with the rows of the template copy at `rows` when it has any.
