@@ -9,6 +9,7 @@ packages=(
   g++ cmake ninja-build pkg-config python3
   libsdl2-dev libcairo2-dev libpango1.0-dev libturbojpeg0-dev libpng-dev libspng-dev libsqlite3-dev libgps-dev libv4l-dev liblitehtml-dev
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 libjpeg-turbo-progs
+  libjpeg62-turbo-dev libexif-dev
   fonts-dejavu-core fontconfig xdg-utils python3-pil xvfb
   gpsd gpsd-clients
   python3-cairo python3-numpy desktop-file-utils appstream

@@ -142,6 +142,8 @@ void CameraViewController::cameraView() {
     picker_->setDelegate(self());
     picker_->setSourceType(ImageSource::Camera);
     presentModalViewController(picker_, false);
+    // The photo library's first row would lie under the button bar.
+    picker_->setOverlayTop(45);
 
     setMyMapView(makeMap());
     myMapView_->setShowsUserLocation(true);
@@ -286,7 +288,9 @@ void CameraViewController::imagePickerDidFinishPickingImage(ImagePicker&, std::s
     playSound2();
     if (!hasCamera() && myMapView_) location = myMapView_->centerCoordinate();
     saveView();
-    preview->setImage(storeImage_);
+    // Shown 160 x 220 points: a copy of that size, so that no frame resamples the whole picture.
+    auto shown = storeImage_ ? storeImage_->resizedCopy(preview->bounds().size(), app().scale()) : nullptr;
+    preview->setImage(shown ? shown : storeImage_);
     view()->addSubview(saveViewDetail);
 }
 

@@ -207,4 +207,21 @@ CairoPattern Image::createPattern(Point origin) const {
 
 std::vector<std::uint8_t> Image::encodeJpeg(double quality) const { return zv::encodeJpeg(surface(), quality); }
 
+std::shared_ptr<Image> Image::resizedCopy(Size points, double pixelsPerPoint) const {
+    cairo_surface_t* s = surface();
+    int w = int(std::lround(points.width * pixelsPerPoint)), h = int(std::lround(points.height * pixelsPerPoint));
+    if (!s || w <= 0 || h <= 0) return nullptr;
+    CairoSurface out = CairoSurface::image(cairo_image_surface_get_format(s), w, h);
+    if (!out) return nullptr;
+    CairoContext cr = makeContext(out);
+    cairo_scale(cr.get(), double(w) / pixelWidth_, double(h) / pixelHeight_);
+    cairo_set_source_surface(cr.get(), s, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr.get());
+    cairo_surface_flush(out.get());
+    return std::make_shared<Image>(std::move(out), pixelsPerPoint);
+}
+
 }  // namespace zv

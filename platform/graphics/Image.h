@@ -71,6 +71,11 @@ public:
 
     std::vector<std::uint8_t> encodeJpeg(double quality) const;
 
+    // A copy stretched to `points` at `pixelsPerPoint`, for a picture shown much smaller than it is:
+    // drawn pixel for pixel, it costs a frame a copy instead of a resampling of the whole picture.
+    // nullptr when unreadable.
+    std::shared_ptr<Image> resizedCopy(Size points, double pixelsPerPoint) const;
+
     // The bundle name it was found by, for dumps; empty for decoded data.
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }

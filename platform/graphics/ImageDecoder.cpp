@@ -7,9 +7,11 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace zv {
 namespace {
@@ -49,12 +51,17 @@ std::optional<ImageHeader> pngHeader(std::span<const std::uint8_t> bytes) {
 // libpng reports errors by long jump. The functions that call it keep no locals that need destroying.
 struct PngInput {
     std::span<const std::uint8_t> bytes;
+    std::FILE* file = nullptr;  // read from instead of `bytes` when set
     size_t offset = 0;
     bool transparent = false;  // set by the premultiplying pass
 };
 
 void readBytes(png_structp png, png_bytep out, size_t length) {
     auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
+    if (in->file) {
+        if (std::fread(out, 1, length, in->file) != length) png_error(png, "truncated");
+        return;
+    }
     if (in->bytes.size() - in->offset < length) png_error(png, "truncated");
     std::memcpy(out, in->bytes.data() + in->offset, length);
     in->offset += length;
@@ -129,6 +136,98 @@ struct FreeRelease {
 
 const cairo_user_data_key_t kPixelsKey{};
 
+// A surface over pixels of ours, which it frees; empty (the pixels freed) when cairo cannot make one.
+CairoSurface adoptPixels(std::unique_ptr<unsigned char, FreeRelease> pixels, cairo_format_t format, int width,
+                         int height, int stride) {
+    auto surface =
+        CairoSurface::adopt(cairo_image_surface_create_for_data(pixels.get(), format, width, height, stride));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface.get(), &kPixelsKey, pixels.get(), std::free) != CAIRO_STATUS_SUCCESS)
+        return {};
+    pixels.release();  // the surface frees it
+    return surface;
+}
+
+// Sums of `factor` rows of B, G, R, A bytes, each `factor` pixels wide, written out as their means.
+struct RowReducer {
+    int width, factor, outWidth;
+    std::vector<std::uint32_t> sums;
+    int rowsIn = 0;
+
+    RowReducer(int width, int factor)
+        : width(width), factor(factor), outWidth((width + factor - 1) / factor), sums(size_t(outWidth) * 4) {}
+    void add(const std::uint8_t* row) {
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 4; ++c) sums[size_t(x / factor) * 4 + c] += row[size_t(x) * 4 + c];
+        ++rowsIn;
+    }
+    void writeOut(std::uint8_t* out) {
+        for (int ox = 0; ox < outWidth; ++ox) {
+            std::uint32_t count = std::uint32_t(std::min(factor, width - ox * factor) * rowsIn);
+            for (int c = 0; c < 4; ++c) out[size_t(ox) * 4 + c] = std::uint8_t((sums[size_t(ox) * 4 + c] + count / 2) / count);
+        }
+        std::fill(sums.begin(), sums.end(), 0);
+        rowsIn = 0;
+    }
+};
+
+// One row at a time, each added to the reducer, `factor` rows making one row of `out`.
+bool readPngRowsReduced(png_structp png, int height, std::uint8_t* row, RowReducer& reducer, unsigned char* out,
+                        int stride) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    int outRow = 0;
+    for (int y = 0; y < height; ++y) {
+        png_read_row(png, row, nullptr);
+        reducer.add(row);
+        if (reducer.rowsIn == reducer.factor || y == height - 1) reducer.writeOut(out + size_t(outRow++) * stride);
+    }
+    return true;
+}
+
+Orientation pngOrientation(png_structp png, png_infop info) {
+#ifdef PNG_eXIf_SUPPORTED
+    png_bytep exif = nullptr;
+    png_uint_32 length = 0;
+    if (png_get_eXIf_1(png, info, &length, &exif) && exif && length > 0) {
+        // libexif reads the block as a JPEG's APP1 carries it.
+        std::vector<std::uint8_t> block = {'E', 'x', 'i', 'f', 0, 0};
+        block.insert(block.end(), exif, exif + length);
+        return exifOrientation(block);
+    }
+#endif
+    return kUpright;
+}
+
+// The whole PNG into a surface of its own size.
+CairoSurface readWholePng(PngReader& reader, PngInput& input, const ImageHeader& header, int passes) {
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, header.width);
+    // Our own buffer, so that the surface can take the format the pixels turn out to need.
+    std::unique_ptr<unsigned char, FreeRelease> pixels(
+        static_cast<unsigned char*>(std::malloc(size_t(stride) * header.height)));
+    if (!pixels || !readPngRows(reader.png, pixels.get(), stride, header.height, passes)) return {};
+    cairo_format_t format = input.transparent ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+    return adoptPixels(std::move(pixels), format, header.width, header.height, stride);
+}
+
+// A surface reduced by `factor` (a whole picture read first when it is interlaced), or the same one.
+CairoSurface reduceWhole(CairoSurface whole, int factor) {
+    if (!whole || factor <= 1) return whole;
+    cairo_surface_t* s = whole.get();
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    RowReducer reducer(w, factor);
+    int outHeight = (h + factor - 1) / factor;
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, reducer.outWidth);
+    std::unique_ptr<unsigned char, FreeRelease> pixels(static_cast<unsigned char*>(std::malloc(size_t(stride) * outHeight)));
+    if (!pixels) return {};
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    int outRow = 0;
+    for (int y = 0; y < h; ++y) {
+        reducer.add(data + size_t(y) * cairo_image_surface_get_stride(s));
+        if (reducer.rowsIn == factor || y == h - 1) reducer.writeOut(pixels.get() + size_t(outRow++) * stride);
+    }
+    return adoptPixels(std::move(pixels), cairo_image_surface_get_format(s), reducer.outWidth, outHeight, stride);
+}
+
 }  // namespace
 
 std::optional<ImageHeader> readImageHeader(std::span<const std::uint8_t> bytes) {
@@ -151,19 +250,37 @@ CairoSurface decodePng(std::span<const std::uint8_t> bytes) {
     png_uint_32 width = 0, height = 0;
     if (!startPng(reader.png, reader.info, passes, width, height)) return {};
     if (int(width) != header->width || int(height) != header->height) return {};
-    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, header->width);
-    // Our own buffer, so that the surface can take the format the pixels turn out to need.
-    std::unique_ptr<unsigned char, FreeRelease> pixels(
-        static_cast<unsigned char*>(std::malloc(size_t(stride) * header->height)));
-    if (!pixels || !readPngRows(reader.png, pixels.get(), stride, header->height, passes)) return {};
+    return readWholePng(reader, input, *header, passes);
+}
+
+ReducedPng decodePngReduced(std::span<const std::uint8_t> head, std::FILE* file, int factor) {
+    auto header = pngHeader(head);
+    if (!header || factor < 1) return {};
+    PngReader reader;
+    if (!reader.info) return {};
+    PngInput input{head, file};
+    png_set_read_fn(reader.png, &input, readBytes);
+    int passes = 1;
+    png_uint_32 width = 0, height = 0;
+    if (!startPng(reader.png, reader.info, passes, width, height)) return {};
+    if (int(width) != header->width || int(height) != header->height) return {};
+    ReducedPng out;
+    out.orientation = pngOrientation(reader.png, reader.info);
+    if (passes > 1 || factor == 1) {
+        // Interlaced rows come in seven passes over the whole picture: it is read whole, so within the limit.
+        if (!header->withinLimit()) return {};
+        out.pixels = reduceWhole(readWholePng(reader, input, *header, passes), factor);
+        return out;
+    }
+    RowReducer reducer(header->width, factor);
+    int outHeight = (header->height + factor - 1) / factor;
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, reducer.outWidth);
+    std::vector<std::uint8_t> row(size_t(header->width) * 4);
+    std::unique_ptr<unsigned char, FreeRelease> pixels(static_cast<unsigned char*>(std::malloc(size_t(stride) * outHeight)));
+    if (!pixels || !readPngRowsReduced(reader.png, header->height, row.data(), reducer, pixels.get(), stride)) return {};
     cairo_format_t format = input.transparent ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
-    auto surface = CairoSurface::adopt(
-        cairo_image_surface_create_for_data(pixels.get(), format, header->width, header->height, stride));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_set_user_data(surface.get(), &kPixelsKey, pixels.get(), std::free) != CAIRO_STATUS_SUCCESS)
-        return {};
-    pixels.release();  // the surface frees it
-    return surface;
+    out.pixels = adoptPixels(std::move(pixels), format, reducer.outWidth, outHeight, stride);
+    return out;
 }
 
 CairoSurface decodeJpeg(std::span<const std::uint8_t> bytes) {

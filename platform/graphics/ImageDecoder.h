@@ -2,10 +2,12 @@
 // PNG and JPEG decoding into cairo image surfaces. A picture's size is read from its header first, so
 // a picture too large to hold is refused before any pixel is allocated.
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 
 #include "platform/graphics/CairoHandles.h"
+#include "platform/graphics/Orientation.h"
 
 namespace zv {
 
@@ -34,5 +36,16 @@ std::optional<ImageHeader> readImageHeader(std::span<const std::uint8_t> bytes);
 CairoSurface decodePng(std::span<const std::uint8_t> bytes);
 CairoSurface decodeJpeg(std::span<const std::uint8_t> bytes);
 CairoSurface decodeImage(std::span<const std::uint8_t> bytes);
+
+// A PNG read a row at a time, each `factor` x `factor` block of pixels averaged into one, so that a
+// picture far past kMaxImagePixels costs only its reduced size; an interlaced one, whose rows come in
+// passes over the whole picture, is read whole and so only within the limit. `head` holds at least the
+// first 33 bytes; the rows come from `file` (read from its start) when given, else `head` is the whole
+// PNG. The orientation is its eXIf chunk's, when it has one before its pixels.
+struct ReducedPng {
+    CairoSurface pixels;  // empty when it does not decode
+    Orientation orientation = kUpright;
+};
+ReducedPng decodePngReduced(std::span<const std::uint8_t> head, std::FILE* file, int factor);
 
 }  // namespace zv

@@ -3,30 +3,13 @@
 #include <algorithm>
 #include <fstream>
 #include <system_error>
+#include <unordered_map>
 
 #include "platform/graphics/Image.h"
+#include "platform/graphics/PhotoDecoder.h"
 #include "platform/media/PictureFile.h"
 
 namespace zv {
-namespace {
-
-// Scale-to-fill into a square: the middle of the picture, as a phone's library grid shows it.
-CairoSurface squareThumbnail(const Image& image, int pixels) {
-    CairoSurface out = CairoSurface::image(CAIRO_FORMAT_RGB24, pixels, pixels);
-    if (!out) return out;
-    CairoContext cr = makeContext(out);
-    double w = image.pixelWidth(), h = image.pixelHeight();
-    double scale = pixels / std::min(w, h);
-    cairo_translate(cr.get(), (pixels - w * scale) / 2, (pixels - h * scale) / 2);
-    cairo_scale(cr.get(), scale, scale);
-    cairo_set_source_surface(cr.get(), image.surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
-    cairo_paint(cr.get());
-    cairo_surface_flush(out.get());
-    return out;
-}
-
-}  // namespace
 
 bool PhotoLibrary::looksLikePicture(const std::filesystem::path& path) {
     unsigned char head[8] = {};
@@ -39,10 +22,15 @@ bool PhotoLibrary::looksLikePicture(const std::filesystem::path& path) {
 }
 
 // Within the bounds of PictureFile.h: a library holds whatever the visitor put in the folder.
-std::shared_ptr<Image> PhotoLibrary::load(const std::filesystem::path& path) { return loadPictureFile(path); }
+std::shared_ptr<Image> PhotoLibrary::load(const std::filesystem::path& path, std::string* error) {
+    return loadPictureFile(path, error);
+}
 
-PhotoLibrary::PhotoLibrary(std::filesystem::path folder, RunLoop& loop, int thumbnailPixels)
-    : loop_(loop), thumbnailPixels_(thumbnailPixels), self_(std::make_shared<PhotoLibrary*>(this)) {
+PhotoLibrary::PhotoLibrary(std::filesystem::path folder, RunLoop& loop, int thumbnailPixels, size_t cacheBytes)
+    : loop_(loop),
+      thumbnailPixels_(thumbnailPixels),
+      cacheLimit_(cacheBytes),
+      self_(std::make_shared<PhotoLibrary*>(this)) {
     std::error_code ec;
     std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> found;
     for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
@@ -55,7 +43,8 @@ PhotoLibrary::PhotoLibrary(std::filesystem::path folder, RunLoop& loop, int thum
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
-    for (auto& [time, path] : found) photos_.push_back({path, {}});
+    photos_.reserve(found.size());
+    for (auto& [time, path] : found) photos_.push_back({std::move(path), {}, false});
 }
 
 PhotoLibrary::~PhotoLibrary() {
@@ -67,31 +56,123 @@ PhotoLibrary::~PhotoLibrary() {
 }
 
 void PhotoLibrary::loadThumbnails() {
-    if (worker_.joinable()) return;
-    std::vector<std::filesystem::path> paths;
-    for (const auto& photo : photos_) paths.push_back(photo.path);
-    worker_ = std::jthread([paths, pixels = thumbnailPixels_, &loop = loop_, self = std::weak_ptr(self_),
-                            work = loop_.beginWork()](std::stop_token stop) mutable {
-        for (const auto& path : paths) {
-            if (stop.stop_requested()) break;
-            auto image = load(path);
-            CairoSurface thumbnail = image ? squareThumbnail(*image, pixels) : CairoSurface();
-            loop.postFromAnyThread([self, path, thumbnail]() {
-                if (auto s = self.lock(); s && *s) (*s)->arrived(path, thumbnail);
-            });
-        }
-        work.release();
-    });
+    if (loading_) return;
+    loading_ = true;
+    worker_ = std::jthread([this](std::stop_token stop) { run(stop); });
+    request();
 }
 
-void PhotoLibrary::arrived(const std::filesystem::path& path, CairoSurface thumbnail) {
+void PhotoLibrary::want(size_t first, size_t last, size_t ahead) {
+    last = std::min(last, photos_.size());
+    first = std::min(first, last);
+    wantFirst_ = first;
+    wantLast_ = last;
+    wanted_.clear();
+    for (size_t i = first; i < last; ++i) wanted_.push_back(i);
+    // No more ahead than the cache holds beside what is in sight, or it would let go of what it makes.
+    size_t capacity = std::max<size_t>(1, cacheLimit_ / std::max<size_t>(1, thumbnailBytes()));
+    size_t budget = capacity > last - first ? capacity - (last - first) : 0;
+    size_t after = std::min({ahead, budget, photos_.size() - last});
+    size_t before = std::min({ahead / 2, budget - after, first});
+    for (size_t i = last; i < last + after; ++i) wanted_.push_back(i);
+    for (size_t k = 1; k <= before; ++k) wanted_.push_back(first - k);
+    request();
+}
+
+void PhotoLibrary::request() {
+    if (!loading_) return;
+    std::deque<Job> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        std::unordered_map<std::string, size_t> queuedAt;
+        for (size_t i = 0; i < queue_.size(); ++i) queuedAt.emplace(queue_[i].path.string(), i);
+        std::deque<Job> next;
+        for (size_t index : wanted_) {
+            const Photo& photo = photos_[index];
+            if (photo.thumbnail || photo.tooLarge) continue;
+            std::string key = photo.path.string();
+            if (auto it = queuedAt.find(key); it != queuedAt.end()) {
+                next.push_back(std::move(queue_[it->second]));
+                queuedAt.erase(it);
+            } else if (requested_.insert(key).second) {
+                next.push_back({photo.path, loop_.beginWork()});
+            }  // else being made now
+        }
+        // What left sight before its turn came is not made.
+        for (const auto& [key, at] : queuedAt) requested_.erase(key);
+        dropped.swap(queue_);
+        queue_.swap(next);
+    }
+    wake_.notify_one();
+}
+
+void PhotoLibrary::run(std::stop_token stop) {
+    std::weak_ptr<PhotoLibrary*> self = self_;
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            if (!wake_.wait(lock, stop, [this] { return !queue_.empty(); })) return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        std::string error;
+        bool tooLarge = false;
+        CairoSurface thumbnail = loadThumbnail(job.path, thumbnailPixels_, &error, &tooLarge);
+        job.work.postResult([self, path = job.path, thumbnail, tooLarge, error]() {
+            if (auto s = self.lock(); s && *s) (*s)->arrived(path, thumbnail, tooLarge, error);
+        });
+    }
+}
+
+void PhotoLibrary::arrived(const std::filesystem::path& path, CairoSurface thumbnail, bool tooLarge,
+                           const std::string& error) {
+    requested_.erase(path.string());
     auto it = std::find_if(photos_.begin(), photos_.end(), [&](const Photo& p) { return p.path == path; });
     if (it == photos_.end()) return;
-    if (thumbnail)
+    size_t index = size_t(it - photos_.begin());
+    std::string name = path.filename().string();
+    if (thumbnail) {
         it->thumbnail = std::move(thumbnail);
-    else
+        cached_.push_back(index);
+        cachedBytes_ += thumbnailBytes();
+        letGoFarthest();
+    } else if (tooLarge) {
+        it->tooLarge = true;
+        if (notes_) notes_("photos: " + name + " is " + error + ": shown marked, cannot be chosen");
+    } else {
+        if (notes_) notes_("photos: " + name + " " + error + ": left out");
         photos_.erase(it);
+        auto shift = [index](std::vector<size_t>& list) {
+            std::erase(list, index);
+            for (size_t& i : list)
+                if (i > index) --i;
+        };
+        shift(cached_);
+        shift(wanted_);
+        if (wantFirst_ > index) --wantFirst_;
+        if (wantLast_ > index) --wantLast_;
+    }
     if (changed_) changed_();
+}
+
+void PhotoLibrary::letGoFarthest() {
+    // What is wanted goes last; of the rest, what lies farthest from sight first.
+    std::unordered_set<size_t> wanted(wanted_.begin(), wanted_.end());
+    auto distance = [&](size_t i) -> size_t {
+        if (wanted.count(i)) return 0;
+        if (i < wantFirst_) return wantFirst_ - i;
+        return i >= wantLast_ ? i - wantLast_ + 1 : 1;
+    };
+    while (cachedBytes_ > cacheLimit_ && !cached_.empty()) {
+        auto far = std::max_element(cached_.begin(), cached_.end(),
+                                    [&](size_t a, size_t b) { return distance(a) < distance(b); });
+        if (distance(*far) == 0) break;  // all wanted: kept, though over the bound
+        photos_[*far].thumbnail.reset();
+        cachedBytes_ -= thumbnailBytes();
+        *far = cached_.back();
+        cached_.pop_back();
+    }
 }
 
 }  // namespace zv

@@ -35,7 +35,7 @@ void CameraPane::takePicture() {
         h->log().log("camera " + camera_->describe() + " gave no picture");
         return;
     }
-    picked(std::make_shared<Image>(std::move(still), 1), "camera");
+    picked(deliveredPicture(std::move(still)), "camera");
 }
 
 bool CameraPane::pickFile(const std::filesystem::path& file, std::string& error) {
@@ -43,9 +43,10 @@ bool CameraPane::pickFile(const std::filesystem::path& file, std::string& error)
         error = "the picker has no camera";
         return false;
     }
-    auto image = loadPictureFile(file);
+    std::string why;
+    auto image = loadPictureFile(file, &why);
     if (!image) {
-        error = "no picture to take in " + file.string();
+        error = "no picture to take in " + file.string() + ": it " + why;
         return false;
     }
     picked(std::move(image), "camera");

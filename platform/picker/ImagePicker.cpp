@@ -38,6 +38,11 @@ void ImagePicker::setSourceType(ImageSource source) {
     showPane();
 }
 
+void ImagePicker::setOverlayTop(double points) {
+    overlayTop_ = points;
+    if (auto* library = dynamic_cast<LibraryPane*>(pane_.get())) library->setTopInset(points);
+}
+
 std::string ImagePicker::presentationLogDetail() const { return sourceName(source_); }
 
 void ImagePicker::loadView() {
@@ -66,8 +71,10 @@ void ImagePicker::showPane() {
         pane_ = std::make_shared<CameraPane>(bounds, app().camera(), std::move(actions));
     } else {
         int thumbnail = static_cast<int>(std::lround(PhotoGridView::kThumbnail * app().scale()));
-        pane_ =
+        auto library =
             std::make_shared<LibraryPane>(bounds, app().photosFolder(), app().runLoop(), thumbnail, std::move(actions));
+        if (overlayTop_ > 0) library->setTopInset(overlayTop_);
+        pane_ = library;
     }
     // Below whatever the presenting screen laid over the picker.
     view()->insertSubview(pane_, 0);

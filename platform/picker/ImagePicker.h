@@ -2,7 +2,8 @@
 // The platform's image picker: a screen presented modally that offers the camera (a live preview,
 // a shutter and a cancel control along the bottom) or the photo library (a scrolling grid of the
 // photos folder's pictures, newest first, with a cancel control), and delivers one picture,
-// unedited, or a cancel to its delegate. It never dismisses itself.
+// unedited, or a cancel to its delegate. It never dismisses itself. The picture delivered is upright
+// and at most 3264 x 2448 (PictureFile.h), however large the photograph.
 //
 // The presenting screen may lay views of its own over the picker's view; they stay above the
 // picker's own interface when the source changes while the picker is on screen. The camera runs
@@ -38,6 +39,10 @@ public:
     void setDelegate(std::weak_ptr<ImagePickerDelegate> delegate) { delegate_ = std::move(delegate); }
     // Editing is not offered: pictures arrive as taken or chosen.
     bool allowsEditing() const { return false; }
+    // How far the presenting screen's own views cover the picker's view from the top: the photo
+    // library's grid starts below them and can always scroll its first row back out from under them.
+    double overlayTop() const { return overlayTop_; }
+    void setOverlayTop(double points);
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
@@ -68,6 +73,7 @@ private:
     std::shared_ptr<PickerPane> pane_;
     bool onScreen_ = false;
     bool cameraStarted_ = false;
+    double overlayTop_ = 0;
 };
 
 }  // namespace zv

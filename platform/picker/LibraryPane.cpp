@@ -52,6 +52,9 @@ void LibraryPane::setShown(bool shown) {
     library_->setChanged([weak] {
         if (auto self = weak.lock()) static_cast<LibraryPane&>(*self).libraryChanged();
     });
+    library_->setNotes([weak](const std::string& note) {
+        if (auto self = weak.lock(); self && self->host()) self->host()->log().log(note);
+    });
     library_->loadThumbnails();
 }
 
@@ -61,9 +64,10 @@ void LibraryPane::libraryChanged() {
 }
 
 bool LibraryPane::choose(const std::filesystem::path& path) {
-    auto image = PhotoLibrary::load(path);
+    std::string error;
+    auto image = PhotoLibrary::load(path, &error);
     if (!image) {
-        if (ViewHost* h = host()) h->log().log("picker: " + path.filename().string() + " does not decode");
+        if (ViewHost* h = host()) h->log().log("picker: " + path.filename().string() + " " + error);
         return false;
     }
     picked(std::move(image), path.filename().string());
@@ -75,7 +79,7 @@ bool LibraryPane::pickFile(const std::filesystem::path& file, std::string& error
         std::error_code ec;
         if (photo.path == file || std::filesystem::equivalent(photo.path, file, ec)) {
             if (choose(photo.path)) return true;
-            error = file.filename().string() + " does not decode";
+            error = file.filename().string() + (photo.tooLarge ? " is too large to choose" : " does not decode");
             return false;
         }
     }

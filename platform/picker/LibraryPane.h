@@ -20,10 +20,12 @@ public:
     void setShown(bool shown) override;
 
     const PhotoLibrary& library() const { return *library_; }
+    // Room at the grid's top for what the presenting screen laid over the picker.
+    void setTopInset(double points) { grid_->setTopInset(points); }
     std::string kind() const override { return "LibraryPane"; }
 
 private:
-    // Decodes the whole picture and hands it on; false when it does not decode.
+    // Decodes the picture as the picker delivers it and hands it on; false when it does not decode.
     bool choose(const std::filesystem::path& path);
     void libraryChanged();
 

@@ -80,7 +80,10 @@ TEST(CameraViewController, TheFormShowsZeroAsSouthAndWestWithItsTrailingSpace) {
     ASSERT_TRUE(s.screen->saveViewDetail && s.screen->saveViewDetail->superview());
     EXPECT_EQ(s.screen->latlabel->text(), "0º 0' 0.00s S ");
     EXPECT_EQ(s.screen->longlabel->text(), "0º 0' 0.00s W ");
-    EXPECT_EQ(s.screen->preview->image(), s.screen->storeImage());
+    // The preview shows a copy at its own size, never the whole picture resampled each frame.
+    ASSERT_TRUE(s.screen->preview->image());
+    EXPECT_EQ(s.screen->preview->image()->size(), (Size{160, 220}));
+    EXPECT_EQ(s.screen->preview->image()->pixelWidth(), int(160 * s.platform.app->scale()));
     EXPECT_EQ(s.screen->locationManager()->updating(), false);  // stopped with the picture
 }
 

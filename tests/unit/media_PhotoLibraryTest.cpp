@@ -39,10 +39,16 @@ TEST(PhotoLibrary, OffersDecodablePicturesNewestFirst) {
     EXPECT_EQ(names(library), (std::vector<std::string>{"broken.jpg", "keep.png", "gate.dat", "harbour.png"}));
     int changes = 0;
     library.setChanged([&] { ++changes; });
+    std::vector<std::string> notes;
+    library.setNotes([&](const std::string& note) { notes.push_back(note); });
+    library.want(0, 5, 0);
+    platform.wait(0.1);
+    EXPECT_EQ(changes, 0);  // nothing is made before the library is on screen
     library.loadThumbnails();
     platform.wait(0.1);
     EXPECT_EQ(names(library), (std::vector<std::string>{"keep.png", "gate.dat", "harbour.png"}));
     EXPECT_EQ(changes, 4);
+    EXPECT_EQ(notes, (std::vector<std::string>{"photos: broken.jpg does not decode (JPEG datastream contains no image): left out"}));
     for (const auto& photo : library.photos()) {
         ASSERT_TRUE(photo.thumbnail) << photo.path;
         EXPECT_EQ(cairo_image_surface_get_width(photo.thumbnail.get()), 64);

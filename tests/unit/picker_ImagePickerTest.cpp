@@ -187,7 +187,7 @@ TEST(ImagePicker, AScriptPicksByFileNameOrShowsAFileToTheCamera) {
     EXPECT_TRUE(camera->pickFile("harbour.png", error)) << error;
     EXPECT_EQ(s.platform.takeLog(), "0.200 picker picture camera 40x30\n");
     EXPECT_FALSE(camera->pickFile("broken.png", error));
-    EXPECT_EQ(error, "no picture to take in " + (s.photos.path / "broken.png").string());
+    EXPECT_EQ(error, "no picture to take in " + (s.photos.path / "broken.png").string() + ": it does not decode");
 }
 
 TEST(ImagePicker, OnlyThePickerOnTopOfThePresentationsIsOnScreen) {
