@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "PhotoFixtures.h"
 #include "TestPlatform.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageDecoder.h"
@@ -49,8 +50,8 @@ TEST(PictureFile, TheHeaderBoundsTheDecodingAndThePicturesAreDecodedAtOnce) {
         std::vector<std::uint8_t> bytes;
     } refused[] = {
         {"a vast picture in a small file", claiming(png, 60000, 60000)},
-        {"too many pixels", claiming(png, 10000, 10000)},
-        {"a side past the limit", claiming(png, kMaxImageSide + 1, 1)},
+        {"a side past the bound", claiming(png, 16385, 1)},
+        {"a picture within the bound that its data is not", claiming(png, 10000, 10000)},
         {"a size of zero", claiming(png, 0, 20)},
         {"another size than the pixels", claiming(png, 31, 20)},
         {"a cut header", std::vector<std::uint8_t>(png.begin(), png.begin() + 20)},
@@ -58,6 +59,29 @@ TEST(PictureFile, TheHeaderBoundsTheDecodingAndThePicturesAreDecodedAtOnce) {
         {"nothing", {}},
     };
     for (const auto& c : refused) EXPECT_FALSE(decodePicture(c.bytes)) << c.what;
+}
+
+TEST(PictureFile, ThePickersPictureIsAtMostEightMegapixelsEitherWayRound) {
+    struct Case {
+        int width, height, pickedWidth, pickedHeight;
+    } cases[] = {
+        {8000, 6000, 3000, 2250},   // 48 MP: three eighths
+        {4032, 3024, 3024, 2268},   // 12 MP: six eighths
+        {3264, 2448, 3264, 2448},   // as it is
+        {2448, 3264, 2448, 3264},   // portrait
+        {16384, 12288, 2048, 1536}, // the largest: an eighth
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto image = decodePicture(zvtest::jpegClaimingSize(c.width, c.height), &error);
+        ASSERT_TRUE(image) << c.width << " " << error;
+        EXPECT_EQ(image->pixelWidth(), c.pickedWidth) << c.width;
+        EXPECT_EQ(image->pixelHeight(), c.pickedHeight) << c.width;
+    }
+    // A camera's own still is made as small.
+    auto still = deliveredPicture(CairoSurface::image(CAIRO_FORMAT_RGB24, 6528, 4896));
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->pixelWidth(), 3264);
 }
 
 TEST(PictureFile, FilesAreReadOnlyWithinTheirLimit) {
