@@ -99,7 +99,7 @@ bool readJpeg(jpeg_decompress_struct& d, JpegErrors& errors, PhotoSize size, Dec
     out.width = int(d.image_width);
     out.height = int(d.image_height);
     if (!photoWithinBound(out.width, out.height)) {
-        out.error = "larger than " + std::to_string(kMaxPhotoLongSide) + " x " + std::to_string(kMaxPhotoShortSide);
+        out.error = "is larger than " + std::to_string(kMaxPhotoLongSide) + " x " + std::to_string(kMaxPhotoShortSide);
         return false;
     }
     out.orientation = exifOrientation(exifSegment(d));
@@ -161,7 +161,7 @@ DecodedPhoto decodePngPhoto(std::span<const std::uint8_t> head, std::FILE* file,
     out.width = header->width;
     out.height = header->height;
     if (!photoWithinBound(out.width, out.height)) {
-        out.error = "larger than " + std::to_string(kMaxPhotoLongSide) + " x " + std::to_string(kMaxPhotoShortSide);
+        out.error = "is larger than " + std::to_string(kMaxPhotoLongSide) + " x " + std::to_string(kMaxPhotoShortSide);
         return out;
     }
     if (file) std::rewind(file);

@@ -37,7 +37,7 @@ struct DecodedPhoto {
     ImageFormat format = ImageFormat::Jpeg;
     int width = 0, height = 0;  // the photograph's own size, as stored (before turning)
     Orientation orientation = kUpright;
-    std::string error;  // "larger than 16384 x 12288", "does not decode", ...
+    std::string error;  // what it does: "is larger than 16384 x 12288", "does not decode (...)", ...
 };
 
 // Within a side bound: whether a photograph of this stored size may be decoded at all.

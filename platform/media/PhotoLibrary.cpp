@@ -139,7 +139,7 @@ void PhotoLibrary::arrived(const std::filesystem::path& path, CairoSurface thumb
         letGoFarthest();
     } else if (tooLarge) {
         it->tooLarge = true;
-        if (notes_) notes_("photos: " + name + " is " + error + ": shown marked, cannot be chosen");
+        if (notes_) notes_("photos: " + name + " " + error + ": shown marked, cannot be chosen");
     } else {
         if (notes_) notes_("photos: " + name + " " + error + ": left out");
         photos_.erase(it);

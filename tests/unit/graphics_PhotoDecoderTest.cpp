@@ -38,8 +38,8 @@ TEST(PhotoDecoder, APhotographUpToTheBoundIsDecodedAtAnEighthNeverAtItsOwnSize) 
         std::vector<std::uint8_t> bytes;
         std::string error;
     } refused[] = {
-        {"a side past 16384", zvtest::jpegClaimingSize(16385, 100), "larger than 16384 x 12288"},
-        {"both sides past 12288", zvtest::jpegClaimingSize(12289, 12289), "larger than 16384 x 12288"},
+        {"a side past 16384", zvtest::jpegClaimingSize(16385, 100), "is larger than 16384 x 12288"},
+        {"both sides past 12288", zvtest::jpegClaimingSize(12289, 12289), "is larger than 16384 x 12288"},
         // Progressive files keep every coefficient: 201 megapixels of them are past the working bound.
         {"progressive and vast", zvtest::jpegClaimingSize(16384, 12288, true), "needs more than 192 MiB to decode"},
         {"no picture", {'G', 'I', 'F', '8', '9', 'a'}, "is no JPEG or PNG"},
@@ -113,7 +113,7 @@ TEST(PhotoDecoder, PngsAreBoundedByTheirHeaderAndReducedARowAtATime) {
         }
         return bytes;
     };
-    EXPECT_EQ(decodePhoto(claiming(20000, 20000), PhotoSize::within(3264, 2448)).error, "larger than 16384 x 12288");
+    EXPECT_EQ(decodePhoto(claiming(20000, 20000), PhotoSize::within(3264, 2448)).error, "is larger than 16384 x 12288");
     // Within the bound but its data is not what it claims: refused as it is read, never allocated whole.
     EXPECT_EQ(decodePhoto(claiming(16384, 12288), PhotoSize::within(3264, 2448)).error, "does not decode");
 }

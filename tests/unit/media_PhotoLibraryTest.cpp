@@ -122,7 +122,7 @@ TEST(PhotoLibrary, APhotographPastTheBoundStaysListedMarkedAndCannotBeChosen) {
     EXPECT_EQ(notes, (std::vector<std::string>{"photos: vast.jpg is larger than 16384 x 12288: shown marked, cannot be chosen"}));
     std::string error;
     EXPECT_FALSE(PhotoLibrary::load(folder.path / "vast.jpg", &error));
-    EXPECT_EQ(error, "larger than 16384 x 12288");
+    EXPECT_EQ(error, "is larger than 16384 x 12288");
     auto picked = PhotoLibrary::load(folder.path / "large.jpg", &error);
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->pixelWidth(), 2048);  // one decode at an eighth
