@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "PhotoFixtures.h"
 #include "RecordingScreen.h"
 #include "TestPlatform.h"
 #include "platform/graphics/Image.h"
@@ -9,6 +10,7 @@
 #include "platform/picker/CameraPane.h"
 #include "platform/picker/ImagePicker.h"
 #include "platform/picker/LibraryPane.h"
+#include "platform/picker/PhotoGridView.h"
 #include "platform/picker/PickerControls.h"
 
 using namespace zv;
@@ -198,4 +200,38 @@ TEST(ImagePicker, OnlyThePickerOnTopOfThePresentationsIsOnScreen) {
     auto other = ViewController::create<zvtest::RecordingScreen>(*s.platform.app, "Other", Color::white(), s.events);
     picker->presentModalViewController(other, false);
     EXPECT_EQ(ImagePicker::onScreen(s.platform.app->window()), nullptr);
+}
+
+TEST(ImagePicker, TheGridAsksForThumbnailsInSightAndStartsBelowWhatCoversItsTop) {
+    Stage s;
+    zvtest::writeJpegPhoto(s.photos.path / "original.jpg", {400, 300, 6});
+    for (int i = 0; i < 500; ++i)
+        std::filesystem::create_hard_link(s.photos.path / "original.jpg", s.photos.path / ("p" + std::to_string(i) + ".jpg"));
+    auto picker = ViewController::create<ImagePicker>(*s.platform.app);
+    picker->setOverlayTop(45);  // a bar laid over the picker's top, as the capture screen lays its buttons
+    picker->setSourceType(ImageSource::PhotoLibrary);
+    s.screen->presentModalViewController(picker, false);
+    s.platform.app->commit();
+    s.platform.wait(0.5);
+    auto grid = std::static_pointer_cast<PhotoGridView>(find(*picker->view(), "PhotoGrid"));
+    ASSERT_TRUE(grid);
+    auto& library = static_cast<LibraryPane&>(*picker->pane()).library();
+    auto made = [&] {
+        return std::count_if(library.photos().begin(), library.photos().end(), [](const auto& p) { return bool(p.thumbnail); });
+    };
+    // The first row shows below the bar and is where the grid rests when dragged back to the top.
+    EXPECT_EQ(grid->contentOffset().y, -45);
+    EXPECT_EQ(grid->minimumContentOffset().y, -45);
+    // Six rows in sight and a screen ahead: a small part of the folder.
+    EXPECT_GT(made(), 20);
+    EXPECT_LT(made(), 80);
+    EXPECT_TRUE(library.photos()[0].thumbnail);
+    EXPECT_FALSE(library.photos()[400].thumbnail);
+
+    grid->setContentOffset({0, PhotoGridView::cellRect(400).y});
+    s.platform.wait(0.5);
+    EXPECT_TRUE(library.photos()[400].thumbnail);
+    EXPECT_LE(library.cachedBytes(), library.cacheLimit());
+    // Upright: the turned photograph's red quarter at the thumbnail's top left.
+    EXPECT_TRUE(zvtest::near(zvtest::pixelAt(library.photos()[400].thumbnail.get(), 10, 10), 0xFF0000));
 }
