@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -116,6 +117,15 @@ void BM_SaveFormKeystrokeFrame(benchmark::State& state) {
     }
     state.counters["baseline_us"] = benchmark::Counter(baselines * 1e6 / state.iterations());
     state.counters["ratio"] = frames / baselines;
+
+    // Sitting idle for ten seconds of the clock: only the caret's blinks draw.
+    int idleFrames = 0;
+    timespec c0{}, c1{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
+    screen.app->advanceTo(screen.app->clock().now() + 10, [&] { ++idleFrames; });
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+    state.counters["idle_frames_per_s"] = idleFrames / 10.0;
+    state.counters["idle_cpu_us_per_s"] = ((c1.tv_sec - c0.tv_sec) * 1e6 + (c1.tv_nsec - c0.tv_nsec) / 1e3) / 10;
 }
 
 // The app run headless on `script` with `photos` as its library; its peak resident memory in MiB, or
