@@ -27,16 +27,16 @@ void shownAt(int orientation, int sx, int sy, int sw, int sh, int& dx, int& dy) 
     }
 }
 
-void writeRows(jpeg_compress_struct& c, const PhotoSpec& spec, int sw, int sh) {
+void writeRows(jpeg_compress_struct& c, const PhotoOptions& options, int sw, int sh) {
     std::vector<JSAMPLE> row(size_t(sw) * 3);
     std::uint32_t noise = 12345;
     for (int sy = 0; sy < sh; ++sy) {
         for (int sx = 0; sx < sw; ++sx) {
             int dx, dy;
-            shownAt(spec.orientation, sx, sy, sw, sh, dx, dy);
-            std::uint32_t rgb = quarterColour(dx, dy, spec.width, spec.height);
+            shownAt(options.orientation, sx, sy, sw, sh, dx, dy);
+            std::uint32_t rgb = quarterColour(dx, dy, options.width, options.height);
             int n = 0;
-            if (spec.detail) {
+            if (options.detail) {
                 noise = noise * 1664525u + 1013904223u;
                 n = int(noise >> 27) - 16;
             }
@@ -50,22 +50,22 @@ void writeRows(jpeg_compress_struct& c, const PhotoSpec& spec, int sw, int sh) {
     }
 }
 
-void compress(jpeg_compress_struct& c, const PhotoSpec& spec) {
-    bool swap = spec.orientation >= 5 && spec.orientation <= 8;
-    int sw = swap ? spec.height : spec.width, sh = swap ? spec.width : spec.height;
+void compress(jpeg_compress_struct& c, const PhotoOptions& options) {
+    bool swap = options.orientation >= 5 && options.orientation <= 8;
+    int sw = swap ? options.height : options.width, sh = swap ? options.width : options.height;
     c.image_width = JDIMENSION(sw);
     c.image_height = JDIMENSION(sh);
     c.input_components = 3;
     c.in_color_space = JCS_RGB;
     jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, spec.quality, TRUE);
-    if (spec.progressive) jpeg_simple_progression(&c);
+    jpeg_set_quality(&c, options.quality, TRUE);
+    if (options.progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
-    if (spec.orientation > 0) {
-        auto exif = exifOrientationSegment(spec.orientation);
+    if (options.orientation > 0) {
+        auto exif = exifOrientationSegment(options.orientation);
         jpeg_write_marker(&c, JPEG_APP0 + 1, exif.data(), unsigned(exif.size()));
     }
-    writeRows(c, spec, sw, sh);
+    writeRows(c, options, sw, sh);
     jpeg_finish_compress(&c);
 }
 
@@ -95,7 +95,7 @@ std::vector<std::uint8_t> exifOrientationSegment(int orientation) {
     return out;
 }
 
-void writeJpegPhoto(const std::filesystem::path& path, const PhotoSpec& spec) {
+void writeJpegPhoto(const std::filesystem::path& path, const PhotoOptions& options) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) throw std::runtime_error("cannot write " + path.string());
     jpeg_compress_struct c{};
@@ -103,12 +103,12 @@ void writeJpegPhoto(const std::filesystem::path& path, const PhotoSpec& spec) {
     c.err = jpeg_std_error(&errors);
     jpeg_create_compress(&c);
     jpeg_stdio_dest(&c, file);
-    compress(c, spec);
+    compress(c, options);
     jpeg_destroy_compress(&c);
     std::fclose(file);
 }
 
-std::vector<std::uint8_t> jpegPhotoBytes(const PhotoSpec& spec) {
+std::vector<std::uint8_t> jpegPhotoBytes(const PhotoOptions& options) {
     jpeg_compress_struct c{};
     jpeg_error_mgr errors;
     c.err = jpeg_std_error(&errors);
@@ -116,7 +116,7 @@ std::vector<std::uint8_t> jpegPhotoBytes(const PhotoSpec& spec) {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&c, &buffer, &size);
-    compress(c, spec);
+    compress(c, options);
     jpeg_destroy_compress(&c);
     std::vector<std::uint8_t> out(buffer, buffer + size);
     std::free(buffer);

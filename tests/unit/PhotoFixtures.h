@@ -9,7 +9,7 @@
 
 namespace zvtest {
 
-struct PhotoSpec {
+struct PhotoOptions {
     int width = 64, height = 48;  // upright
     int orientation = 1;          // 0: no EXIF segment at all
     int quality = 90;
@@ -23,8 +23,8 @@ std::uint32_t quarterColour(int x, int y, int width, int height);
 // An EXIF segment's payload ("Exif\0\0" and a TIFF block) holding only the orientation, by libexif.
 std::vector<std::uint8_t> exifOrientationSegment(int orientation);
 
-void writeJpegPhoto(const std::filesystem::path& path, const PhotoSpec& spec);
-std::vector<std::uint8_t> jpegPhotoBytes(const PhotoSpec& spec);
+void writeJpegPhoto(const std::filesystem::path& path, const PhotoOptions& options);
+std::vector<std::uint8_t> jpegPhotoBytes(const PhotoOptions& options);
 
 // A real small JPEG whose frame header is rewritten to claim `width` x `height`: its data ends long
 // before the claimed rows do.

@@ -75,9 +75,9 @@ TEST(PhotoDecoder, TheScaleIsTheLargestEighthWithinTheBoundOrTheSmallestThatCove
 TEST(PhotoDecoder, EveryExifOrientationComesOutUpright) {
     zvtest::TempFolder folder;
     for (int o = 0; o <= 8; ++o) {
-        zvtest::PhotoSpec spec{64, 48, o};
+        zvtest::PhotoOptions options{64, 48, o};
         auto name = "o" + std::to_string(o) + ".jpg";
-        zvtest::writeJpegPhoto(folder.path / name, spec);
+        zvtest::writeJpegPhoto(folder.path / name, options);
         for (PhotoSize size : {PhotoSize::within(3264, 2448), PhotoSize::within(32, 32)}) {
             DecodedPhoto photo = decodePhoto(folder.path / name, size);
             ASSERT_TRUE(photo.pixels) << name << " " << photo.error;
