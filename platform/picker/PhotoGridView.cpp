@@ -67,8 +67,13 @@ void PhotoGridView::askForThumbnails() {
 void PhotoGridView::reload() {
     size_t count = library_->photos().size();
     size_t rows = (count + kColumns - 1) / kColumns;
-    setContentSize({bounds().width, kGap + static_cast<double>(rows) * (kThumbnail + kGap)});
-    setContentOffset(contentOffset());  // back within range when pictures dropped out
+    Size size{bounds().width, kGap + static_cast<double>(rows) * (kThumbnail + kGap)};
+    // Thumbnails arrive all the time while the grid moves: only pictures dropping out, which can leave
+    // the offset past the end, may stop a fling.
+    if (size != contentSize()) {
+        setContentSize(size);
+        if (contentOffset().y > maximumContentOffset().y) setContentOffset(contentOffset());
+    }
     askForThumbnails();
     setNeedsDisplay();
 }

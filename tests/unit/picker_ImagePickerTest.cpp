@@ -235,3 +235,24 @@ TEST(ImagePicker, TheGridAsksForThumbnailsInSightAndStartsBelowWhatCoversItsTop)
     // Upright: the turned photograph's red quarter at the thumbnail's top left.
     EXPECT_TRUE(zvtest::near(zvtest::pixelAt(library.photos()[400].thumbnail.get(), 10, 10), 0xFF0000));
 }
+
+TEST(ImagePicker, AFlickGoesOnWhileThumbnailsArrive) {
+    Stage s;
+    zvtest::writeJpegPhoto(s.photos.path / "original.jpg", {200, 150});
+    for (int i = 0; i < 400; ++i)
+        std::filesystem::create_hard_link(s.photos.path / "original.jpg", s.photos.path / ("p" + std::to_string(i) + ".jpg"));
+    auto picker = s.present(ImageSource::PhotoLibrary);
+    auto grid = std::static_pointer_cast<PhotoGridView>(find(*picker->view(), "PhotoGrid"));
+    auto& app = *s.platform.app;
+    app.touchDown(1, {160, 400});
+    for (int k = 1; k <= 6; ++k) {
+        s.platform.wait(1.0 / 60);
+        app.touchMove(1, {160, 400 - 50.0 * k});
+    }
+    app.touchUp(1, {160, 100});
+    ASSERT_TRUE(grid->decelerating());
+    double before = grid->contentOffset().y;
+    for (int k = 0; k < 10; ++k) s.platform.wait(1.0 / 60);  // rows come into sight, their thumbnails arrive
+    EXPECT_TRUE(grid->decelerating());
+    EXPECT_GT(grid->contentOffset().y, before + 100);
+}
