@@ -188,6 +188,14 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
     return result;
 }
 
+std::filesystem::path tilesFolderFor(const Options& options, const std::filesystem::path& fallback) {
+    if (!options.tiles.empty()) return options.tiles;
+    std::error_code ec;
+    const std::filesystem::path own = options.bundle / "tiles";
+    if (!options.bundle.empty() && std::filesystem::is_directory(own, ec)) return own;
+    return fallback;
+}
+
 std::string optionsUsage(std::string_view program) {
     return "Usage: " + std::string(program) + " [OPTION]...\n"
            "\n"
@@ -206,7 +214,7 @@ std::string optionsUsage(std::string_view program) {
            "                      degrees, NMEA sentences from a file or device, or gpsd\n"
            "                      (default localhost:2947)\n"
            "  --tiles DIR         the map tiles: standard.mbtiles and hybrid.mbtiles\n"
-           "                      (default: the demo tiles)\n"
+           "                      (default: the bundle's own tiles/ folder, else the demo tiles)\n"
            "  -h, --help          show this help and exit\n"
            "\n"
            "Each value may also follow the option after '=', as in --scale=1.5.\n";

@@ -45,6 +45,10 @@ struct OptionsResult {
 // repeated option wins.
 OptionsResult parseOptions(const std::vector<std::string>& args);
 
+// The map tiles' folder: --tiles when given, else the bundle's own "tiles" folder when it has
+// one, else `fallback` (the app's default tiles).
+std::filesystem::path tilesFolderFor(const Options& options, const std::filesystem::path& fallback);
+
 // The --help text for the program called `program`.
 std::string optionsUsage(std::string_view program);
 

@@ -135,8 +135,8 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
     if (options.photos.empty()) options.photos = defaultPhotos();
     if (!options.tiles.empty() && !std::filesystem::is_directory(options.tiles, ec))
         return usageError(identity, "no tiles folder at '" + options.tiles.string() + "'");
-    // Without --tiles, the app's own; maps show their grid where those are missing.
-    if (options.tiles.empty()) options.tiles = identity.tiles;
+    // Without --tiles, the bundle's own, else the app's; maps show their grid where those are missing.
+    options.tiles = tilesFolderFor(options, identity.tiles);
 
     if (options.location.kind == LocationSetting::Kind::Nmea && !readable(options.location.file))
         return usageError(identity, "cannot read the NMEA file '" + options.location.file + "'");

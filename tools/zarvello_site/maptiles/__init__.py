@@ -1,0 +1,1 @@
+"""Map tiles for a site from OpenStreetMap data (and an aerial picture): read, drawn, stored."""

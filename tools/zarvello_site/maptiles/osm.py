@@ -1,0 +1,215 @@
+"""OpenStreetMap data read through GDAL's OSM driver (.osm XML or .osm.pbf), sorted into the
+classes the map draws, with geometry in world pixels (see mercator)."""
+
+import re
+from dataclasses import dataclass, field
+
+import numpy as np
+from osgeo import gdal, ogr
+
+from zarvello_site.maptiles import mercator
+
+gdal.UseExceptions()
+ogr.UseExceptions()
+
+
+@dataclass
+class Feature:
+    kind: str              # a class of the style: "water", "wood", "primary", "path", "town", ...
+    parts: list            # polygons: rings; lines: line strings; points: one point; each (N, 2) world pixels
+    name: str = ""
+    rank: int = 0          # draw order inside a group
+    bbox: tuple = field(default=(0.0, 0.0, 0.0, 0.0))  # x0, y0, x1, y1 in world pixels
+    anchor: tuple = None   # where an area's name goes
+
+
+@dataclass
+class MapData:
+    areas: list
+    lines: list
+    places: list
+
+    def __len__(self):
+        return len(self.areas) + len(self.lines) + len(self.places)
+
+
+class OsmError(Exception):
+    pass
+
+
+# landuse, natural, leisure ... value -> area class; the first key that matches decides.
+AREA_TAGS = [
+    ("natural", {"water": "water", "bay": "water", "wetland": "grass", "wood": "wood", "scrub": "scrub",
+                 "heath": "scrub", "grassland": "grass", "beach": "sand", "sand": "sand", "bare_rock": "rock",
+                 "scree": "rock", "glacier": "water"}),
+    ("landuse", {"reservoir": "water", "basin": "water", "forest": "wood", "grass": "grass", "meadow": "grass",
+                 "village_green": "grass", "recreation_ground": "grass", "cemetery": "grass",
+                 "farmland": "farmland", "farmyard": "farmland", "orchard": "farmland", "vineyard": "farmland",
+                 "allotments": "farmland", "residential": "residential", "commercial": "commercial",
+                 "retail": "commercial", "industrial": "commercial", "construction": "commercial"}),
+    ("leisure", {"park": "park", "garden": "park", "pitch": "pitch", "playground": "park", "golf_course": "park",
+                 "nature_reserve": None, "common": "grass"}),
+    ("amenity", {"parking": "parking", "school": "commercial", "hospital": "commercial"}),
+    ("waterway", {"riverbank": "water", "dock": "water"}),
+    ("water", {"*": "water"}),
+]
+AREA_ORDER = ["residential", "commercial", "farmland", "grass", "park", "pitch", "scrub", "sand", "rock", "wood",
+              "water", "parking", "building"]
+
+# highway value -> line class; links take their road's class.
+HIGHWAYS = {"motorway": "motorway", "trunk": "motorway", "primary": "primary", "secondary": "secondary",
+            "tertiary": "tertiary", "unclassified": "minor", "residential": "minor", "living_street": "minor",
+            "road": "minor", "service": "service", "pedestrian": "pedestrian", "track": "track",
+            "footway": "path", "path": "path", "cycleway": "path", "bridleway": "path", "steps": "path"}
+WATERWAYS = {"river": "river", "canal": "river", "stream": "stream", "ditch": "stream", "drain": "stream"}
+RAILWAYS = {"rail": "rail", "light_rail": "rail", "narrow_gauge": "rail", "tram": "rail"}
+LINE_ORDER = ["stream", "river", "rail", "path", "track", "pedestrian", "service", "minor", "tertiary",
+              "secondary", "primary", "motorway"]
+
+PLACES = {"city": "city", "town": "town", "village": "village", "suburb": "suburb", "hamlet": "hamlet",
+          "neighbourhood": "locality", "quarter": "locality", "locality": "locality", "isolated_dwelling": "locality",
+          "farm": "locality", "island": "locality", "islet": "locality"}
+POI_KEYS = ("tourism", "historic", "amenity", "natural", "man_made", "leisure")
+
+_HSTORE = re.compile(r'"((?:[^"\\]|\\.)*)"=>"((?:[^"\\]|\\.)*)"')
+
+
+def tags_of(feature, names):
+    """The feature's tags: its own fields and those packed into other_tags."""
+    tags = {}
+    for key in names:
+        value = feature.GetField(key)
+        if value not in (None, ""):
+            tags[key] = value
+    packed = feature.GetField("other_tags") if "other_tags" in names else None
+    if packed:
+        for key, value in _HSTORE.findall(packed):
+            tags.setdefault(key.replace('\\"', '"').replace("\\\\", "\\"),
+                            value.replace('\\"', '"').replace("\\\\", "\\"))
+    return tags
+
+
+def area_kind(tags):
+    building = tags.get("building")
+    if building and building != "no":
+        return "building"
+    for key, table in AREA_TAGS:
+        value = tags.get(key)
+        if value is None:
+            continue
+        kind = table.get(value, table.get("*"))
+        if kind:
+            return kind
+    return None
+
+
+def line_kind(tags):
+    highway = tags.get("highway", "")
+    kind = HIGHWAYS.get(highway[:-5] if highway.endswith("_link") else highway)
+    if kind:
+        return kind
+    return WATERWAYS.get(tags.get("waterway")) or RAILWAYS.get(tags.get("railway"))
+
+
+def point_kind(tags):
+    place = PLACES.get(tags.get("place"))
+    if place:
+        return place
+    if tags.get("name") and any(k in tags for k in POI_KEYS):
+        return "poi"
+    return None
+
+
+def _points(geometry):
+    pts = geometry.GetPoints() or []
+    return mercator.world_pixels([(p[0], p[1]) for p in pts]) if pts else None
+
+
+def _lines(geometry):
+    name = geometry.GetGeometryName()
+    if name in ("LINESTRING", "LINEARRING"):
+        p = _points(geometry)
+        return [p] if p is not None and len(p) >= 2 else []
+    out = []
+    for k in range(geometry.GetGeometryCount()):
+        out += _lines(geometry.GetGeometryRef(k))
+    return out
+
+
+def _bbox(parts):
+    allp = np.concatenate(parts)
+    return (float(allp[:, 0].min()), float(allp[:, 1].min()), float(allp[:, 0].max()), float(allp[:, 1].max()))
+
+
+def read(path, area_filter):
+    """Every feature that the style draws and that touches (west, south, east, north)."""
+    try:
+        ds = gdal.OpenEx(str(path), gdal.OF_VECTOR, allowed_drivers=["OSM"],
+                         open_options=["INTERLEAVED_READING=YES"])
+    except RuntimeError as e:
+        raise OsmError("cannot read %s as OpenStreetMap data: %s" % (path, str(e).strip()))
+    if ds is None:
+        raise OsmError("cannot read %s as OpenStreetMap data" % path)
+    west, south, east, north = area_filter
+    names = {}
+    for k in range(ds.GetLayerCount()):
+        layer = ds.GetLayer(k)
+        layer.SetSpatialFilterRect(west, south, east, north)
+        defn = layer.GetLayerDefn()
+        names[layer.GetName()] = [defn.GetFieldDefn(i).GetName() for i in range(defn.GetFieldCount())]
+    data = MapData([], [], [])
+    try:
+        while True:
+            feature, layer = ds.GetNextFeature()
+            if feature is None:
+                break
+            _add(data, layer.GetName(), feature, names[layer.GetName()])
+    except RuntimeError as e:
+        raise OsmError("cannot read %s as OpenStreetMap data: %s" % (path, str(e).strip()))
+    data.areas.sort(key=lambda f: (AREA_ORDER.index(f.kind), -(f.bbox[2] - f.bbox[0]) * (f.bbox[3] - f.bbox[1])))
+    data.lines.sort(key=lambda f: (LINE_ORDER.index(f.kind), f.rank))
+    return data
+
+
+def _add(data, layer, feature, names):
+    geometry = feature.GetGeometryRef()
+    if geometry is None:
+        return
+    tags = tags_of(feature, names)
+    name = tags.get("name", "")
+    if layer == "multipolygons":
+        kind = area_kind(tags)
+        if not kind:
+            return
+        rings = _lines(geometry)
+        if not rings:
+            return
+        anchor = None
+        if name:
+            try:
+                p = geometry.PointOnSurface().GetPoint_2D()
+                anchor = tuple(mercator.world_pixels([p])[0])
+            except RuntimeError:
+                anchor = None
+        data.areas.append(Feature(kind, rings, name, 0, _bbox(rings), anchor))
+    elif layer in ("lines", "multilinestrings"):
+        kind = line_kind(tags)
+        if not kind:
+            return
+        parts = _lines(geometry)
+        if not parts:
+            return
+        try:
+            layer_no = int(tags.get("layer", "0"))
+        except ValueError:
+            layer_no = 0
+        bridge = tags.get("bridge") not in (None, "no")
+        data.lines.append(Feature(kind, parts, name, layer_no * 2 + bridge, _bbox(parts)))
+    elif layer == "points":
+        kind = point_kind(tags)
+        if not kind or not name:
+            return
+        p = _points(geometry)
+        if p is None:
+            return
+        data.places.append(Feature(kind, [p], name, 0, _bbox([p]), tuple(p[0])))
