@@ -40,7 +40,8 @@ constexpr int kReadFlags = SQLITE_OPEN_READWRITE;
 // Reads a listed record's details and picture from the file, each at its own call.
 class FileSource final : public Database::Source {
 public:
-    FileSource(zv::Application& app, std::string path) : app_(app), path_(std::move(path)) {}
+    FileSource(zv::Application& app, std::string path, int flags)
+        : app_(app), path_(std::move(path)), flags_(flags) {}
 
     Database::Details details(std::int64_t key) const override {
         Database::Details details;
@@ -74,7 +75,7 @@ private:
     Row lookUp(std::int64_t key, const char* sql, const char* what, int lengthLimit = 0) const {
         Row row;
         std::string why;
-        row.db = open(path_, kReadFlags, &why);
+        row.db = open(path_, flags_, &why);
         Statement select = row.db ? prepare(row.db.get(), sql) : nullptr;
         if (select) {
             // Set after preparing: the limit also bounds the schema text that preparing reads.
@@ -98,6 +99,7 @@ private:
 
     zv::Application& app_;
     std::string path_;
+    int flags_;
 };
 
 // A file the store can use: SQLite's, with a table that the list and the insert accept.
@@ -198,21 +200,24 @@ void DataBaseReader::checkAndCreateDatabase() {
 std::shared_ptr<DataBaseReader::Favourites> DataBaseReader::readDatabase() {
     favourites_ = std::make_shared<Favourites>();
     readOutcome_ = ReadOutcome::Complete;
+    readError_.clear();
+    const int flags = readOnly_ ? SQLITE_OPEN_READONLY : kReadFlags;
     std::error_code ec;
     if (!std::filesystem::exists(databasePath_, ec)) return favourites_;
 
     auto unreadable = [this](int code, const std::string& why) {
         readOutcome_ = code == SQLITE_BUSY || code == SQLITE_LOCKED ? ReadOutcome::Busy : ReadOutcome::Unreadable;
+        readError_ = why;
         app_.log().log("cannot read the favourites in " + databaseName_ + ": " + why);
         return favourites_;
     };
     std::string error;
-    Connection db = open(databasePath_, kReadFlags, &error);
+    Connection db = open(databasePath_, flags, &error);
     if (!db) return unreadable(SQLITE_CANTOPEN, error);
     Statement list = prepare(db.get(), kList);
     if (!list) return unreadable(sqlite3_errcode(db.get()), sqlite3_errmsg(db.get()));
 
-    auto source = std::make_shared<FileSource>(app_, databasePath_);
+    auto source = std::make_shared<FileSource>(app_, databasePath_, flags);
     sqlite3_stmt* s = list.get();
     std::int64_t from = std::numeric_limits<std::int64_t>::min();
     sqlite3_bind_int64(s, 1, from);
@@ -246,6 +251,7 @@ std::shared_ptr<DataBaseReader::Favourites> DataBaseReader::readDatabase() {
     }
     if (damaged) {
         readOutcome_ = ReadOutcome::Damaged;
+        readError_ = damage;
         app_.log().log("the favourites file is damaged (" + damage + "): " + std::to_string(favourites_->size()) +
                        " favourites read, the others left out");
     }

@@ -64,6 +64,12 @@ public:
     bool isUpdated() const { return isUpdated_; }
     void setIsUpdated(bool updated) { isUpdated_ = updated; }
     ReadOutcome readOutcome() const { return readOutcome_; }
+    // Why the last read was not Complete, in SQLite's words; empty when it was.
+    const std::string& readError() const { return readError_; }
+    // Reads (the list, and the details and pictures asked for later) open the file read-only:
+    // nothing is written, not even a save that a crash cut off rolled back (such a file then reads
+    // as Unreadable). For programs that only look at a visitor's favourites.
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
     // The longest text or picture one value may have, in bytes; 0 keeps SQLite's own limit.
     // A longer value fails its bind, and with it the write.
@@ -79,4 +85,6 @@ private:
     bool isUpdated_ = false;
     int maxValueLength_ = 0;
     ReadOutcome readOutcome_ = ReadOutcome::Complete;
+    std::string readError_;
+    bool readOnly_ = false;
 };

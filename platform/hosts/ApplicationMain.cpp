@@ -111,6 +111,12 @@ void quitWhenTheLogFails(Application& app, const AppIdentity& identity) {
 
 }  // namespace
 
+std::filesystem::path documentsFolderFor(const std::filesystem::path& given, const std::filesystem::path& bundle,
+                                         const AppIdentity& identity) {
+    if (!given.empty()) return given;
+    return DocumentsFolder::defaultFor(defaultDocuments(identity.programName), bundle, identity.bundle);
+}
+
 int applicationMain(int argc, char** argv, const AppIdentity& identity, const DelegateFactory& makeDelegate) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     OptionsResult parsed = parseOptions(args);
@@ -122,9 +128,7 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
     }
     if (options.bundle.empty()) options.bundle = identity.bundle;
     // Each site keeps its own favourites; --documents names a folder outright.
-    if (options.documents.empty())
-        options.documents =
-            DocumentsFolder::defaultFor(defaultDocuments(identity.programName), options.bundle, identity.bundle);
+    options.documents = documentsFolderFor(options.documents, options.bundle, identity);
     std::error_code ec;
     if (!std::filesystem::is_directory(options.bundle, ec))
         return usageError(identity, "no bundle folder at '" + options.bundle.string() + "'");

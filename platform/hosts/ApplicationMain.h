@@ -20,6 +20,11 @@ struct AppIdentity {
     std::filesystem::path tiles;   // the map tiles used when --tiles is not given (may be empty)
 };
 
+// The favourites' folder for a run: `given` (--documents) when not empty, else the app's default.
+// The app's other programs (favourites export) find the same folder through it.
+std::filesystem::path documentsFolderFor(const std::filesystem::path& given, const std::filesystem::path& bundle,
+                                         const AppIdentity& identity);
+
 int applicationMain(int argc, char** argv, const AppIdentity& identity, const DelegateFactory& makeDelegate);
 
 }  // namespace zv
