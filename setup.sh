@@ -13,7 +13,7 @@ packages=(
   fonts-dejavu-core fontconfig xdg-utils python3-pil xvfb
   gpsd gpsd-clients
   python3-cairo python3-numpy desktop-file-utils appstream
-  python3-gdal osmium-tool libzip-dev
+  python3-gdal python3-gi python3-gi-cairo gir1.2-pango-1.0 osmium-tool libzip-dev
 )
 if [[ "${1:-}" == "--tools" ]]; then
   packages+=(python3-cairo python3-numpy python3-pil sqlite3 fonts-urw-base35)

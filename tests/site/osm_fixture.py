@@ -70,7 +70,7 @@ def village(latitude, longitude, size=1):
     w.way(blob(900, 700, 420, 11), {"natural": "wood", "name": "Hazel Wood"}, closed=True)
     w.way(blob(-3200, -400, 1300, 12), {"landuse": "forest", "name": "Les Bois & Fôrets"}, closed=True)
     w.way(blob(-700, -900, 260, 13), {"natural": "water", "name": "Loch «Ùr»"}, closed=True)
-    w.way(blob(150, -250, 90, 14), {"leisure": "park", "name": "Green"}, closed=True)
+    w.way(blob(150, -250, 90, 14), {"leisure": "park", "name": "Сад · حديقة"}, closed=True)
     # A river across the whole area.
     w.way([(-span, 1200), (-2000, 900), (-600, 300), (-250, -150), (600, -700), (span, -1300)],
           {"waterway": "river", "name": "Abhainn Mhòr"})

@@ -85,7 +85,7 @@ def encode(rgb, fmt):
     img = Image.fromarray(rgb, "RGB")
     if fmt == "png":
         # Flat colours: a palette keeps the files small without a visible change.
-        img = img.quantize(colors=128, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
+        img = img.quantize(colors=128, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
         img.save(out, "PNG", optimize=True)
     else:
         img.save(out, "JPEG", quality=80, optimize=True)
@@ -189,6 +189,10 @@ def run(args, log):
     writers = {name: mbtiles.Writer(os.path.join(out, files[name][0]), files[name][2], files[name][1],
                                     ATTRIBUTION, description) for name in looks}
     tasks = [(name, z, b) for name in looks for z in ZOOMS for b in blocks(areas[z], z)]
+    total = sum((b[2] - b[0] + 1) * (b[3] - b[1] + 1) for _, _, b in tasks)
+    log("drawing %d tiles (%s), zoom 18 reaching %.0f m and zoom 12 %.0f m from %.5f, %.5f, into %s" %
+        (total, " and ".join(files[n][0] for n in looks), args.radius, radius_at(min(ZOOMS), args.radius),
+         latitude, longitude, out))
     try:
         count = 0
         if args.jobs == 1:

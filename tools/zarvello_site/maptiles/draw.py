@@ -7,9 +7,15 @@ next tile."""
 import math
 
 import cairo
+import gi
 import numpy as np
 
-from zarvello_site.maptiles import style as S
+gi.require_version("Pango", "1.0")
+gi.require_version("PangoCairo", "1.0")
+gi.require_foreign("cairo")
+from gi.repository import Pango, PangoCairo  # noqa: E402
+
+from zarvello_site.maptiles import style as S  # noqa: E402
 from zarvello_site.maptiles.mercator import TILE
 
 # Pixels around a block that are drawn too, so strokes and labels reaching in are whole.
@@ -26,10 +32,30 @@ def new_context(surface):
     return ctx
 
 
-def _select(ctx, size, bold=False, italic=False):
-    ctx.select_font_face(S.SANS, cairo.FONT_SLANT_ITALIC if italic else cairo.FONT_SLANT_NORMAL,
-                         cairo.FONT_WEIGHT_BOLD if bold else cairo.FONT_WEIGHT_NORMAL)
-    ctx.set_font_size(size)
+# Metrics without hinting: a name measures the same wherever it stands, in every block.
+_FONT_OPTIONS = cairo.FontOptions()
+_FONT_OPTIONS.set_hint_metrics(cairo.HINT_METRICS_OFF)
+_FONT_OPTIONS.set_hint_style(cairo.HINT_STYLE_NONE)
+_FONT_OPTIONS.set_antialias(cairo.ANTIALIAS_GRAY)
+
+
+def text_layout(ctx, text, size, bold=False, italic=False):
+    """A name set with Pango, which shapes every script and falls back to other fonts for
+    letters DejaVu Sans lacks."""
+    layout = PangoCairo.create_layout(ctx)
+    PangoCairo.context_set_font_options(layout.get_context(), _FONT_OPTIONS)
+    font = Pango.FontDescription.from_string(S.SANS)
+    font.set_absolute_size(size * Pango.SCALE)
+    font.set_weight(Pango.Weight.BOLD if bold else Pango.Weight.NORMAL)
+    font.set_style(Pango.Style.ITALIC if italic else Pango.Style.NORMAL)
+    layout.set_font_description(font)
+    layout.set_text(text, -1)
+    return layout
+
+
+def text_size(ctx, text, size, bold=False, italic=False):
+    extents = text_layout(ctx, text, size, bold, italic).get_extents()[1]
+    return extents.width / Pango.SCALE, extents.height / Pango.SCALE
 
 
 class Label:
@@ -40,14 +66,14 @@ class Label:
         self.size, self.colour, self.halo, self.bold, self.italic = size, colour, halo, bold, italic
 
     def draw(self, ctx):
-        _select(ctx, self.size, self.bold, self.italic)
-        width = ctx.text_extents(self.text).x_advance
         ctx.save()
         ctx.translate(*self.at)
         ctx.rotate(self.angle)
+        layout = text_layout(ctx, self.text, self.size, self.bold, self.italic)
+        extents = layout.get_extents()[1]
         ctx.new_path()
-        ctx.move_to(-width / 2, self.size * 0.35)
-        ctx.text_path(self.text)
+        ctx.move_to(-extents.width / Pango.SCALE / 2, -extents.height / Pango.SCALE / 2)
+        PangoCairo.layout_path(ctx, layout)
         if self.halo:
             ctx.set_source_rgba(*self.halo)
             ctx.set_line_width(max(2.0, self.size * 0.25))
@@ -85,9 +111,8 @@ class Level:
             return all(not (x0 < b2 and b0 < x1 and y0 < b3 and b1 < y1) for b0, b1, b2, b3 in boxes)
 
         def straight(text, at, size, colour, bold=False, italic=False, halo=look.halo):
-            _select(ctx, size, bold, italic)
-            w = ctx.text_extents(text).x_advance
-            box = (at[0] - w / 2 - 2, at[1] - size * 0.6 - 2, at[0] + w / 2 + 2, at[1] + size * 0.6 + 2)
+            w, h = text_size(ctx, text, size, bold, italic)
+            box = (at[0] - w / 2 - 2, at[1] - h / 2 - 1, at[0] + w / 2 + 2, at[1] + h / 2 + 1)
             if free(box):
                 boxes.append(box)
                 placed.append(Label(text, box, at, 0.0, size, colour, halo, bold, italic))
@@ -131,8 +156,7 @@ class Level:
 
     @staticmethod
     def _along(ctx, text, p, size, colour, italic, free):
-        _select(ctx, size, False, italic)
-        width = ctx.text_extents(text).x_advance
+        width, height = text_size(ctx, text, size, False, italic)
         seg = np.hypot(*(p[1:] - p[:-1]).T)
         total = float(seg.sum())
         if total < width * 1.4:
@@ -154,7 +178,7 @@ class Level:
             angle += math.pi
         r = width / 2 + 2
         c, s = abs(math.cos(angle)), abs(math.sin(angle))
-        hw, hh = r * c + size * 0.6 * s, r * s + size * 0.6 * c
+        hw, hh = r * c + height / 2 * s, r * s + height / 2 * c
         box = (mid[0] - hw, mid[1] - hh, mid[0] + hw, mid[1] + hh)
         if not free(box):
             return None

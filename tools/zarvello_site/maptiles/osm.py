@@ -74,14 +74,33 @@ POI_KEYS = ("tourism", "historic", "amenity", "natural", "man_made", "leisure")
 _HSTORE = re.compile(r'"((?:[^"\\]|\\.)*)"=>"((?:[^"\\]|\\.)*)"')
 
 
-def tags_of(feature, names):
-    """The feature's tags: its own fields and those packed into other_tags."""
+# The fields each layer's classes look at; the rest of a feature's tags come from other_tags.
+WANTED = {
+    "points": ("name", "place", "man_made", "other_tags"),
+    "lines": ("name", "highway", "waterway", "railway", "man_made", "other_tags"),
+    "multilinestrings": ("name", "type", "other_tags"),
+    "multipolygons": ("name", "building", "natural", "landuse", "leisure", "amenity", "man_made", "other_tags"),
+}
+
+
+def field_indices(layer):
+    defn = layer.GetLayerDefn()
+    wanted = WANTED.get(layer.GetName(), ())
+    return [(key, defn.GetFieldIndex(key)) for key in wanted if defn.GetFieldIndex(key) >= 0]
+
+
+def tags_of(feature, fields):
+    """The feature's tags: the fields asked for and those packed into other_tags."""
     tags = {}
-    for key in names:
-        value = feature.GetField(key)
-        if value not in (None, ""):
+    packed = None
+    for key, index in fields:
+        if not feature.IsFieldSetAndNotNull(index):
+            continue
+        value = feature.GetFieldAsString(index)
+        if key == "other_tags":
+            packed = value
+        elif value:
             tags[key] = value
-    packed = feature.GetField("other_tags") if "other_tags" in names else None
     if packed:
         for key, value in _HSTORE.findall(packed):
             tags.setdefault(key.replace('\\"', '"').replace("\\\\", "\\"),
@@ -151,19 +170,18 @@ def read(path, area_filter):
     if ds is None:
         raise OsmError("cannot read %s as OpenStreetMap data" % path)
     west, south, east, north = area_filter
-    names = {}
+    fields = {}
     for k in range(ds.GetLayerCount()):
         layer = ds.GetLayer(k)
         layer.SetSpatialFilterRect(west, south, east, north)
-        defn = layer.GetLayerDefn()
-        names[layer.GetName()] = [defn.GetFieldDefn(i).GetName() for i in range(defn.GetFieldCount())]
+        fields[layer.GetName()] = field_indices(layer)
     data = MapData([], [], [])
     try:
         while True:
             feature, layer = ds.GetNextFeature()
             if feature is None:
                 break
-            _add(data, layer.GetName(), feature, names[layer.GetName()])
+            _add(data, layer.GetName(), feature, fields[layer.GetName()])
     except RuntimeError as e:
         raise OsmError("cannot read %s as OpenStreetMap data: %s" % (path, str(e).strip()))
     data.areas.sort(key=lambda f: (AREA_ORDER.index(f.kind), -(f.bbox[2] - f.bbox[0]) * (f.bbox[3] - f.bbox[1])))
@@ -171,11 +189,11 @@ def read(path, area_filter):
     return data
 
 
-def _add(data, layer, feature, names):
+def _add(data, layer, feature, fields):
     geometry = feature.GetGeometryRef()
     if geometry is None:
         return
-    tags = tags_of(feature, names)
+    tags = tags_of(feature, fields)
     name = tags.get("name", "")
     if layer == "multipolygons":
         kind = area_kind(tags)
