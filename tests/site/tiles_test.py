@@ -145,8 +145,16 @@ class Tiles(unittest.TestCase):
         far = os.path.join(WORK, "far.osm")
         with open(far, "w", encoding="utf-8") as f:
             f.write(osm_fixture.village(-33.9, 18.4))
+        elsewhere = os.path.join(WORK, "elsewhere.tif")
+        ds = gdal.GetDriverByName("GTiff").Create(elsewhere, 16, 16, 3, gdal.GDT_Byte)
+        srs = osr.SpatialReference()
+        srs.ImportFromEPSG(4326)
+        ds.SetProjection(srs.ExportToWkt())
+        ds.SetGeoTransform((-70.0, 0.01, 0, -20.0, 0, -0.01))
+        ds = None
         out = os.path.join(WORK, "refused")
         cases = [
+            (["--osm", self.osm, "--aerial", elsewhere], "lies nowhere near the site"),
             (["--osm", junk], "cannot read"),
             (["--osm", os.path.join(WORK, "missing.osm")], "no OpenStreetMap file"),
             (["--osm", far], "holds nothing that the map draws"),
