@@ -169,6 +169,11 @@ class Tiles(unittest.TestCase):
                 self.assertNotIn("Traceback", done.stderr)
         self.assertFalse(os.path.exists(os.path.join(out, "standard.mbtiles")))
         self.assertEqual(tiles_command(self.bundle, "--osm", self.osm, "--radius", "5").returncode, 2)
+        empty = os.path.join(WORK, "no-coordinates")
+        os.makedirs(empty, exist_ok=True)
+        done = tiles_command(empty, "--osm", self.osm)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("COORD.txt", done.stderr)
 
     def test_the_app_draws_the_bundles_own_tiles(self):
         shots = os.path.join(WORK, "shots")
