@@ -79,6 +79,8 @@ def village(latitude, longitude, size=1):
     w.way([(-span, -300), (-1500, -200), (0, 0), (1500, 250), (span, 600)],
           {"highway": "primary", "name": "High Road", "ref": "A1"})
     w.way([(0, -span), (-50, -1500), (0, 0), (120, 1500), (300, span)], {"highway": "secondary", "name": "Мостовая"})
+    # A motorway whose only nodes lie far outside any area the tiles cover.
+    w.way([(-40000, -450), (40000, -450)], {"highway": "motorway", "name": "M9"})
     # Streets, houses and a residential area; `size` grows the grid.
     n = 4 * max(1, int(size ** 0.5))
     step = 120

@@ -119,6 +119,15 @@ class Tiles(unittest.TestCase):
         self.assertGreaterEqual(metres, 2 * float(RADIUS))
         self.assertLess(metres, 2 * float(RADIUS) + 2 * 40075016.686 * math.cos(math.radians(LAT)) / 2 ** 18)
 
+    def test_a_way_crossing_the_area_between_far_nodes_is_drawn(self):
+        lat = LAT - 450 / 111320.0
+        for z in (13, 15, 16):
+            with self.subTest(zoom=z):
+                x, y = tile_of(lat, LON, z)
+                rgb = np.asarray(Image.open(io.BytesIO(self.standard[1][z, x, y])).convert("RGB")).astype(int)
+                motorway = (np.abs(rgb - np.array([0xe8, 0x92, 0xa2])).sum(axis=2) < 24).mean()
+                self.assertGreater(motorway, 0.005)
+
     def test_hybrid_lays_the_picture_under_the_roads(self):
         z = 16
         x, y = tile_of(LAT, LON, z)

@@ -169,11 +169,14 @@ def read(path, area_filter):
         raise OsmError("cannot read %s as OpenStreetMap data: %s" % (path, str(e).strip()))
     if ds is None:
         raise OsmError("cannot read %s as OpenStreetMap data" % path)
+    # Filtered here, not by OGR: with a spatial filter the driver leaves out the nodes outside it,
+    # and a way crossing the area between two such nodes would lose its crossing.
     west, south, east, north = area_filter
+    (x0, y0), (x1, y1) = mercator.world_pixels([(west, north), (east, south)])
+    window = (x0, y0, x1, y1)
     fields = {}
     for k in range(ds.GetLayerCount()):
         layer = ds.GetLayer(k)
-        layer.SetSpatialFilterRect(west, south, east, north)
         fields[layer.GetName()] = field_indices(layer)
     data = MapData([], [], [])
     try:
@@ -181,7 +184,7 @@ def read(path, area_filter):
             feature, layer = ds.GetNextFeature()
             if feature is None:
                 break
-            _add(data, layer.GetName(), feature, fields[layer.GetName()])
+            _add(data, layer.GetName(), feature, fields[layer.GetName()], window)
     except RuntimeError as e:
         raise OsmError("cannot read %s as OpenStreetMap data: %s" % (path, str(e).strip()))
     data.areas.sort(key=lambda f: (AREA_ORDER.index(f.kind), -(f.bbox[2] - f.bbox[0]) * (f.bbox[3] - f.bbox[1])))
@@ -189,9 +192,17 @@ def read(path, area_filter):
     return data
 
 
-def _add(data, layer, feature, fields):
+def _touches(bbox, window):
+    return bbox[2] >= window[0] and bbox[0] <= window[2] and bbox[3] >= window[1] and bbox[1] <= window[3]
+
+
+def _add(data, layer, feature, fields, window):
     geometry = feature.GetGeometryRef()
     if geometry is None:
+        return
+    envelope = geometry.GetEnvelope()  # west, east, south, north
+    (x0, y0), (x1, y1) = mercator.world_pixels([(envelope[0], envelope[3]), (envelope[1], envelope[2])])
+    if not _touches((x0, y0, x1, y1), window):
         return
     tags = tags_of(feature, fields)
     name = tags.get("name", "")
