@@ -171,9 +171,7 @@ def read(path, area_filter):
         raise OsmError("cannot read %s as OpenStreetMap data" % path)
     # Filtered here, not by OGR: with a spatial filter the driver leaves out the nodes outside it,
     # and a way crossing the area between two such nodes would lose its crossing.
-    west, south, east, north = area_filter
-    (x0, y0), (x1, y1) = mercator.world_pixels([(west, north), (east, south)])
-    window = (x0, y0, x1, y1)
+    window = area_filter
     fields = {}
     for k in range(ds.GetLayerCount()):
         layer = ds.GetLayer(k)
@@ -192,17 +190,12 @@ def read(path, area_filter):
     return data
 
 
-def _touches(bbox, window):
-    return bbox[2] >= window[0] and bbox[0] <= window[2] and bbox[3] >= window[1] and bbox[1] <= window[3]
-
-
 def _add(data, layer, feature, fields, window):
     geometry = feature.GetGeometryRef()
     if geometry is None:
         return
-    envelope = geometry.GetEnvelope()  # west, east, south, north
-    (x0, y0), (x1, y1) = mercator.world_pixels([(envelope[0], envelope[3]), (envelope[1], envelope[2])])
-    if not _touches((x0, y0, x1, y1), window):
+    west, east, south, north = geometry.GetEnvelope()
+    if east < window[0] or west > window[2] or north < window[1] or south > window[3]:
         return
     tags = tags_of(feature, fields)
     name = tags.get("name", "")
