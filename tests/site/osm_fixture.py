@@ -5,6 +5,8 @@ a park, place names and a few names in other scripts and with XML's special char
 
 import math
 import random
+
+import numpy as np
 from xml.sax.saxutils import quoteattr
 
 
@@ -65,7 +67,7 @@ def village(latitude, longitude, size=1):
     rng = random.Random(7)
     span = 6000 * max(1, size ** 0.5)
     # Farmland and woods far and near, so every zoom has something to show.
-    for k, (cx, cy) in enumerate([(-2500, 1800), (2600, -1500), (-1800, -2600), (3000, 2400)]):
+    for k, (cx, cy) in enumerate([(-2500, 1800), (-700, 2700), (-1800, -2600), (200, -2400)]):
         w.way(blob(cx, cy, 900, k), {"landuse": "farmland"}, closed=True)
     w.way(blob(900, 700, 420, 11), {"natural": "wood", "name": "Hazel Wood"}, closed=True)
     w.way(blob(-3200, -400, 1300, 12), {"landuse": "forest", "name": "Les Bois & Fôrets"}, closed=True)
@@ -79,6 +81,10 @@ def village(latitude, longitude, size=1):
     w.way([(-span, -300), (-1500, -200), (0, 0), (1500, 250), (span, 600)],
           {"highway": "primary", "name": "High Road", "ref": "A1"})
     w.way([(0, -span), (-50, -1500), (0, 0), (120, 1500), (300, span)], {"highway": "secondary", "name": "Мостовая"})
+    # The sea to the east: a coastline (land on its left, so it runs north) and an island.
+    w.way([(1200, -span), (1100, -600), (1500, 0), (1300, 700), (1400, span)], {"natural": "coastline"})
+    w.way([(2300 + 250 * math.cos(a), 1800 + 250 * math.sin(a)) for a in np.linspace(0, 2 * math.pi, 13)[:-1]],
+          {"natural": "coastline"}, closed=True)
     # A motorway whose only nodes lie far outside any area the tiles cover.
     w.way([(-40000, -450), (40000, -450)], {"highway": "motorway", "name": "M9"})
     # Streets, houses and a residential area; `size` grows the grid.

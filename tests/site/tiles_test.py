@@ -128,6 +128,29 @@ class Tiles(unittest.TestCase):
                 motorway = (np.abs(rgb - np.array([0xe8, 0x92, 0xa2])).sum(axis=2) < 24).mean()
                 self.assertGreater(motorway, 0.005)
 
+    def test_the_sea_lies_beyond_the_coastline(self):
+        def pixel(north, east, z):
+            """The colour at a point so many metres from the site."""
+            lat = LAT + north / 111320.0
+            lon = LON + east / (111320.0 * math.cos(math.radians(LAT)))
+            n = 2 ** z * 256
+            s = math.sin(math.radians(lat))
+            px, py = (lon / 360 + 0.5) * n, (0.5 - math.log((1 + s) / (1 - s)) / (4 * math.pi)) * n
+            img = Image.open(io.BytesIO(self.standard[1][z, int(px // 256), int(py // 256)])).convert("RGB")
+            return img.getpixel((int(px % 256), int(py % 256)))
+
+        def near(colour, expected):
+            return sum(abs(a - b) for a, b in zip(colour, expected)) < 10
+
+        sea, land = (0xaa, 0xd3, 0xdf), (0xf2, 0xef, 0xe9)
+        for z in (12, 13):
+            with self.subTest(zoom=z):
+                self.assertTrue(near(pixel(-600, 1800, z), sea))
+                self.assertTrue(near(pixel(-600, 700, z), land))
+        # the island is land in the sea
+        self.assertTrue(near(pixel(1800, 2300, 12), land))
+        self.assertTrue(near(pixel(1800, 2700, 12), sea))
+
     def test_hybrid_lays_the_picture_under_the_roads(self):
         z = 16
         x, y = tile_of(LAT, LON, z)

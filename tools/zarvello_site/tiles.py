@@ -154,10 +154,13 @@ def run(args, log):
     areas = {z: mercator.Area(latitude, longitude, radius_at(z, args.radius)) for z in ZOOMS}
     widest = areas[min(ZOOMS)]
     started = time.monotonic()
-    margin = 0.1 * (widest.east - widest.west)
+    # Everything the widest level's whole tiles show, and a little more for lines reaching in.
+    x0, y0, x1, y1 = widest.tiles(min(ZOOMS))
+    west, north = mercator.lonlat((x0 * TILE, y0 * TILE), min(ZOOMS))
+    east, south = mercator.lonlat(((x1 + 1) * TILE, (y1 + 1) * TILE), min(ZOOMS))
+    margin = 0.02 * (east - west)
     try:
-        data = osm.read(args.osm, (widest.west - margin, widest.south - margin, widest.east + margin,
-                                   widest.north + margin))
+        data = osm.read(args.osm, (west - margin, south - margin, east + margin, north + margin))
     except osm.OsmError as e:
         raise Failure(str(e))
     if not data:

@@ -7,7 +7,7 @@ from dataclasses import dataclass, field
 import numpy as np
 from osgeo import gdal, ogr
 
-from zarvello_site.maptiles import mercator
+from zarvello_site.maptiles import coast, mercator
 
 gdal.UseExceptions()
 ogr.UseExceptions()
@@ -28,6 +28,7 @@ class MapData:
     areas: list
     lines: list
     places: list
+    coast: list = field(default_factory=list)  # coastline ways, (N, 2) world pixels
 
     def __len__(self):
         return len(self.areas) + len(self.lines) + len(self.places)
@@ -53,7 +54,7 @@ AREA_TAGS = [
     ("waterway", {"riverbank": "water", "dock": "water"}),
     ("water", {"*": "water"}),
 ]
-AREA_ORDER = ["residential", "commercial", "farmland", "grass", "park", "pitch", "scrub", "sand", "rock", "wood",
+AREA_ORDER = ["sea", "island", "residential", "commercial", "farmland", "grass", "park", "pitch", "scrub", "sand", "rock", "wood",
               "water", "parking", "building"]
 
 # highway value -> line class; links take their road's class.
@@ -185,9 +186,23 @@ def read(path, area_filter):
             _add(data, layer.GetName(), feature, fields[layer.GetName()], window)
     except RuntimeError as e:
         raise OsmError("cannot read %s as OpenStreetMap data: %s" % (path, str(e).strip()))
+    _add_sea(data, window)
     data.areas.sort(key=lambda f: (AREA_ORDER.index(f.kind), -(f.bbox[2] - f.bbox[0]) * (f.bbox[3] - f.bbox[1])))
     data.lines.sort(key=lambda f: (LINE_ORDER.index(f.kind), f.rank))
     return data
+
+
+def _add_sea(data, window):
+    """The sea as areas, from the coastline, inside the area read (and a little more)."""
+    if not data.coast:
+        return
+    (x0, y0), (x1, y1) = mercator.world_pixels([(window[0], window[3]), (window[2], window[1])])
+    flip = np.array([1.0, -1.0])
+    water, islands = coast.sea([line * flip for line in data.coast], (x0, -y1, x1, -y0))
+    for kind, rings in (("sea", water), ("island", islands)):
+        for ring in rings:
+            part = np.asarray(ring) * flip
+            data.areas.append(Feature(kind, [part], "", 0, _bbox([part])))
 
 
 def _add(data, layer, feature, fields, window):
@@ -200,6 +215,10 @@ def _add(data, layer, feature, fields, window):
     tags = tags_of(feature, fields)
     name = tags.get("name", "")
     if layer == "multipolygons":
+        if tags.get("natural") == "coastline":
+            # A closed coastline (an island) comes as an area; its ring keeps the way's direction.
+            data.coast += _lines(geometry)
+            return
         kind = area_kind(tags)
         if not kind:
             return
@@ -215,6 +234,9 @@ def _add(data, layer, feature, fields, window):
                 anchor = None
         data.areas.append(Feature(kind, rings, name, 0, _bbox(rings), anchor))
     elif layer in ("lines", "multilinestrings"):
+        if tags.get("natural") == "coastline":
+            data.coast += _lines(geometry)
+            return
         kind = line_kind(tags)
         if not kind:
             return

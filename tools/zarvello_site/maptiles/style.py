@@ -23,6 +23,7 @@ def by_zoom(z, table):
 
 LAND = rgb("f2efe9")
 AREA_FILL = {
+    "sea": rgb("aad3df"), "island": LAND,
     "residential": rgb("e6e1db"), "commercial": rgb("ebdbe0"), "farmland": rgb("eef0d5"), "grass": rgb("d6ecbd"),
     "park": rgb("c9e8b0"), "pitch": rgb("aae0cb"), "scrub": rgb("cfe2b0"), "sand": rgb("f5e9c6"),
     "rock": rgb("e2ddd6"), "wood": rgb("b8d8a0"), "water": rgb("aad3df"), "parking": rgb("e8e4df"),
