@@ -111,6 +111,17 @@ void quitWhenTheLogFails(Application& app, const AppIdentity& identity) {
 
 }  // namespace
 
+std::filesystem::path programDataFolder(const std::string& name, const std::filesystem::path& sourceTree,
+                                        const std::filesystem::path& fromBin) {
+    std::error_code ec;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = (program.parent_path() / fromBin / name).lexically_normal();
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
+    return sourceTree;
+}
+
 std::filesystem::path documentsFolderFor(const std::filesystem::path& given, const std::filesystem::path& bundle,
                                          const AppIdentity& identity) {
     if (!given.empty()) return given;

@@ -20,6 +20,11 @@ struct AppIdentity {
     std::filesystem::path tiles;   // the map tiles used when --tiles is not given (may be empty)
 };
 
+// A folder of the program's own data: installed, it lies beside the program's folder
+// (bin/`fromBin`/`name`, for instance share/zarvello/bundle); run from the build tree, `sourceTree`.
+std::filesystem::path programDataFolder(const std::string& name, const std::filesystem::path& sourceTree,
+                                        const std::filesystem::path& fromBin);
+
 // The favourites' folder for a run: `given` (--documents) when not empty, else the app's default.
 // The app's other programs (favourites export) find the same folder through it.
 std::filesystem::path documentsFolderFor(const std::filesystem::path& given, const std::filesystem::path& bundle,

@@ -140,7 +140,11 @@ int main(int argc, char** argv) {
     Command command;
     if (auto problem = parse(args, command)) return usage(*problem);
 
-    const zv::AppIdentity identity{"zarvello", "Zarvello", ZV_DEFAULT_BUNDLE, ZV_DEFAULT_TILES};
+    // The app's own identity (Classes/main.cpp): its name names the documents folder, and its
+    // built-in bundle keeps the documents folder it always had.
+    const zv::AppIdentity identity{"zarvello", "Zarvello",
+                                   zv::programDataFolder("bundle", ZV_DEFAULT_BUNDLE, ZV_DATA_FROM_BIN),
+                                   zv::programDataFolder("tiles", ZV_DEFAULT_TILES, ZV_DATA_FROM_BIN)};
     const fs::path bundle = command.bundle.empty() ? identity.bundle : command.bundle;
     const fs::path documents = zv::documentsFolderFor(command.documents, bundle, identity);
     std::error_code ec;
