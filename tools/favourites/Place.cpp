@@ -1,6 +1,8 @@
 #include "Place.h"
 
+#include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <cmath>
 #include <string_view>
 
