@@ -1,7 +1,7 @@
 """zarvello-favourites on a favourites file with awkward texts: GPX, KML and GeoJSON that real
 parsers read back to the same names, descriptions, positions and dates; a KMZ whose pictures are
 the stored bytes; the file left exactly as it was; damaged files refused with a message.
-Usage: favourites_test.py ZARVELLO_FAVOURITES TEMPLATE WORK_DIR"""
+Usage: favourites_test.py ZARVELLO_FAVOURITES TEMPLATE WORK_DIR ZARVELLO DEMO_BUNDLE"""
 
 import hashlib
 import json
@@ -17,7 +17,7 @@ import zipfile
 
 from osgeo import gdal
 
-TOOL, TEMPLATE, WORK = sys.argv[1:4]
+TOOL, TEMPLATE, WORK, ZARVELLO, DEMO = sys.argv[1:6]
 gdal.UseExceptions()
 
 JPEG = b"\xff\xd8\xff\xe0" + bytes(range(256)) * 40 + b"\x00\x00\xff\xd9"
@@ -153,6 +153,27 @@ class Favourites(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertIn("東門", done.stdout)
 
+    def test_a_bundles_own_folder_is_the_apps(self):
+        home = os.path.join(WORK, "bundle-home")
+        site = os.path.join(WORK, "another site")
+        shutil.rmtree(home, ignore_errors=True)
+        shutil.rmtree(site, ignore_errors=True)
+        shutil.copytree(DEMO, site)
+        env = dict(os.environ, XDG_DATA_HOME=home)
+        # The app opens its album on that bundle, which makes the bundle's favourites file.
+        done = subprocess.run([ZARVELLO, "--headless", "--bundle", site, "--shots", os.path.join(WORK, "shots")],
+                              input="tap 150 328\nwait 1.5\ntap 80 435\nwait 1.5\n", capture_output=True,
+                              text=True, timeout=60, env=env)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        made = [os.path.join(d, "favourites.sqlite") for d, _, files in os.walk(home) if "favourites.sqlite" in files]
+        self.assertEqual(len(made), 1)
+        shutil.copyfile(self.file, made[0])
+        done = run("--bundle", site, "list", env={"XDG_DATA_HOME": home})
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn("東門", done.stdout)
+        # the built-in bundle's folder is another one, with nothing saved yet
+        self.assertEqual(run("list", env={"XDG_DATA_HOME": home}).returncode, 1)
+
     def test_a_write_protected_file_reads(self):
         folder = os.path.join(WORK, "locked")
         os.makedirs(folder, exist_ok=True)
@@ -201,10 +222,10 @@ class Favourites(unittest.TestCase):
             self.assertTrue(os.path.exists(path + "-journal"))
 
         cases = [(cut_off_save, "a save was cut off"), (not_sqlite, "not a database"), (cut, "malformed"), (no_table, "no favourites table"),
-                 (narrow, "columns"), (None, "no favourites file")]
-        for make, message in cases:
+                 (narrow, "table is not the app's"), (None, "no favourites file")]
+        for number, (make, message) in enumerate(cases):
             with self.subTest(case=message):
-                folder = os.path.join(WORK, "damaged-" + message.replace(" ", "-"))
+                folder = os.path.join(WORK, "damaged-%d" % number)
                 shutil.rmtree(folder, ignore_errors=True)
                 os.makedirs(folder)
                 if make:

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,8 @@ bool writeText(const fs::path& file, const std::string& text, std::string& error
 std::string explain(const std::string& path, const std::string& reason) {
     std::string why = reason;
     if (reason.find("no such table") != std::string::npos) why = "it holds no favourites table (" + reason + ")";
+    if (reason.find("no such column") != std::string::npos)
+        why = "its favourites table is not the app's (" + reason + ")";
     if (reason.find("readonly") != std::string::npos || reason.find("read-only") != std::string::npos)
         why = "a save was cut off and is not finished; open the app once, which finishes or undoes it, "
               "and try again (" + reason + ")";
@@ -156,6 +159,9 @@ int main(int argc, char** argv) {
     }
 
     zv::PlatformServices services;
+    // What the store says of texts cut at its bounds or pictures it could not read is passed on.
+    std::ostringstream storeLog;
+    services.logStream = &storeLog;
     services.bundle = bundle;
     services.documents = documents;
     zv::Application app(std::move(services));
@@ -173,9 +179,18 @@ int main(int argc, char** argv) {
         return kFailed;
     }
     const std::vector<zvfav::Place> places = zvfav::placesFrom(*favourites);
+    // The log's lines are "TIME log TEXT".
+    auto passOnStoreLog = [&storeLog] {
+        std::istringstream lines(storeLog.str());
+        for (std::string line; std::getline(lines, line);) {
+            size_t at = line.find(" log ");
+            std::cerr << "zarvello-favourites: " << (at == std::string::npos ? line : line.substr(at + 5)) << "\n";
+        }
+    };
 
     if (command.action == "list") {
         std::cout << zvfav::listing(places) << std::flush;
+        passOnStoreLog();
         return std::cout ? 0 : kFailed;
     }
     std::string error;
@@ -188,6 +203,7 @@ int main(int argc, char** argv) {
         written = writeText(command.file, zvfav::kml(places, false), error);
     else
         written = writeText(command.file, zvfav::geoJson(places), error);
+    passOnStoreLog();
     if (!written) {
         std::cerr << "zarvello-favourites: cannot write " << zv::printable(command.file.string()) << ": "
                   << zv::printable(error) << "\n";
