@@ -2,10 +2,12 @@
 
 #include <pango/pangocairo.h>
 
+#include "platform/graphics/FontConfiguration.h"
+
 namespace zv {
 
 PangoContextHandle makeTextContext() {
-    PangoContextHandle context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+    PangoContextHandle context(pango_font_map_create_context(platformFontMap()));
     pango_cairo_context_set_resolution(context.get(), 72);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);

@@ -1,10 +1,12 @@
 #include "platform/web/WebFonts.h"
 
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <cctype>
 #include <cmath>
+
+#include "platform/graphics/FontConfiguration.h"
+#include "platform/graphics/TextContext.h"
 
 namespace zv {
 namespace {
@@ -49,15 +51,7 @@ PangoWeight pangoWeight(int weight) {
 }  // namespace
 
 WebFonts::WebFonts() {
-    context_.reset(pango_font_map_create_context(pango_cairo_font_map_get_default()));
-    // One point a user unit; unhinted metrics keep widths the same at every scale.
-    pango_cairo_context_set_resolution(context_.get(), 72);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(context_.get(), options);
-    cairo_font_options_destroy(options);
+    context_ = makeTextContext();
     layout_.reset(pango_layout_new(context_.get()));
 
     PangoFontFamily** families = nullptr;
@@ -73,20 +67,7 @@ WebFonts::WebFonts() {
 std::string WebFonts::genericFamily(const std::string& generic) {
     auto found = generics_.find(generic);
     if (found != generics_.end()) return found->second;
-    std::string family = "DejaVu Sans";
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(generic.c_str()));
-    if (pattern) {
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-            FcChar8* name = nullptr;
-            if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
-                family = reinterpret_cast<const char*>(name);
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
-    }
+    std::string family = resolvedFamily(generic);
     generics_.emplace(generic, family);
     return family;
 }

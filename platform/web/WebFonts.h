@@ -1,7 +1,7 @@
 #pragma once
-// Fonts for web pages. A CSS font-family list becomes one installed family (fontconfig resolves
-// the generic families); text is measured and drawn with pango in point units, unhinted, so a
-// page laid out once draws the same at every screen scale.
+// Fonts for web pages. A CSS font-family list becomes one of the platform's families (its font
+// configuration resolves the generic ones); text is measured and drawn with pango in point units,
+// unhinted, so a page laid out once draws the same at every screen scale.
 #include <cairo.h>
 
 #include <cstdint>
@@ -49,7 +49,8 @@ public:
     WebFonts& operator=(const WebFonts&) = delete;
 
     // The family to use for a CSS list such as `Georgia, "Times New Roman", serif`: its first
-    // installed family, else its first generic family as fontconfig resolves it, else `serif`'s.
+    // family the platform has, else its first generic family as the platform resolves it, else
+    // `serif`'s.
     std::string familyFor(std::string_view cssFamilies);
     std::unique_ptr<WebFont> create(std::string_view cssFamilies, const WebFontStyle& style);
 

@@ -11,7 +11,7 @@
 
 using namespace zv;
 
-// The families that the project installs (fonts-dejavu-core) stand in for every CSS family.
+// The families the platform's fonts hold stand in for every CSS family, whatever else is installed.
 TEST(WebFonts, CssFamiliesBecomeInstalledFonts) {
     WebFonts fonts;
     struct Case {
@@ -29,6 +29,11 @@ TEST(WebFonts, CssFamiliesBecomeInstalledFonts) {
         {"NoSuchFace", "DejaVu Serif"},
         {"", "DejaVu Serif"},
         {" , ,", "DejaVu Serif"},
+        // Faces other font packages install are not the platform's.
+        {"'Liberation Sans', sans-serif", "DejaVu Sans"},
+        {"Noto Sans Mono, monospace", "DejaVu Sans Mono"},
+        {"cursive", "DejaVu Serif"},
+        {"fantasy", "DejaVu Sans"},
     };
     for (const auto& c : cases) EXPECT_EQ(fonts.familyFor(c.css), c.family) << c.css;
 }
