@@ -99,8 +99,10 @@ Problem parseLocation(std::string_view value, Options& options) {
         location.kind = LocationSetting::Kind::Gpsd;
     } else if (startsWith(value, "gpsd:")) {
         problem = parseGpsdLocation(value.substr(5), location);
+    } else if (value == "geoclue") {
+        location.kind = LocationSetting::Kind::GeoClue;
     } else {
-        return "expected none, fixed:LAT,LON, nmea:FILE or gpsd[:HOST:PORT]";
+        return "expected none, fixed:LAT,LON, nmea:FILE, gpsd[:HOST:PORT] or geoclue";
     }
     if (!problem) options.location = location;
     return problem;
@@ -113,6 +115,7 @@ struct OptionInfo {
     ValueKind valueKind;
     std::filesystem::path Options::*path = nullptr;          // for Path options
     Problem (*parse)(std::string_view, Options&) = nullptr;  // for Other options
+    bool Options::*flag = nullptr;                           // for Flag options
 };
 
 const OptionInfo* findOption(std::string_view name) {
@@ -126,9 +129,10 @@ const OptionInfo* findOption(std::string_view name) {
         {"--scale", ValueKind::Other, nullptr, parseScale},
         {"--camera", ValueKind::Other, nullptr, parseCamera},
         {"--location", ValueKind::Other, nullptr, parseLocation},
-        {"--headless", ValueKind::Flag},
-        {"--help", ValueKind::Flag},
-        {"-h", ValueKind::Flag},
+        {"--headless", ValueKind::Flag, nullptr, nullptr, &Options::headless},
+        {"--fullscreen", ValueKind::Flag, nullptr, nullptr, &Options::fullscreen},
+        {"--help", ValueKind::Flag, nullptr, nullptr, &Options::help},
+        {"-h", ValueKind::Flag, nullptr, nullptr, &Options::help},
     };
     for (const OptionInfo& option : known) {
         if (option.name == name) return &option;
@@ -160,10 +164,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
                 result.error = failure(quotedName + " takes no value");
                 return result;
             }
-            if (name == "--headless")
-                options.headless = true;
-            else
-                options.help = true;
+            options.*(option->flag) = true;
             continue;
         }
 
@@ -204,15 +205,19 @@ std::string optionsUsage(std::string_view program) {
            "  --headless          run without a window, driven by --script\n"
            "  --script FILE       commands to run: taps, keys, waits, screenshots\n"
            "  --shots DIR         where the script's screenshots are written\n"
-           "  --scale N           window pixels per point, from 1 to 4 (default 2)\n"
+           "  --scale N           pixels per point, from 1 to 4 (default: 2 headless; a\n"
+           "                      window follows the display's pixel density)\n"
+           "  --fullscreen        fill the display: the screen as large as it fits,\n"
+           "                      centred, with bars at the sides\n"
            "  --camera none|test|DEVICE\n"
            "                      picture source: none, a generated test picture,\n"
            "                      or a video device such as /dev/video0\n"
            "  --photos DIR        the pictures offered by the photo library picker\n"
-           "  --location none|fixed:LAT,LON|nmea:FILE|gpsd[:HOST:PORT]\n"
+           "  --location none|fixed:LAT,LON|nmea:FILE|gpsd[:HOST:PORT]|geoclue\n"
            "                      the visitor's position: none, a fixed point in decimal\n"
-           "                      degrees, NMEA sentences from a file or device, or gpsd\n"
-           "                      (default localhost:2947)\n"
+           "                      degrees, NMEA sentences from a file or device, gpsd\n"
+           "                      (default localhost:2947), or the system's location\n"
+           "                      service (GeoClue)\n"
            "  --tiles DIR         the map tiles: standard.mbtiles and hybrid.mbtiles\n"
            "                      (default: the bundle's own tiles/ folder, else the demo tiles)\n"
            "  -h, --help          show this help and exit\n"

@@ -11,7 +11,7 @@ namespace zv {
 
 // Where the visitor's position comes from.
 struct LocationSetting {
-    enum class Kind { None, Fixed, Nmea, Gpsd } kind = Kind::None;
+    enum class Kind { None, Fixed, Nmea, Gpsd, GeoClue } kind = Kind::None;
     double latitude = 0, longitude = 0;  // Fixed
     std::string file;                    // Nmea: a file or device of NMEA sentences
     std::string host = "localhost";      // Gpsd
@@ -28,7 +28,8 @@ struct Options {
     // Empty when not given; the caller fills in its defaults.
     std::filesystem::path bundle, documents, script, shots, photos, tiles;
     bool headless = false;
-    double scale = 2;
+    bool fullscreen = false;  // the window fills the display
+    double scale = 2;         // the headless host's; a window follows the display unless given
     bool scaleGiven = false;
     CameraSetting camera;
     LocationSetting location;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <system_error>
@@ -12,10 +13,12 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Printable.h"
 #include "platform/core/TextFile.h"
+#include "platform/graphics/ImageDecoder.h"
 #include "platform/hosts/HeadlessHost.h"
 #include "platform/hosts/SdlClipboard.h"
 #include "platform/hosts/WindowHost.h"
 #include "platform/location/FixedLocationSource.h"
+#include "platform/location/GeoClueSource.h"
 #include "platform/location/GpsdSource.h"
 #include "platform/location/NmeaReplaySource.h"
 #include "platform/media/TestCamera.h"
@@ -62,8 +65,8 @@ auto cameraFor(const CameraSetting& setting) {
 }
 
 // The positioning source the options name, made once the platform object has its loop and log.
-auto locationSourceFor(const LocationSetting& setting) {
-    return [setting](RunLoop& loop, const Clock& clock, EventLog& log) -> std::unique_ptr<LocationSource> {
+auto locationSourceFor(const LocationSetting& setting, const std::string& desktopId) {
+    return [setting, desktopId](RunLoop& loop, const Clock& clock, EventLog& log) -> std::unique_ptr<LocationSource> {
         switch (setting.kind) {
             case LocationSetting::Kind::None: return std::make_unique<NoLocationSource>();
             case LocationSetting::Kind::Fixed:
@@ -71,6 +74,8 @@ auto locationSourceFor(const LocationSetting& setting) {
             case LocationSetting::Kind::Nmea: return std::make_unique<NmeaReplaySource>(loop, clock, log, setting.file);
             case LocationSetting::Kind::Gpsd:
                 return std::make_unique<GpsdSource>(loop, clock, log, setting.host, setting.port);
+            case LocationSetting::Kind::GeoClue:
+                return std::make_unique<GeoClueSource>(loop, clock, log, desktopId);
         }
         return nullptr;
     };
@@ -80,6 +85,9 @@ bool readable(const std::filesystem::path& path) {
     std::error_code ec;
     return !std::filesystem::is_directory(path, ec) && ::access(path.c_str(), R_OK) == 0;
 }
+
+// An icon is small; a larger file is not read.
+constexpr std::uintmax_t kIconFileLimit = 4 << 20;
 
 // Exit status when the event log or other output could not be written.
 constexpr int kOutputFailed = 1;
@@ -97,6 +105,17 @@ std::optional<std::string> readStandardInput() {
         text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
     if (text.size() > kTextFileLimit) return std::nullopt;
     return decodeText(text);
+}
+
+// The window's icon, read within the bounds of any picture; none when it is missing or unreadable.
+CairoSurface iconPicture(const std::filesystem::path& path) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kIconFileLimit) return {};
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(size);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return {};
+    return decodeImage(bytes);
 }
 
 // A lost log is a lost run: the window closes and the exit status says so.
@@ -165,7 +184,7 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
     services.tiles = options.tiles;
     services.camera = cameraFor(options.camera);
     services.screen = kPhoneScreen;
-    services.locationSource = locationSourceFor(options.location);
+    services.locationSource = locationSourceFor(options.location, identity.programName);
 
     if (headless) {
         ParsedScript script;
@@ -193,13 +212,16 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
         return host.run(script);
     }
 
-    std::string error;
-    auto window = WindowHost::open(identity.displayName, kPhoneScreen,
-                                   options.scaleGiven ? std::optional<double>(options.scale) : std::nullopt, error);
+    WindowSettings settings;
+    if (options.scaleGiven) settings.scale = options.scale;
+    settings.fullscreen = options.fullscreen;
+    WindowFailure failure;
+    auto window = WindowHost::open(identity.displayName, kPhoneScreen, settings, failure);
     if (!window) {
-        std::cerr << identity.programName << ": " << printable(error) << "\n";
-        return 1;
+        std::cerr << identity.programName << ": " << printable(failure.message) << std::endl;
+        return failure.noDisplay ? 2 : 1;
     }
+    if (!identity.icon.empty()) window->setIcon(iconPicture(options.bundle / identity.icon).get());
     services.clock = std::make_unique<RealClock>();
     services.scale = window->scale();
     services.sound = std::make_unique<SdlSoundOutput>();

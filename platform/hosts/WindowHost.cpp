@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "platform/app/Application.h"
 
@@ -49,6 +51,12 @@ bool isPaste(const SDL_Keysym& key) {
            key.sym == SDLK_PASTE;
 }
 
+// Ctrl+Q and Ctrl+W, as desktop programs quit and close.
+bool isQuit(const SDL_Keysym& key) {
+    bool command = (key.mod & (KMOD_CTRL | KMOD_GUI)) != 0 && !(key.mod & (KMOD_ALT | KMOD_SHIFT));
+    return command && (key.sym == SDLK_q || key.sym == SDLK_w);
+}
+
 // SDL counts an input method's cursor in characters; the text views count bytes.
 int byteOffset(const char* utf8, int characters) {
     int bytes = 0;
@@ -59,39 +67,110 @@ int byteOffset(const char* utf8, int characters) {
     return bytes;
 }
 
+// The density at which a point is one pixel, as desktops count it.
+constexpr double kReferenceDpi = 96;
+
+// The window scale a display of this pixel density asks for, in quarter steps from 1 to 4.
+double densityScale(int display) {
+    float diagonal = 0, across = 0, down = 0;
+    if (SDL_GetDisplayDPI(display, &diagonal, &across, &down) != 0 || !(across > 0)) return 1;
+    return std::clamp(std::round(across / kReferenceDpi * 4) / 4, 1.0, 4.0);
+}
+
+// SDL falls back to a driver that shows nothing when no display answers; one asked for by name
+// (SDL_VIDEODRIVER, as tests do) is meant.
+bool showsNothing(const char* driver) {
+    if (!driver) return true;
+    std::string name = driver;
+    if (name != "offscreen" && name != "dummy") return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return !asked || name != asked;
+}
+
+std::string noDisplayMessage() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string why;
+    if ((!x11 || !*x11) && (!wayland || !*wayland))
+        why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    else if (x11 && *x11)
+        why = std::string("the display '") + x11 + "' does not answer";
+    else
+        why = std::string("the display '") + wayland + "' does not answer";
+    return "no display to open a window on (" + why + "); --headless runs without one";
+}
+
 }  // namespace
 
 std::unique_ptr<WindowHost> WindowHost::open(const std::string& title, Size screen, std::optional<double> scale,
                                              std::string& error) {
+    WindowFailure failure;
+    auto host = open(title, screen, WindowSettings{scale, false}, failure);
+    if (!host) error = failure.message;
+    return host;
+}
+
+std::unique_ptr<WindowHost> WindowHost::open(const std::string& title, Size screen, const WindowSettings& settings,
+                                             WindowFailure& failure) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Long compositions arrive whole (SDL_TEXTEDITING_EXT) instead of cut at 32 bytes.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    // The mouse stays a mouse: touches come from touch screens only.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+        failure = {noDisplayMessage() + ": " + SDL_GetError(), true};
         return nullptr;
     }
-    // Without a given scale the window is phone-sized in the display's own points.
-    double windowScale = scale ? *scale : 1;
-    int w = static_cast<int>(std::lround(screen.width * windowScale));
-    int h = static_cast<int>(std::lround(screen.height * windowScale));
-    SDL_Window* window =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+    if (showsNothing(SDL_GetCurrentVideoDriver())) {
+        failure = {noDisplayMessage(), true};
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // A window that fits the display, at the scale asked for or its pixel density's.
+    double windowScale = settings.scale ? *settings.scale : densityScale(0);
+    SDL_Rect usable{0, 0, 0, 0};
+    if (!settings.scale && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        windowScale = std::max(1.0, std::min(windowScale, std::floor(std::min(usable.w / screen.width,
+                                                                                 usable.h / screen.height) * 4) / 4));
+    int w = static_cast<int>(std::lround(screen.width * windowScale));
+    int h = static_cast<int>(std::lround(screen.height * windowScale));
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window) {
+        failure = {std::string("cannot open a window: ") + SDL_GetError(), false};
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window, static_cast<int>(screen.width / 2), static_cast<int>(screen.height / 2));
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
-        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        failure = {std::string("cannot draw in the window: ") + SDL_GetError(), false};
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    int pw = w, ph = h;
+    int ww = w, wh = h, pw = w, ph = h;
+    SDL_GetWindowSize(window, &ww, &wh);
     SDL_GetRendererOutputSize(renderer, &pw, &ph);
-    double drawScale = scale ? *scale * (static_cast<double>(pw) / w) : static_cast<double>(pw) / w;
+    double density = static_cast<double>(pw) / std::max(ww, 1);
+    // Where the system already gives a window more pixels than coordinates, it has scaled it for the
+    // display: the density is not counted twice.
+    if (!settings.scale && !settings.fullscreen && density > 1.01 && windowScale > 1) {
+        SDL_SetWindowSize(window, static_cast<int>(screen.width), static_cast<int>(screen.height));
+        windowScale = 1;
+    }
+    double drawScale = windowScale * density;
+    if (settings.fullscreen && !settings.scale) {
+        // Drawn at the size it is shown, so the display's pixels are the framebuffer's.
+        SDL_Rect bounds{0, 0, 0, 0};
+        int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+        if (SDL_GetDisplayBounds(display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
+            drawScale = Letterbox::fit(screen, static_cast<int>(std::lround(bounds.w * density)),
+                                       static_cast<int>(std::lround(bounds.h * density)))
+                            .scale;
+    }
     return std::unique_ptr<WindowHost>(new WindowHost(window, renderer, screen, std::max(1.0, drawScale)));
 }
 
@@ -110,10 +189,46 @@ WindowHost::~WindowHost() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-Point WindowHost::toPoints(int x, int y) const {
-    int w = 1, h = 1;
+void WindowHost::setIcon(cairo_surface_t* picture) {
+    if (!picture || cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) return;
+    cairo_surface_flush(picture);
+    int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+    bool alpha = cairo_image_surface_get_format(picture) == CAIRO_FORMAT_ARGB32;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    int stride = cairo_image_surface_get_stride(picture);
+    for (int y = 0; y < h; ++y) {
+        auto* from = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        auto* to = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(icon->pixels) + y * icon->pitch);
+        for (int x = 0; x < w; ++x) {
+            // SDL takes straight alpha; cairo keeps it premultiplied.
+            std::uint32_t p = from[x];
+            std::uint32_t a = alpha ? p >> 24 : 255;
+            auto straight = [a](std::uint32_t c) { return a ? std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) : 0; };
+            to[x] = a << 24 | straight((p >> 16) & 255) << 16 | straight((p >> 8) & 255) << 8 | straight(p & 255);
+        }
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
+double WindowHost::pixelDensity() const {
+    int w = 1, h = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window_, &w, &h);
-    return {x * screen_.width / w, y * screen_.height / h};
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    return static_cast<double>(pw) / std::max(w, 1);
+}
+
+Letterbox WindowHost::letterbox() const {
+    int w = 1, h = 1;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return Letterbox::fit(screen_, w, h);
+}
+
+Point WindowHost::toPoints(double x, double y) const {
+    double density = pixelDensity();
+    return letterbox().toPoints(x * density, y * density);
 }
 
 void WindowHost::show(Application& app) {
@@ -129,22 +244,24 @@ void WindowHost::show(Application& app) {
 }
 
 void WindowHost::render() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    Letterbox box = letterbox();
+    if (texture_) {
+        SDL_Rect area{box.x, box.y, box.width, box.height};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &area);
+    }
     auto fingers = fingers_.fingers();
     if (fingers.size() == 2) {
         // Two rings, light inside dark, so they show on any picture.
-        int w = 1, h = 1;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        float sx = static_cast<float>(w / screen_.width), sy = static_cast<float>(h / screen_.height);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         for (Point f : fingers) {
             for (auto [radius, shade] : {std::pair{kMarkerRadius, 40}, std::pair{kMarkerRadius - 1.5, 240}}) {
                 SDL_FPoint ring[25];
                 for (int i = 0; i < 25; ++i) {
                     double a = i * 2 * M_PI / 24;
-                    ring[i] = {static_cast<float>((f.x + radius * std::cos(a)) * sx),
-                               static_cast<float>((f.y + radius * std::sin(a)) * sy)};
+                    ring[i] = {static_cast<float>(box.pixelX(f.x + radius * std::cos(a))),
+                               static_cast<float>(box.pixelY(f.y + radius * std::sin(a)))};
                 }
                 SDL_SetRenderDrawColor(renderer_, shade, shade, shade, 200);
                 SDL_RenderDrawLinesF(renderer_, ring, 25);
@@ -170,9 +287,34 @@ void WindowHost::apply(Application& app, const std::vector<FingerEvent>& events)
     if (pinchChanged) fingersMoved_ = true;
 }
 
+void WindowHost::touch(Application& app, const SDL_TouchFingerEvent& f) {
+    // Fingers come in the window's own fractions, 0 to 1 across and down.
+    if (f.touchId == SDL_MOUSE_TOUCHID) return;
+    int w = 1, h = 1;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    Point p = letterbox().toPoints(f.x * w, f.y * h);
+    std::optional<FingerEvent> event;
+    if (f.type == SDL_FINGERDOWN)
+        event = touches_.down(f.touchId, f.fingerId, p);
+    else if (f.type == SDL_FINGERMOTION)
+        event = touches_.move(f.touchId, f.fingerId, p);
+    else
+        event = touches_.up(f.touchId, f.fingerId, p);
+    if (event) apply(app, {*event});
+}
+
 void WindowHost::handle(Application& app, const SDL_Event& e, bool& quit) {
+    // What SDL makes up from touches came as fingers already.
+    bool fromTouch = (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) ? e.button.which == SDL_TOUCH_MOUSEID
+                     : e.type == SDL_MOUSEMOTION                                  ? e.motion.which == SDL_TOUCH_MOUSEID
+                     : e.type == SDL_MOUSEWHEEL                                   ? e.wheel.which == SDL_TOUCH_MOUSEID
+                                                                                  : false;
+    if (fromTouch) return;
     switch (e.type) {
         case SDL_QUIT: quit = true; break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: touch(app, e.tfinger); break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT)
                 apply(app, fingers_.press(toPoints(e.button.x, e.button.y), mirrorHeld()));
@@ -206,12 +348,15 @@ void WindowHost::handle(Application& app, const SDL_Event& e, bool& quit) {
             }
             break;
         case SDL_KEYDOWN:
-            if (isPaste(e.key.keysym))
+            if (isQuit(e.key.keysym))
+                quit = true;
+            else if (isPaste(e.key.keysym))
                 app.pressKey(Key::Paste);
             else if (auto key = keyFor(e.key.keysym))
                 app.pressKey(*key);
             break;
         case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) show(app);
             break;
         default: break;
@@ -226,11 +371,12 @@ void WindowHost::syncTextInput(Application& app) {
         return;
     }
     // The input method's window goes by the field, in window coordinates.
-    int w = 1, h = 1;
-    SDL_GetWindowSize(window_, &w, &h);
-    double sx = w / screen_.width, sy = h / screen_.height;
-    SDL_Rect r{static_cast<int>(std::floor(field->x * sx)), static_cast<int>(std::floor(field->y * sy)),
-               static_cast<int>(std::ceil(field->width * sx)), static_cast<int>(std::ceil(field->height * sy))};
+    Letterbox box = letterbox();
+    double density = pixelDensity();
+    double left = box.pixelX(field->x) / density, top = box.pixelY(field->y) / density;
+    double across = field->width * box.scale / density, down = field->height * box.scale / density;
+    SDL_Rect r{static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)),
+               static_cast<int>(std::ceil(across)), static_cast<int>(std::ceil(down))};
     bool moved =
         !textInput_ || r.x != textInput_->x || r.y != textInput_->y || r.w != textInput_->w || r.h != textInput_->h;
     if (moved) SDL_SetTextInputRect(&r);

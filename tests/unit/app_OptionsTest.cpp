@@ -104,7 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "gpsd IPv6"},
         GoodCase{{"--bundle=a=b"}, [](const zv::Options& o) { return o.bundle == "a=b"; }, "'=' inside a value"},
         GoodCase{{"--bundle=--odd"}, [](const zv::Options& o) { return o.bundle == "--odd"; }, "dashes after '='"},
-        GoodCase{{"--help"}, [](const zv::Options& o) { return o.help; }, "help"}));
+        GoodCase{{"--help"}, [](const zv::Options& o) { return o.help; }, "help"},
+        GoodCase{{"--fullscreen"}, [](const zv::Options& o) { return o.fullscreen && !o.headless && !o.help; },
+                 "full screen"},
+        GoodCase{{"--location", "geoclue"},
+                 [](const zv::Options& o) { return o.location.kind == zv::LocationSetting::Kind::GeoClue; },
+                 "geoclue"}));
 
 struct BadCase {
     Args args;
@@ -133,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--bundle="}, "--bundle needs a value"},
         BadCase{{"--script", "--headless"}, "--script needs a value"},
         BadCase{{"--headless=yes"}, "--headless takes no value"},
+        BadCase{{"--fullscreen=yes"}, "--fullscreen takes no value"},
         BadCase{{"--scale", "0.5"}, "bad --scale value '0.5': must be a number from 1 to 4"},
         BadCase{{"--scale=5"}, "bad --scale value '5': must be a number from 1 to 4"},
         BadCase{{"--scale", "two"}, "bad --scale value 'two': must be a number from 1 to 4"},
@@ -163,13 +169,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--location", "gpsd:host:80x"},
                 "bad --location value 'gpsd:host:80x': port must be a number from 1 to 65535"},
         BadCase{{"--location", "gps"},
-                "bad --location value 'gps': expected none, fixed:LAT,LON, nmea:FILE or gpsd[:HOST:PORT]"}));
+                "bad --location value 'gps': expected none, fixed:LAT,LON, nmea:FILE, gpsd[:HOST:PORT] or geoclue"}));
 
 TEST(AppOptions, UsageNamesEveryOption) {
     const std::string usage = zv::optionsUsage("guide");
     EXPECT_EQ(usage.rfind("Usage: guide ", 0), 0u);
     for (const char* option : {"--bundle", "--documents", "--headless", "--script", "--shots", "--scale", "--camera",
-                               "--photos", "--location", "--tiles", "--help", "-h"})
+                               "--photos", "--location", "--tiles", "--help", "-h", "--fullscreen", "geoclue"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
