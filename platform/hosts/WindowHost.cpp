@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/app/Application.h"
+#include "platform/hosts/DisplayDensity.h"
 
 namespace zv {
 namespace {
@@ -67,16 +68,6 @@ int byteOffset(const char* utf8, int characters) {
     return bytes;
 }
 
-// The density at which a point is one pixel, as desktops count it.
-constexpr double kReferenceDpi = 96;
-
-// The window scale a display of this pixel density asks for, in quarter steps from 1 to 4.
-double densityScale(int display) {
-    float diagonal = 0, across = 0, down = 0;
-    if (SDL_GetDisplayDPI(display, &diagonal, &across, &down) != 0 || !(across > 0)) return 1;
-    return std::clamp(std::round(across / kReferenceDpi * 4) / 4, 1.0, 4.0);
-}
-
 // SDL falls back to a driver that shows nothing when no display answers; one asked for by name
 // (SDL_VIDEODRIVER, as tests do) is meant.
 bool showsNothing(const char* driver) {
@@ -117,8 +108,13 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title, Size scre
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     // The mouse stays a mouse: touches come from touch screens only.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Wayland needs XDG_RUNTIME_DIR, and without it only prints its own complaint; the drivers that
+    // show nothing are never a fallback.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, runtime && *runtime ? "x11,wayland,kmsdrm" : "x11,kmsdrm");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        failure = {noDisplayMessage() + ": " + SDL_GetError(), true};
+        failure = {noDisplayMessage(), true};
         return nullptr;
     }
     if (showsNothing(SDL_GetCurrentVideoDriver())) {
@@ -126,23 +122,42 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title, Size scre
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    // A window that fits the display, at the scale asked for or its pixel density's.
-    double windowScale = settings.scale ? *settings.scale : densityScale(0);
-    SDL_Rect usable{0, 0, 0, 0};
-    if (!settings.scale && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
-        windowScale = std::max(1.0, std::min(windowScale, std::floor(std::min(usable.w / screen.width,
-                                                                                 usable.h / screen.height) * 4) / 4));
+    double windowScale = settings.scale ? *settings.scale : 1;
     int w = static_cast<int>(std::lround(screen.width * windowScale));
     int h = static_cast<int>(std::lround(screen.height * windowScale));
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
-    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (settings.fullscreen && SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+        // Borderless over the whole display first, which is full screen where no window manager
+        // runs (a kiosk); then full screen as the window manager, where there is one, knows it.
+        flags |= SDL_WINDOW_BORDERLESS;
+        x = bounds.x, y = bounds.y, w = bounds.w, h = bounds.h;
+    }
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, w, h, flags);
     if (!window) {
         failure = {std::string("cannot open a window: ") + SDL_GetError(), false};
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    if (settings.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_SetWindowMinimumSize(window, static_cast<int>(screen.width / 2), static_cast<int>(screen.height / 2));
+    if (!settings.scale && !settings.fullscreen) {
+        // As large as the display's pixel density asks, as long as it fits.
+        windowScale = scaleForDensity(displayDensity(window));
+        SDL_Rect usable{0, 0, 0, 0};
+        int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+        if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            double fits = std::floor(std::min(usable.w / screen.width, usable.h / screen.height) * 4) / 4;
+            windowScale = std::max(1.0, std::min(windowScale, fits));
+        }
+        if (windowScale != 1) {
+            w = static_cast<int>(std::lround(screen.width * windowScale));
+            h = static_cast<int>(std::lround(screen.height * windowScale));
+            SDL_SetWindowSize(window, w, h);
+            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        }
+    }
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {

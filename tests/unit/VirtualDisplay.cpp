@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -15,15 +17,18 @@ namespace {
 constexpr const char* kXvfb = "/usr/bin/Xvfb";
 
 // Starts Xvfb and waits until it says which display it took; 0 when it could not start.
-pid_t startXvfb(std::string& display) {
+pid_t startXvfb(std::string& display, const std::string& screen, int dpi) {
     if (access(kXvfb, X_OK) != 0) return 0;
     int fds[2];
     if (pipe(fds) != 0) return 0;
-    std::string fd = std::to_string(fds[1]);
-    char* argv[] = {const_cast<char*>("Xvfb"),      const_cast<char*>("-displayfd"), fd.data(),
-                    const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),        nullptr};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp"};
+    if (!screen.empty()) args.insert(args.end(), {"-screen", "0", screen});
+    if (dpi > 0) args.insert(args.end(), {"-dpi", std::to_string(dpi)});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, kXvfb, nullptr, nullptr, argv, environ) != 0) pid = 0;
+    if (posix_spawn(&pid, kXvfb, nullptr, nullptr, argv.data(), environ) != 0) pid = 0;
     close(fds[1]);
     std::string number;
     char c;
@@ -39,11 +44,12 @@ pid_t startXvfb(std::string& display) {
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay(Kind wanted) {
+VirtualDisplay::VirtualDisplay(Kind wanted, const std::string& screen, int dpi) {
     std::string display;
-    if (wanted == Kind::Xvfb) server_ = startXvfb(display);
+    if (wanted == Kind::Xvfb) server_ = startXvfb(display, screen, dpi);
     if (server_) {
         kind_ = Kind::Xvfb;
+        display_ = display;
         setEnv("DISPLAY", display);
         setEnv("SDL_VIDEODRIVER", "x11");
     } else {

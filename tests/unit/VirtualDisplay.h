@@ -13,18 +13,23 @@ namespace zvtest {
 class VirtualDisplay {
 public:
     enum class Kind { Xvfb, Dummy };
-    explicit VirtualDisplay(Kind wanted = Kind::Xvfb);
+    // `screen` as Xvfb takes it ("1280x1024x24"; empty: its default) at `dpi` dots per inch (0: its
+    // default).
+    explicit VirtualDisplay(Kind wanted = Kind::Xvfb, const std::string& screen = {}, int dpi = 0);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     Kind kind() const { return kind_; }
+    // The X display's name (":5"), empty for the dummy driver.
+    const std::string& name() const { return display_; }
 
 private:
     void setEnv(const char* name, const std::string& value);
 
     Kind kind_ = Kind::Dummy;
     pid_t server_ = 0;
+    std::string display_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
