@@ -1,9 +1,6 @@
 #pragma once
 // Hands links to the desktop's opener.
-#include <sys/types.h>
-
 #include <string>
-#include <vector>
 
 namespace zv {
 
@@ -13,16 +10,17 @@ public:
     virtual void open(const std::string& url) = 0;
 };
 
-// Starts xdg-open directly, without a shell, so the link cannot become a command.
+// Starts the opener (xdg-open) directly, without a shell, so the link cannot become a command. A
+// thread of its own waits for each opener to end and collects it at once, so none is left behind
+// as a zombie, however long the app runs; no process-wide signal setting is touched.
 class DesktopUrlOpener final : public UrlOpener {
 public:
-    ~DesktopUrlOpener() override;
+    // `program`: a name looked up on PATH, or a path.
+    explicit DesktopUrlOpener(std::string program = "xdg-open");
     void open(const std::string& url) override;
 
 private:
-    // Finished openers are collected here rather than through a process-wide signal setting.
-    void reap();
-    std::vector<pid_t> children_;
+    std::string program_;
 };
 
 }  // namespace zv
