@@ -27,6 +27,10 @@
 #include "platform/hosts/WindowHost.h"
 #include "platform/nav/NavigationController.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 extern char** environ;
 
 using namespace zv;
@@ -372,4 +376,40 @@ TEST(WindowTouch, CtrlQCtrlWAndTheCloseButtonQuitCleanlyLeavingTheFavouritesAlon
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << how << ": ended by the limit";
         EXPECT_EQ(std::filesystem::last_write_time(w.documents.path / "favourites.sqlite"), before) << how;
     }
+}
+
+TEST(WindowTouch, TheWindowCarriesTheAppsTitleAndIcon) {
+    zvtest::VirtualDisplay display(zvtest::VirtualDisplay::Kind::Xvfb);
+    WindowFailure failure;
+    auto host = WindowHost::open("Zarvello", {320, 480}, WindowSettings{1.0, false}, failure);
+    ASSERT_TRUE(host) << failure.message;
+    EXPECT_STREQ(SDL_GetWindowTitle(host->window()), "Zarvello");
+    // Half transparent red, premultiplied as cairo keeps it; the window manager gets it straight.
+    CairoSurface icon = CairoSurface::image(CAIRO_FORMAT_ARGB32, 16, 8);
+    cairo_t* cr = cairo_create(icon.get());
+    cairo_set_source_rgba(cr, 1, 0, 0, 0.5);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    host->setIcon(icon.get());
+    if (display.kind() != zvtest::VirtualDisplay::Kind::Xvfb) GTEST_SKIP() << "no Xvfb";
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(host->window(), &info));
+    Display* x = info.info.x11.display;
+    XSync(x, False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(x, info.info.x11.window, XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 16, False,
+                                 AnyPropertyType, &type, &format, &count, &after, &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    auto* values = reinterpret_cast<unsigned long*>(data);  // 32-bit items come as longs
+    ASSERT_GE(count, 2u + 16 * 8);
+    EXPECT_EQ(values[0], 16u);
+    EXPECT_EQ(values[1], 8u);
+    EXPECT_NEAR(static_cast<double>((values[2] >> 24) & 0xFF), 128, 1);
+    EXPECT_EQ((values[2] >> 16) & 0xFF, 255u);  // straight, not premultiplied
+    XFree(data);
 }
