@@ -221,7 +221,7 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
         std::cerr << identity.programName << ": " << printable(failure.message) << std::endl;
         return failure.noDisplay ? 2 : 1;
     }
-    if (!identity.icon.empty()) window->setIcon(iconPicture(options.bundle / identity.icon).get());
+    if (!identity.icon.empty()) window->setIcon(iconPicture(identity.icon).get());
     services.clock = std::make_unique<RealClock>();
     services.scale = window->scale();
     services.sound = std::make_unique<SdlSoundOutput>();

@@ -18,7 +18,7 @@ struct AppIdentity {
     std::string displayName;       // the window's title
     std::filesystem::path bundle;  // the site bundle used when --bundle is not given
     std::filesystem::path tiles;   // the map tiles used when --tiles is not given (may be empty)
-    std::string icon;              // a picture in the bundle, the window's icon (none when missing)
+    std::filesystem::path icon;    // a PNG file, the window's icon (none when empty or missing)
 };
 
 // A folder of the program's own data: installed, it lies beside the program's folder
