@@ -69,18 +69,18 @@ void Application::launch(std::shared_ptr<ApplicationDelegate> delegate) {
     commit();
 }
 
-void Application::touchDown(int id, Point location) {
-    window_->touches().down(stamped(id, location));
+void Application::touchDown(int id, Point location, std::optional<double> time) {
+    window_->touches().down(stamped(id, location, time));
     commit();
 }
 
-void Application::touchMove(int id, Point location) {
-    window_->touches().move(stamped(id, location));
+void Application::touchMove(int id, Point location, std::optional<double> time) {
+    window_->touches().move(stamped(id, location, time));
     commit();
 }
 
-void Application::touchUp(int id, Point location) {
-    window_->touches().up(stamped(id, location));
+void Application::touchUp(int id, Point location, std::optional<double> time) {
+    window_->touches().up(stamped(id, location, time));
     commit();
 }
 

@@ -89,9 +89,11 @@ public:
     void launch(std::shared_ptr<ApplicationDelegate> delegate);
 
     // Input; each runs its handlers to the end, then commits. Touches go through the window's router.
-    void touchDown(int id, Point location);
-    void touchMove(int id, Point location);
-    void touchUp(int id, Point location);
+    // `time` is when the finger was there, on the platform clock: a window host passes the system's
+    // time of the event, which may have waited in its queue; by default, now.
+    void touchDown(int id, Point location, std::optional<double> time = std::nullopt);
+    void touchMove(int id, Point location, std::optional<double> time = std::nullopt);
+    void touchUp(int id, Point location, std::optional<double> time = std::nullopt);
     // A mouse wheel at a point goes to the deepest view there that scrolls.
     void scrollWheel(Point location, double points);
     // Keys go to the window's focused view (its first responder) unless an alert is up; with no
@@ -133,7 +135,10 @@ public:
 private:
     // Runs the callbacks due by now, each followed by a commit.
     void runDueTimers();
-    Touch stamped(int id, Point location) const { return {id, location, clock_->now()}; }
+    Touch stamped(int id, Point location, std::optional<double> time) const {
+        double now = clock_->now();
+        return {id, location, time ? std::min(*time, now) : now};
+    }
 
     std::unique_ptr<Clock> clock_;
     EventLog log_;

@@ -14,6 +14,7 @@ namespace {
 constexpr double kWheelLine = 40;      // points a wheel notch scrolls
 constexpr double kLongestWait = 3600;  // seconds; a timer further away is waited for in steps
 constexpr double kMarkerRadius = 9;    // points, of the rings that mark two fingers
+constexpr Uint32 kLongestQueueWaitMs = 60000;  // an older event time is taken as a clock gone wrong
 
 // The modifier that adds the mirrored finger.
 bool mirrorHeld() { return (SDL_GetModState() & (KMOD_ALT | KMOD_CTRL)) != 0; }
@@ -291,9 +292,9 @@ void WindowHost::render() {
 void WindowHost::apply(Application& app, const std::vector<FingerEvent>& events) {
     for (const auto& e : events) {
         switch (e.phase) {
-            case FingerEvent::Phase::Down: app.touchDown(e.id, e.location); break;
-            case FingerEvent::Phase::Move: app.touchMove(e.id, e.location); break;
-            case FingerEvent::Phase::Up: app.touchUp(e.id, e.location); break;
+            case FingerEvent::Phase::Down: app.touchDown(e.id, e.location, eventTime_); break;
+            case FingerEvent::Phase::Move: app.touchMove(e.id, e.location, eventTime_); break;
+            case FingerEvent::Phase::Up: app.touchUp(e.id, e.location, eventTime_); break;
         }
     }
     // The rings follow the fingers even when the app draws nothing new.
@@ -325,6 +326,10 @@ void WindowHost::handle(Application& app, const SDL_Event& e, bool& quit) {
                      : e.type == SDL_MOUSEWHEEL                                   ? e.wheel.which == SDL_TOUCH_MOUSEID
                                                                                   : false;
     if (fromTouch) return;
+    // An event may have waited in the queue while the app was busy (a pause blocks the loop): its
+    // fingers were there when it was made, which is what a finger's speed is measured by.
+    Uint32 age = SDL_GetTicks() - e.common.timestamp;
+    eventTime_ = app.clock().now() - (age <= kLongestQueueWaitMs ? age / 1000.0 : 0);
     switch (e.type) {
         case SDL_QUIT: quit = true; break;
         case SDL_FINGERDOWN:

@@ -88,6 +88,7 @@ private:
     MouseFingers fingers_;
     ScreenFingers touches_;
     bool fingersMoved_ = false;
+    std::optional<double> eventTime_;  // of the event being handled, on the platform clock
     unsigned framesShown_ = 0;
     double runLimit_ = -1;
     std::optional<SDL_Rect> textInput_;  // the text input rectangle while text input runs

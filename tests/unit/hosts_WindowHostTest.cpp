@@ -120,3 +120,43 @@ TEST(WindowHost, MouseIsAFingerAndCtrlAddsTheMirroredOne) {
     SDL_SetModState(KMOD_NONE);
     EXPECT_EQ(recorder->touches.str(), "down0(160,240) move0(180,240) down1(140,240) up1(140,240) up0(180,240) ");
 }
+
+// Fingers that waited in the queue while the loop was busy keep the times they were there at, so
+// a fling measured from them has its real speed.
+TEST(WindowHost, FingersKeepTheirOwnTimesThroughABusyLoop) {
+    WindowApp w(zvtest::VirtualDisplay::Kind::Dummy);
+    ASSERT_TRUE(w.host) << w.error;
+    struct TimeRecorder : View {
+        using View::View;
+        std::vector<double> times;
+        void touchBegan(const Touch& t) override { times.push_back(t.time); }
+        void touchMoved(const Touch& t) override { times.push_back(t.time); }
+        void touchEnded(const Touch& t) override { times.push_back(t.time); }
+    };
+    auto recorder = std::make_shared<TimeRecorder>(Rect{0, 0, 320, 480});
+    w.app->window().addSubview(recorder);
+    std::promise<void> busy;
+    std::thread finger([&] {
+        busy.get_future().wait();
+        for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERMOTION, SDL_FINGERUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.tfinger.touchId = 1;
+            e.tfinger.x = 0.5f;
+            e.tfinger.y = type == SDL_FINGERUP ? 0.7f : 0.5f;
+            SDL_PushEvent(&e);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        WindowApp::quit();
+    });
+    // The loop blocks (as a pause does) while the finger moves.
+    w.app->runLoop().post([&] {
+        busy.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    });
+    w.host->run(*w.app);
+    finger.join();
+    ASSERT_EQ(recorder->times.size(), 3u);
+    EXPECT_NEAR(recorder->times[1] - recorder->times[0], 0.1, 0.05);
+    EXPECT_NEAR(recorder->times[2] - recorder->times[1], 0.1, 0.05);
+}
