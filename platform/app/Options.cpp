@@ -198,12 +198,12 @@ std::filesystem::path tilesFolderFor(const Options& options, const std::filesyst
 }
 
 std::string optionsUsage(std::string_view program) {
-    return "Usage: " + std::string(program) + " [OPTION]...\n"
+    const std::string name(program);
+    return "Usage: " + name + " [OPTION]...\n"
            "\n"
            "  --bundle DIR        the site's content files (default: the built-in bundle)\n"
            "  --documents DIR     where the favourites and saved pictures are kept\n"
-           "                      (default: $XDG_DATA_HOME/" + std::string(program) + ", else ~/.local/share/" +
-           std::string(program) + ")\n"
+           "                      (default: $XDG_DATA_HOME/" + name + ", else ~/.local/share/" + name + ")\n"
            "  --headless          run without a window, driven by --script\n"
            "  --script FILE       commands to run: taps, keys, waits, screenshots\n"
            "  --shots DIR         where the script's screenshots are written (default: ./shots)\n"

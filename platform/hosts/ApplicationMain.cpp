@@ -74,8 +74,7 @@ auto locationSourceFor(const LocationSetting& setting, const std::string& deskto
             case LocationSetting::Kind::Nmea: return std::make_unique<NmeaReplaySource>(loop, clock, log, setting.file);
             case LocationSetting::Kind::Gpsd:
                 return std::make_unique<GpsdSource>(loop, clock, log, setting.host, setting.port);
-            case LocationSetting::Kind::GeoClue:
-                return std::make_unique<GeoClueSource>(loop, clock, log, desktopId);
+            case LocationSetting::Kind::GeoClue: return std::make_unique<GeoClueSource>(loop, clock, log, desktopId);
         }
         return nullptr;
     };

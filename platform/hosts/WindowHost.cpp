@@ -11,9 +11,9 @@
 namespace zv {
 namespace {
 
-constexpr double kWheelLine = 40;      // points a wheel notch scrolls
-constexpr double kLongestWait = 3600;  // seconds; a timer further away is waited for in steps
-constexpr double kMarkerRadius = 9;    // points, of the rings that mark two fingers
+constexpr double kWheelLine = 40;              // points a wheel notch scrolls
+constexpr double kLongestWait = 3600;          // seconds; a timer further away is waited for in steps
+constexpr double kMarkerRadius = 9;            // points, of the rings that mark two fingers
 constexpr Uint32 kLongestQueueWaitMs = 60000;  // an older event time is taken as a clock gone wrong
 
 // The modifier that adds the mirrored finger.
@@ -156,7 +156,8 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title, Size scre
             w = static_cast<int>(std::lround(screen.width * windowScale));
             h = static_cast<int>(std::lround(screen.height * windowScale));
             SDL_SetWindowSize(window, w, h);
-            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+            SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                  SDL_WINDOWPOS_CENTERED_DISPLAY(display));
         }
     }
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
@@ -221,7 +222,9 @@ void WindowHost::setIcon(cairo_surface_t* picture) {
             // SDL takes straight alpha; cairo keeps it premultiplied.
             std::uint32_t p = from[x];
             std::uint32_t a = alpha ? p >> 24 : 255;
-            auto straight = [a](std::uint32_t c) { return a ? std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) : 0; };
+            auto straight = [a](std::uint32_t c) {
+                return a ? std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) : 0;
+            };
             to[x] = a << 24 | straight((p >> 16) & 255) << 16 | straight((p >> 8) & 255) << 8 | straight(p & 255);
         }
     }
@@ -321,10 +324,11 @@ void WindowHost::touch(Application& app, const SDL_TouchFingerEvent& f) {
 
 void WindowHost::handle(Application& app, const SDL_Event& e, bool& quit) {
     // What SDL makes up from touches came as fingers already.
-    bool fromTouch = (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) ? e.button.which == SDL_TOUCH_MOUSEID
-                     : e.type == SDL_MOUSEMOTION                                  ? e.motion.which == SDL_TOUCH_MOUSEID
-                     : e.type == SDL_MOUSEWHEEL                                   ? e.wheel.which == SDL_TOUCH_MOUSEID
-                                                                                  : false;
+    bool fromTouch = (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+                         ? e.button.which == SDL_TOUCH_MOUSEID
+                     : e.type == SDL_MOUSEMOTION ? e.motion.which == SDL_TOUCH_MOUSEID
+                     : e.type == SDL_MOUSEWHEEL  ? e.wheel.which == SDL_TOUCH_MOUSEID
+                                                 : false;
     if (fromTouch) return;
     // An event may have waited in the queue while the app was busy (a pause blocks the loop): its
     // fingers were there when it was made, which is what a finger's speed is measured by.

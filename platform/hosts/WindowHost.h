@@ -30,7 +30,7 @@ struct WindowSettings {
 
 // Why a window did not open.
 struct WindowFailure {
-    std::string message;  // one line
+    std::string message;     // one line
     bool noDisplay = false;  // there is no display to open it on
 };
 

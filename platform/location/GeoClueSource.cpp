@@ -179,9 +179,8 @@ void GeoClueSource::start(Sink sink) {
                     u->deliver([lat, lon, accuracy](Delivery& d) { d.sink({{lat, lon}, accuracy, d.clock.now()}); });
                 };
                 gulong updated = g_signal_connect(client, "location-updated", G_CALLBACK(onUpdate), &updates);
-                auto onClosed = +[](GDBusConnection*, gboolean, GError*, gpointer data) {
-                    *static_cast<bool*>(data) = true;
-                };
+                auto onClosed =
+                    +[](GDBusConnection*, gboolean, GError*, gpointer data) { *static_cast<bool*>(data) = true; };
                 gulong closed = g_signal_connect(c.connection.get(), "closed", G_CALLBACK(onClosed), &c.closed);
                 if (gclue_client_call_start_sync(client, nullptr, error.out())) {
                     retry = kFirstRetry;

@@ -37,7 +37,8 @@ std::set<std::string> facesOf(PangoLayout* layout) {
         if (!run || !PANGO_IS_FC_FONT(run->item->analysis.font)) continue;
         FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(run->item->analysis.font));
         FcChar8* file = nullptr;
-        if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch) files.insert(reinterpret_cast<char*>(file));
+        if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch)
+            files.insert(reinterpret_cast<char*>(file));
     } while (pango_layout_iter_next_run(iter));
     pango_layout_iter_free(iter);
     return files;
@@ -67,10 +68,15 @@ TEST(FontConfiguration, FamiliesResolveToTheNamedFaces) {
         const char* family;
         const char* resolved;
     } cases[] = {
-        {"sans-serif", "DejaVu Sans"},   {"serif", "DejaVu Serif"},      {"monospace", "DejaVu Sans Mono"},
-        {"Sans", "DejaVu Sans"},         {"Monospace", "DejaVu Sans Mono"},
-        {"Verdana", "DejaVu Sans"},      {"Liberation Mono", "DejaVu Sans"},
-        {"Noto Sans Mono", "DejaVu Sans"}, {"Droid Sans Fallback", "Droid Sans Fallback"},
+        {"sans-serif", "DejaVu Sans"},
+        {"serif", "DejaVu Serif"},
+        {"monospace", "DejaVu Sans Mono"},
+        {"Sans", "DejaVu Sans"},
+        {"Monospace", "DejaVu Sans Mono"},
+        {"Verdana", "DejaVu Sans"},
+        {"Liberation Mono", "DejaVu Sans"},
+        {"Noto Sans Mono", "DejaVu Sans"},
+        {"Droid Sans Fallback", "Droid Sans Fallback"},
     };
     for (const Case& c : cases) EXPECT_EQ(resolvedFamily(c.family), c.resolved) << c.family;
 }

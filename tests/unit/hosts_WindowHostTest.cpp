@@ -37,7 +37,8 @@ struct WindowApp {
     std::ostringstream log;
     std::unique_ptr<Application> app;
 
-    explicit WindowApp(zvtest::VirtualDisplay::Kind kind) : display(kind), host(WindowHost::open("test", {320, 480}, 1.0, error)) {
+    explicit WindowApp(zvtest::VirtualDisplay::Kind kind)
+        : display(kind), host(WindowHost::open("test", {320, 480}, 1.0, error)) {
         if (!host) return;
         PlatformServices services;
         services.clock = std::make_unique<RealClock>();

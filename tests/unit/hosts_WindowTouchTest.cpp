@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
-#include <future>
 #include <functional>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -46,7 +46,8 @@ TEST(ScreenFingers, EachFingerIsATouchOfItsOwnUntilItLifts) {
     EXPECT_EQ(f.up(7, 100, {1, 1}), (FingerEvent{Phase::Up, 2, {1, 1}}));
     EXPECT_EQ(f.move(7, 100, {1, 1}), std::nullopt);  // lifted: nothing more
     EXPECT_EQ(f.up(7, 100, {1, 1}), std::nullopt);
-    EXPECT_EQ(f.up(9, 1, {1, 1}), std::nullopt);  // never down
+    // A finger that was never down.
+    EXPECT_EQ(f.up(9, 1, {1, 1}), std::nullopt);
     EXPECT_EQ(f.down(7, 102, {0, 0}), (FingerEvent{Phase::Down, 2, {0, 0}}));  // the free id again
     EXPECT_EQ(f.count(), 3u);
 }
@@ -215,8 +216,9 @@ Screenshot takeScreenshot(const std::string& display, const std::string& file) {
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             const unsigned char* p = &bytes[start + y * bytesPerLine + x * 4];
-            std::uint32_t v = byteOrder == 0 ? std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
-                                             : std::uint32_t(p[3]) | std::uint32_t(p[2]) << 8 | std::uint32_t(p[1]) << 16;
+            std::uint32_t v = byteOrder == 0
+                                  ? std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
+                                  : std::uint32_t(p[3]) | std::uint32_t(p[2]) << 8 | std::uint32_t(p[1]) << 16;
             shot.pixels.push_back(v);
         }
     }

@@ -42,8 +42,10 @@ pid_t spawn(const std::vector<std::string>& args, int out = -1) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, 1);
-    else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (out >= 0)
+        posix_spawn_file_actions_adddup2(&actions, out, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = 0;
@@ -102,8 +104,7 @@ struct PrivateGeoClue {
 
 struct Recorder : LocationManagerDelegate {
     std::vector<LocationFix> fixes;
-    void locationManagerDidUpdateToLocation(LocationManager&, const LocationFix& fix,
-                                            const LocationFix*) override {
+    void locationManagerDidUpdateToLocation(LocationManager&, const LocationFix& fix, const LocationFix*) override {
         fixes.push_back(fix);
     }
 };

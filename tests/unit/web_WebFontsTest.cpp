@@ -131,12 +131,13 @@ TEST(WebFonts, GlyphsDrawAsPangoDrawsTheText) {
 // Guide pages in any of the scripts the app must show draw real glyphs in every generic family.
 TEST(WebFonts, EveryScriptHasGlyphsInEveryFamily) {
     WebFonts fonts;
-    const char* texts[] = {"奎林城堡旧港口", "クオリン城のひらがな", "콰린 성채와 항구", "قلعة كورين", "מבצר קורין",
-                           "Κάστρο Замок"};
+    const char* texts[] = {"奎林城堡旧港口", "クオリン城のひらがな", "콰린 성채와 항구",
+                           "قلعة كورين",     "מבצר קורין",           "Κάστρο Замок"};
     for (const char* css : {"serif", "sans-serif", "monospace", "Georgia, serif", "cursive"}) {
         for (int weight : {400, 700}) {
             auto font = fonts.create(css, {.size = 15, .weight = weight});
-            for (const char* text : texts) EXPECT_TRUE(fonts.glyphWidth(*font, text)) << css << " " << weight << ": " << text;
+            for (const char* text : texts)
+                EXPECT_TRUE(fonts.glyphWidth(*font, text)) << css << " " << weight << ": " << text;
         }
     }
 }
