@@ -83,13 +83,142 @@ namespace {
 // What ended one connection's life.
 enum class Ended { Stopped, Absent, Refused, Lost };
 
-struct Connected {
-    GObjectHandle<GDBusConnection> connection;
-    GObjectHandle<GClueClient> client;
-    bool closed = false;
-};
-
 }  // namespace
+
+// The reader thread's side: one connection at a time, each followed until it ends.
+class GeoClueSource::Reader {
+public:
+    Reader(GMainContext* context, std::string desktopId, std::function<void(LocationFix)> deliver,
+           std::function<void(std::string)> say)
+        : context_(context), desktopId_(std::move(desktopId)), deliver_(std::move(deliver)), say_(std::move(say)) {}
+
+    void run(const std::stop_token& stop) {
+        g_main_context_push_thread_default(context_);
+        std::stop_callback wake(stop, [this] { g_main_context_wakeup(context_); });
+        bool saidAbsent = false;
+        auto retry = kFirstRetry;
+        while (!stop.stop_requested()) {
+            ErrorHandle error;
+            bool started = false;
+            Ended ended = follow(stop, error, started);
+            if (started) {
+                retry = kFirstRetry;
+                if (saidAbsent) say_("location: connected to GeoClue");
+                saidAbsent = false;
+            }
+            if (ended == Ended::Stopped) break;
+            if (ended == Ended::Refused) {
+                say_("location: GeoClue refused: " + error.message());
+                while (!stop.stop_requested()) g_main_context_iteration(context_, TRUE);
+                break;
+            }
+            if (!saidAbsent)
+                say_(ended == Ended::Lost ? "location: lost GeoClue; trying again"
+                                          : "location: no GeoClue service on the system bus; trying again");
+            saidAbsent = true;
+            sleepUnlessStopped(stop, retry);
+            retry = std::min(retry * 2, kLongestRetry);
+        }
+        g_main_context_pop_thread_default(context_);
+    }
+
+private:
+    // Connects, asks for a client, starts it and hands on its positions until the stop, or until
+    // the bus or the service goes away. `started`: the service took the client.
+    Ended follow(const std::stop_token& stop, ErrorHandle& error, bool& started) {
+        // A connection of our own: GIO's shared system bus connection ends the process when the bus
+        // goes away.
+        GObjectHandle<GDBusConnection> connection;
+        if (gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, error.out())) {
+            connection.reset(g_dbus_connection_new_for_address_sync(
+                address,
+                static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                nullptr, nullptr, error.out()));
+            g_free(address);
+        }
+        if (!connection) return Ended::Absent;
+        connection_ = connection.get();
+        g_dbus_connection_set_exit_on_close(connection_, FALSE);
+        Ended ended = withClient(stop, error, started);
+        // Whatever the handlers queued goes before the connection does.
+        while (g_main_context_iteration(context_, FALSE)) {
+        }
+        g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+        connection_ = nullptr;
+        return ended;
+    }
+
+    Ended withClient(const std::stop_token& stop, ErrorHandle& error, bool& started) {
+        auto failed = [&] {
+            return stop.stop_requested() ? Ended::Stopped : error.absent() ? Ended::Absent : Ended::Refused;
+        };
+        GObjectHandle<GClueManager> manager(gclue_manager_proxy_new_sync(
+            connection_, G_DBUS_PROXY_FLAGS_DO_NOT_AUTO_START, kService, kManager, nullptr, error.out()));
+        if (!manager) return failed();
+        g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(manager.get()), kCallTimeoutMs);
+        gchar* path = nullptr;
+        if (!gclue_manager_call_get_client_sync(manager.get(), &path, nullptr, error.out())) return failed();
+        GObjectHandle<GClueClient> client(
+            gclue_client_proxy_new_sync(connection_, G_DBUS_PROXY_FLAGS_NONE, kService, path, nullptr, error.out()));
+        g_free(path);
+        if (!client) return failed();
+        GClueClient* c = client.get();
+        g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(c), kCallTimeoutMs);
+        gclue_client_set_desktop_id(c, desktopId_.c_str());
+        gclue_client_set_requested_accuracy_level(c, GCLUE_ACCURACY_LEVEL_EXACT);
+        gclue_client_set_distance_threshold(c, 0);
+        lost_ = false;
+        gulong updated = g_signal_connect(c, "location-updated", G_CALLBACK(onUpdate), this);
+        gulong owner = g_signal_connect(c, "notify::g-name-owner", G_CALLBACK(onOwner), this);
+        gulong closed = g_signal_connect(connection_, "closed", G_CALLBACK(onClosed), this);
+        Ended ended = Ended::Stopped;
+        if (gclue_client_call_start_sync(c, nullptr, error.out())) {
+            started = true;
+            while (!stop.stop_requested() && !lost_) g_main_context_iteration(context_, TRUE);
+            if (lost_)
+                ended = Ended::Lost;
+            else
+                gclue_client_call_stop_sync(c, nullptr, nullptr);
+        } else {
+            ended = failed();
+        }
+        g_signal_handler_disconnect(c, updated);
+        g_signal_handler_disconnect(c, owner);
+        g_signal_handler_disconnect(connection_, closed);
+        return ended;
+    }
+
+    // Each new position is an object of its own that the signal names.
+    static void onUpdate(GClueClient*, const gchar*, const gchar* path, gpointer data) {
+        auto* self = static_cast<Reader*>(data);
+        GObjectHandle<GClueLocation> location(gclue_location_proxy_new_sync(self->connection_, G_DBUS_PROXY_FLAGS_NONE,
+                                                                            kService, path, nullptr, nullptr));
+        if (!location) return;
+        double lat = gclue_location_get_latitude(location.get());
+        double lon = gclue_location_get_longitude(location.get());
+        double accuracy = gclue_location_get_accuracy(location.get());
+        if (!std::isfinite(lat) || !std::isfinite(lon) || std::abs(lat) > 90 || std::abs(lon) > 180) return;
+        if (!std::isfinite(accuracy) || accuracy < 0) accuracy = -1;
+        self->deliver_({{lat, lon}, accuracy, 0});
+    }
+    // The service left the bus (it ended or restarted): its client is gone with it.
+    static void onOwner(GObject* proxy, GParamSpec*, gpointer data) {
+        gchar* owner = g_dbus_proxy_get_name_owner(G_DBUS_PROXY(proxy));
+        if (!owner) static_cast<Reader*>(data)->lost_ = true;
+        g_free(owner);
+    }
+    static void onClosed(GDBusConnection*, gboolean, GError*, gpointer data) {
+        static_cast<Reader*>(data)->lost_ = true;
+    }
+
+    GMainContext* context_;
+    std::string desktopId_;
+    std::function<void(LocationFix)> deliver_;
+    std::function<void(std::string)> say_;
+    GDBusConnection* connection_ = nullptr;
+    bool lost_ = false;
+};
 
 GeoClueSource::GeoClueSource(RunLoop& loop, const Clock& clock, EventLog& log, std::string desktopId)
     : loop_(loop), clock_(clock), log_(log), desktopId_(std::move(desktopId)) {}
@@ -117,107 +246,13 @@ void GeoClueSource::start(Sink sink) {
             if (auto d = delivery.lock()) f(*d);
         });
     };
+    auto deliver = [post](LocationFix fix) {
+        post([fix](Delivery& d) { d.sink({fix.coordinate, fix.horizontalAccuracy, d.clock.now()}); });
+    };
     auto say = [post](std::string line) { post([line](Delivery& d) { d.log.log(line); }); };
-    reader_ = std::jthread([post, say, session = session_, desktopId = desktopId_](std::stop_token stop) {
-        GMainContext* context = session->context;
-        g_main_context_push_thread_default(context);
-        std::stop_callback wake(stop, [context] { g_main_context_wakeup(context); });
-        bool saidAbsent = false;
-        auto retry = kFirstRetry;
-        while (!stop.stop_requested()) {
-            Connected c;
-            ErrorHandle error;
-            Ended ended = Ended::Stopped;
-            // A connection of our own: GIO's shared system bus connection ends the process when the
-            // bus goes away.
-            gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, error.out());
-            if (address) {
-                c.connection.reset(g_dbus_connection_new_for_address_sync(
-                    address,
-                    static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                      G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                    nullptr, nullptr, error.out()));
-                g_free(address);
-            }
-            GObjectHandle<GClueManager> manager;
-            gchar* clientPath = nullptr;
-            if (c.connection) {
-                g_dbus_connection_set_exit_on_close(c.connection.get(), FALSE);
-                manager.reset(gclue_manager_proxy_new_sync(c.connection.get(), G_DBUS_PROXY_FLAGS_DO_NOT_AUTO_START,
-                                                           kService, kManager, nullptr, error.out()));
-            }
-            if (manager) {
-                g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(manager.get()), kCallTimeoutMs);
-                gclue_manager_call_get_client_sync(manager.get(), &clientPath, nullptr, error.out());
-            }
-            if (clientPath) {
-                c.client.reset(gclue_client_proxy_new_sync(c.connection.get(), G_DBUS_PROXY_FLAGS_NONE, kService,
-                                                           clientPath, nullptr, error.out()));
-                g_free(clientPath);
-            }
-            if (c.client) {
-                GClueClient* client = c.client.get();
-                g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(client), kCallTimeoutMs);
-                gclue_client_set_desktop_id(client, desktopId.c_str());
-                gclue_client_set_requested_accuracy_level(client, GCLUE_ACCURACY_LEVEL_EXACT);
-                gclue_client_set_distance_threshold(client, 0);
-                // Each new position is an object of its own that the signal names.
-                struct Updates {
-                    decltype(post) deliver;
-                    GDBusConnection* connection;
-                } updates{post, c.connection.get()};
-                auto onUpdate = +[](GClueClient*, const gchar*, const gchar* path, gpointer data) {
-                    auto* u = static_cast<Updates*>(data);
-                    GObjectHandle<GClueLocation> location(gclue_location_proxy_new_sync(
-                        u->connection, G_DBUS_PROXY_FLAGS_NONE, kService, path, nullptr, nullptr));
-                    if (!location) return;
-                    double lat = gclue_location_get_latitude(location.get());
-                    double lon = gclue_location_get_longitude(location.get());
-                    double accuracy = gclue_location_get_accuracy(location.get());
-                    if (!std::isfinite(lat) || !std::isfinite(lon) || std::abs(lat) > 90 || std::abs(lon) > 180) return;
-                    if (!std::isfinite(accuracy) || accuracy < 0) accuracy = -1;
-                    u->deliver([lat, lon, accuracy](Delivery& d) { d.sink({{lat, lon}, accuracy, d.clock.now()}); });
-                };
-                gulong updated = g_signal_connect(client, "location-updated", G_CALLBACK(onUpdate), &updates);
-                auto onClosed =
-                    +[](GDBusConnection*, gboolean, GError*, gpointer data) { *static_cast<bool*>(data) = true; };
-                gulong closed = g_signal_connect(c.connection.get(), "closed", G_CALLBACK(onClosed), &c.closed);
-                if (gclue_client_call_start_sync(client, nullptr, error.out())) {
-                    retry = kFirstRetry;
-                    if (saidAbsent) say("location: connected to GeoClue");
-                    saidAbsent = false;
-                    while (!stop.stop_requested() && !c.closed) g_main_context_iteration(context, TRUE);
-                    ended = c.closed ? Ended::Lost : Ended::Stopped;
-                    if (!c.closed) gclue_client_call_stop_sync(client, nullptr, nullptr);
-                } else {
-                    ended = error.absent() ? Ended::Absent : Ended::Refused;
-                }
-                g_signal_handler_disconnect(client, updated);
-                g_signal_handler_disconnect(c.connection.get(), closed);
-            } else if (!stop.stop_requested()) {
-                ended = error.absent() ? Ended::Absent : Ended::Refused;
-            }
-            // Whatever the signal handlers queued goes before the connection does.
-            while (g_main_context_iteration(context, FALSE)) {
-            }
-            c.client.reset();
-            manager.reset();
-            if (c.connection) g_dbus_connection_close_sync(c.connection.get(), nullptr, nullptr);
-            if (ended == Ended::Stopped) break;
-            if (ended == Ended::Refused) {
-                say("location: GeoClue refused: " + error.message());
-                while (!stop.stop_requested()) g_main_context_iteration(context, TRUE);
-                break;
-            }
-            if (!saidAbsent)
-                say(ended == Ended::Lost ? "location: lost GeoClue; trying again"
-                                         : "location: no GeoClue service on the system bus; trying again");
-            saidAbsent = true;
-            sleepUnlessStopped(stop, retry);
-            retry = std::min(retry * 2, kLongestRetry);
-        }
-        g_main_context_pop_thread_default(context);
-    });
+    reader_ = std::jthread(
+        [session = session_, reader = std::make_shared<Reader>(session_->context, desktopId_, deliver, say)](
+            std::stop_token stop) { reader->run(stop); });
 }
 
 }  // namespace zv

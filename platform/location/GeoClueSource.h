@@ -30,6 +30,7 @@ public:
 private:
     struct Delivery;
     struct Session;
+    class Reader;
 
     RunLoop& loop_;
     const Clock& clock_;

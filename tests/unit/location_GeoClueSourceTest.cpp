@@ -129,9 +129,11 @@ struct Reading {
             }
         }
     }
-    std::size_t count(const std::string& line) const {
+    // How often the line is in the log, from the given offset on.
+    std::size_t count(const std::string& line, std::size_t from = 0) const {
+        const std::string text = out.str();
         std::size_t n = 0;
-        for (auto at = out.str().find(line); at != std::string::npos; at = out.str().find(line, at + 1)) ++n;
+        for (auto at = text.find(line, from); at != std::string::npos; at = text.find(line, at + 1)) ++n;
         return n;
     }
 };
@@ -163,6 +165,29 @@ TEST(GeoClueSource, FollowsTheServiceAndSaysWhenItRefuses) {
             << r.out.str();
         EXPECT_TRUE(r.recorder->fixes.empty());
     }
+}
+
+TEST(GeoClueSource, AServiceThatGoesAwayIsSaidOnceAndFollowedAgainWhenItReturns) {
+    const std::string parameters = R"({"latitude": 10.5, "longitude": 20.25})";
+    PrivateGeoClue geoclue(parameters);
+    if (!geoclue.skip.empty()) GTEST_SKIP() << geoclue.skip;
+    Reading r;
+    r.manager.startUpdatingLocation();
+    r.until([&] { return !r.recorder->fixes.empty(); });
+    ASSERT_EQ(r.recorder->fixes.size(), 1u) << r.out.str();
+    const std::size_t followed = r.out.str().size();  // what the stand-in's own start-up made said before
+    end(geoclue.mock);
+    geoclue.mock = 0;
+    r.until([&] { return r.count("location: lost GeoClue; trying again") > 0; });
+    r.until([] { return false; }, 1);
+    geoclue.spawnMock(parameters);
+    r.until([&] { return r.recorder->fixes.size() == 2; });
+    r.manager.stopUpdatingLocation();
+    EXPECT_EQ(r.count("location: lost GeoClue; trying again\n", followed), 1u) << r.out.str();
+    EXPECT_EQ(r.count("no GeoClue service", followed), 0u) << r.out.str();  // one line for the whole absence
+    EXPECT_EQ(r.count("location: connected to GeoClue\n", followed), 1u) << r.out.str();
+    ASSERT_EQ(r.recorder->fixes.size(), 2u);
+    EXPECT_DOUBLE_EQ(r.recorder->fixes[1].coordinate.longitude, 20.25);
 }
 
 TEST(GeoClueSource, NoServiceIsSaidOnceAndNeverBlocks) {
