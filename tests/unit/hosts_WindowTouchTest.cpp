@@ -415,3 +415,21 @@ TEST(WindowTouch, TheWindowCarriesTheAppsTitleAndIcon) {
     EXPECT_EQ((values[2] >> 16) & 0xFF, 255u);  // straight, not premultiplied
     XFree(data);
 }
+
+TEST(WindowTouch, AResizedWindowShowsTheScreenAsLargeAsFitsAndTakesTouchesWhereItShows) {
+    WindowedApp w("1280x1024x24", 0, {1.0, false});
+    ASSERT_TRUE(w.host) << w.failure.message;
+    SDL_SetWindowSize(w.host->window(), 640, 600);  // as a visitor drags its corner
+    Letterbox box;
+    Fingers fingers{*w.host};
+    w.run([&] {
+        box = w.host->letterbox();
+        fingers.tap({150, 328});  // agree
+        pause(2);
+    });
+    EXPECT_EQ(box.width, 400);
+    EXPECT_EQ(box.height, 600);
+    EXPECT_EQ(box.x, 120);
+    EXPECT_EQ(box.y, 0);
+    EXPECT_EQ(w.count("pop Startup"), 1u) << w.log.str();
+}
