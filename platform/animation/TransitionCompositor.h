@@ -2,7 +2,7 @@
 // Draws one frame of a layer transition from the layer's two snapshots.
 #include <cairo.h>
 
-#include "platform/animation/TransitionStyle.h"
+#include "platform/animation/TransitionKind.h"
 
 namespace zv {
 
@@ -16,12 +16,6 @@ namespace zv {
 // exactly the old look, at 1 exactly the new one. Nothing is drawn without `after`.
 void drawTransitionFrame(cairo_t* cr, int x, int y, int w, int h, cairo_surface_t* before, cairo_surface_t* after,
                          TransitionType type, TransitionSubtype subtype, double progress);
-
-// Device pixels [x0, x1) × [y0, y1) of the rectangle, relative to its corner.
-struct PixelBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-};
 
 // The part of the (0, 0, w, h) rectangle that the same call of drawTransitionFrame() covers with opaque
 // pixels (where an RGB24 snapshot is drawn whole), so that what lies under it need not be drawn.
