@@ -102,6 +102,28 @@ TEST(TableView, OnlyTheRowsInSightAreAskedFor) {
     }
 }
 
+// Down and back up in uneven steps: at every offset the cells are exactly the rows that reach into
+// the bounds, none kept past either edge, whichever way the rows left.
+TEST(TableView, CellsAreExactlyTheRowsInSight) {
+    TableOnScreen s(40);
+    std::vector<double> offsets;
+    for (double y = 0; y <= 1800; y += 37) offsets.push_back(y);
+    for (double y = 1800; y >= 0; y -= 53) offsets.push_back(y);
+    for (double y : offsets) {
+        s.table->setContentOffset({0, y});
+        s.platform.app->present();
+        Rect b = s.table->bounds();
+        std::set<int> expected, shown;
+        for (int row = 0; row < 40; ++row) {
+            Rect r = s.table->rectForRowAtIndexPath({0, row});
+            if (r.y < b.maxY() && r.maxY() > b.y) expected.insert(row);
+        }
+        for (const auto& path : s.table->indexPathsForVisibleRows()) shown.insert(path.row);
+        EXPECT_EQ(shown, expected) << "offset " << y;
+        EXPECT_EQ(s.table->subviews().size(), expected.size()) << "offset " << y;
+    }
+}
+
 TEST(TableView, GroupedRowsStandInsetAfterTheGap) {
     TableOnScreen s(3);
     EXPECT_EQ(s.table->rectForRowAtIndexPath({0, 0}), (Rect{10, 10, 300, 60}));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "TestPlatform.h"
 #include "platform/web/FileUrl.h"
@@ -11,12 +12,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A bundle folder with a sub-folder, a file outside it, and symbolic links pointing in and out.
+// A bundle folder with a sub-folder, a file outside it, a folder beside it whose name begins with the
+// bundle's, and symbolic links pointing in and out.
 struct Folders {
     zvtest::TempFolder bundle;
     zvtest::TempFolder outside;
     LinkPolicy policy{bundle.path};
     fs::path index = bundle.path / "index.html";
+    fs::path sibling = bundle.path.string() + "-other";
 
     Folders() {
         bundle.writeText("index.html", "<p>index</p>");
@@ -28,6 +31,13 @@ struct Folders {
         fs::create_symlink(outside.path / "secret.html", bundle.path / "out-link.html");
         fs::create_symlink(bundle.path / "keep.html", bundle.path / "in-link.html");
         fs::create_directory_symlink(outside.path, bundle.path / "out-dir");
+        fs::create_directory(sibling);
+        std::ofstream(sibling / "secret.html") << "<p>beside</p>";
+        fs::create_symlink(sibling / "secret.html", bundle.path / "beside-link.html");
+    }
+    ~Folders() {
+        std::error_code ec;
+        fs::remove_all(sibling, ec);
     }
     std::string relative(const fs::path& file) const { return file.lexically_relative(bundle.path).generic_string(); }
 };
@@ -48,6 +58,7 @@ TEST(LinkPolicy, LinksStayInsideTheFolder) {
     Folders f;
     const std::string root = f.bundle.path.string();
     const std::string out = f.outside.path.string();
+    const std::string beside = "../" + f.sibling.filename().string();
     struct Case {
         std::string href;
         const char* kind;
@@ -77,6 +88,12 @@ TEST(LinkPolicy, LinksStayInsideTheFolder) {
         {"//otherhost/keep.html", "refused", ""},
         {"out-link.html", "refused", ""},
         {"out-dir/secret.html", "refused", ""},
+        // The folder beside, whose path begins with the bundle's.
+        {beside + "/secret.html", "refused", ""},
+        {"sub/../" + beside + "/secret.html", "refused", ""},
+        {f.sibling.string() + "/secret.html", "refused", ""},
+        {fileUrl(f.sibling / "secret.html"), "refused", ""},
+        {"beside-link.html", "refused", ""},
         {".", "refused", ""},
         {"keep%00.html", "refused", ""},
         // Other schemes.
@@ -132,6 +149,8 @@ TEST(LinkPolicy, StyleSheetsAndPicturesComeFromInsideOnly) {
     EXPECT_EQ(f.policy.resource("out-link.html", f.index), std::nullopt);
     EXPECT_EQ(f.policy.resource("http://example.org/a.png", f.index), std::nullopt);
     EXPECT_EQ(f.policy.resource("#x", f.index), std::nullopt);
+    EXPECT_EQ(f.policy.resource("../" + f.sibling.filename().string() + "/secret.html", f.index), std::nullopt);
+    EXPECT_FALSE(f.policy.contains(f.sibling / "secret.html"));
 }
 
 TEST(FileUrl, EscapesAndReadsBack) {
