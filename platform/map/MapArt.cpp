@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/graphics/Font.h"
+#include "platform/graphics/RoundedRect.h"
 #include "platform/graphics/TextLayout.h"
 
 namespace zv {
@@ -20,15 +21,6 @@ MapPicture blank(Size size, Point anchor, double scale) {
     p.surface = CairoSurface::image(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(size.width * scale)),
                                     static_cast<int>(std::ceil(size.height * scale)));
     return p;
-}
-
-void roundedRect(cairo_t* cr, Rect r, double radius) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, r.maxX() - radius, r.y + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, M_PI / 2);
-    cairo_arc(cr, r.x + radius, r.maxY() - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cr, r.x + radius, r.y + radius, radius, M_PI, 1.5 * M_PI);
-    cairo_close_path(cr);
 }
 
 }  // namespace
@@ -115,7 +107,7 @@ std::optional<MapPicture> calloutPicture(const std::string& title, const std::st
     Rect bubble{shadow, shadow, bubbleW, bubbleH};
     auto outline = [&](double grow) {
         Rect r{bubble.x - grow, bubble.y - grow, bubble.width + 2 * grow, bubble.height + 2 * grow};
-        roundedRect(c, r, radius + grow);
+        addRoundedRect(c, r, radius + grow);
         cairo_move_to(c, tip.x - arrow - grow, r.maxY() - 0.5);
         cairo_line_to(c, tip.x, tip.y + grow);
         cairo_line_to(c, tip.x + arrow + grow, r.maxY() - 0.5);
@@ -162,7 +154,7 @@ MapPicture attributionPicture(const std::string& text, double scale) {
     CairoContext cr = makeContext(p.surface);
     cairo_t* c = cr.get();
     cairo_scale(c, scale, scale);
-    roundedRect(c, {0, 0, size.width, size.height}, 3);
+    addRoundedRect(c, {0, 0, size.width, size.height}, 3);
     cairo_set_source_rgba(c, 1, 1, 1, 0.72);
     cairo_fill(c);
     cairo_set_source_rgba(c, 0.15, 0.15, 0.15, 0.95);

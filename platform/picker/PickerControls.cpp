@@ -3,21 +3,10 @@
 #include <cmath>
 
 #include "platform/graphics/CairoHandles.h"
+#include "platform/graphics/RoundedRect.h"
 #include "platform/ui/ViewText.h"
 
 namespace zv {
-namespace {
-
-void roundedRect(cairo_t* cr, Rect r, double radius) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, r.maxX() - radius, r.y + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, M_PI / 2);
-    cairo_arc(cr, r.x + radius, r.maxY() - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cr, r.x + radius, r.y + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-}  // namespace
 
 PickerBar::PickerBar(Rect frame) : View(frame) { setName("pickerBar"); }
 
@@ -39,7 +28,7 @@ BarButton::BarButton(Rect frame, std::string title) : Control(frame), title_(std
 void BarButton::drawContent(cairo_t* cr, DrawContext&) {
     Rect b = bounds();
     Rect plate{b.x + 0.5, b.y + 0.5, b.width - 1, b.height - 1};
-    roundedRect(cr, plate, 5);
+    addRoundedRect(cr, plate, 5);
     double lit = highlighted() ? 0.10 : 0.26;
     cairo_set_source_rgba(cr, lit, lit + 0.01, lit + 0.04, 0.95);
     cairo_fill_preserve(cr);
@@ -81,7 +70,7 @@ void ShutterButton::drawContent(cairo_t* cr, DrawContext&) {
     // The camera mark: a body with a lens.
     double w = r * 0.9, h = r * 0.6;
     cairo_set_source_rgba(cr, 0.15, 0.15, 0.17, alpha);
-    roundedRect(cr, {c.x - w / 2, c.y - h / 2, w, h}, 2);
+    addRoundedRect(cr, {c.x - w / 2, c.y - h / 2, w, h}, 2);
     cairo_fill(cr);
     cairo_rectangle(cr, c.x - w * 0.18, c.y - h / 2 - h * 0.18, w * 0.36, h * 0.2);
     cairo_fill(cr);

@@ -5,6 +5,7 @@
 
 #include "platform/core/EventLog.h"
 #include "platform/graphics/CairoHandles.h"
+#include "platform/graphics/RoundedRect.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ViewHost.h"
 #include "platform/ui/Window.h"
@@ -24,16 +25,6 @@ constexpr double kButtonRadius = 6;
 const Font kTitleFont = Font::boldSystem(18);
 const Font kMessageFont = Font::system(16);
 const Font kButtonFont = Font::boldSystem(18);
-
-void roundedRect(cairo_t* cr, const Rect& r, double radius) {
-    double x0 = r.x, y0 = r.y, x1 = r.maxX(), y1 = r.maxY();
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
-    cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
 
 // White text with a dark shadow above it, as the alert's labels are engraved into the panel.
 void drawEngraved(cairo_t* cr, const TextLayout& layout, double x, double y) {
@@ -75,7 +66,7 @@ public:
             cairo_pattern_add_color_stop_rgba(fill.get(), 0.51, 1, 1, 1, 0.10 * a);
             cairo_pattern_add_color_stop_rgba(fill.get(), 1, 1, 1, 1, 0.16 * a);
         }
-        roundedRect(cr, r, kButtonRadius);
+        addRoundedRect(cr, r, kButtonRadius);
         cairo_set_source(cr, fill.get());
         cairo_fill_preserve(cr);
         cairo_set_source_rgba(cr, 0.02, 0.05, 0.16, 0.75);
@@ -207,7 +198,7 @@ void AlertView::drawContent(cairo_t* cr, DrawContext&) {
 
     Rect p = panel_;
     // Shadow under the panel.
-    roundedRect(cr, {p.x - 1, p.y + 2, p.width + 2, p.height + 2}, kPanelRadius + 1);
+    addRoundedRect(cr, {p.x - 1, p.y + 2, p.width + 2, p.height + 2}, kPanelRadius + 1);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
     cairo_fill(cr);
 
@@ -215,7 +206,7 @@ void AlertView::drawContent(cairo_t* cr, DrawContext&) {
     CairoPattern body(cairo_pattern_create_linear(0, p.y, 0, p.maxY()));
     cairo_pattern_add_color_stop_rgba(body.get(), 0, 0.20, 0.27, 0.47, 0.90);
     cairo_pattern_add_color_stop_rgba(body.get(), 1, 0.04, 0.09, 0.26, 0.90);
-    roundedRect(cr, p, kPanelRadius);
+    addRoundedRect(cr, p, kPanelRadius);
     cairo_set_source(cr, body.get());
     cairo_fill(cr);
 
@@ -226,7 +217,7 @@ void AlertView::drawContent(cairo_t* cr, DrawContext&) {
     cairo_pattern_add_color_stop_rgba(gloss.get(), 0, 1, 1, 1, 0.30);
     cairo_pattern_add_color_stop_rgba(gloss.get(), 1, 1, 1, 1, 0.07);
     cairo_save(cr);
-    roundedRect(cr, p, kPanelRadius);
+    addRoundedRect(cr, p, kPanelRadius);
     cairo_clip(cr);
     cairo_new_path(cr);
     cairo_arc(cr, p.center().x, p.y + glossDepth - glossRadius, glossRadius, 0, 2 * M_PI);
@@ -235,7 +226,7 @@ void AlertView::drawContent(cairo_t* cr, DrawContext&) {
     cairo_restore(cr);
 
     // White rim.
-    roundedRect(cr, {p.x + 1, p.y + 1, p.width - 2, p.height - 2}, kPanelRadius - 1);
+    addRoundedRect(cr, {p.x + 1, p.y + 1, p.width - 2, p.height - 2}, kPanelRadius - 1);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.88);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/RoundedRect.h"
 #include "platform/ui/View.h"
 
 namespace zv {
@@ -11,16 +12,6 @@ namespace {
 constexpr double kMargin = 2;  // from the view's edge
 constexpr double kMinimumLength = 24;
 constexpr double kSqueezedLength = ScrollIndicators::kThickness;
-
-void roundedBar(cairo_t* cr, Rect r) {
-    double radius = std::min(r.width, r.height) / 2;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, r.maxX() - radius, r.y + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, M_PI / 2);
-    cairo_arc(cr, r.x + radius, r.maxY() - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cr, r.x + radius, r.y + radius, radius, M_PI, 1.5 * M_PI);
-    cairo_close_path(cr);
-}
 
 // Start and length of a bar along a track, for one axis.
 std::pair<double, double> barAlong(double track, double visible, double scrolled, double offset, double min,
@@ -65,7 +56,7 @@ void ScrollIndicators::draw(cairo_t* cr, DrawContext& context, const Placement& 
     cairo_save(cr);
     auto paint = [&](Rect bar) {
         // A dark bar with a light rim shows on light and dark content alike.
-        roundedBar(cr, bar);
+        addRoundedRect(cr, bar, std::min(bar.width, bar.height) / 2);
         cairo_set_source_rgba(cr, 0, 0, 0, 0.5 * alpha);
         cairo_fill_preserve(cr);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.55 * alpha);

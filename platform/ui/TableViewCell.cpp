@@ -1,6 +1,6 @@
 #include "platform/ui/TableViewCell.h"
 
-#include <cmath>
+#include "platform/graphics/RoundedRect.h"
 
 namespace zv {
 namespace {
@@ -9,17 +9,6 @@ constexpr double kCornerRadius = 10;
 
 Color selectionColor(TableViewCellSelectionStyle style) {
     return style == TableViewCellSelectionStyle::Gray ? Color::rgba(0.55, 0.55, 0.57) : Color::rgba(0.02, 0.45, 0.93);
-}
-
-// A rectangle whose top corners, bottom corners, both or neither are rounded.
-void groupShape(cairo_t* cr, const Rect& r, bool roundTop, bool roundBottom) {
-    double rt = roundTop ? kCornerRadius : 0, rb = roundBottom ? kCornerRadius : 0;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, r.maxX() - rt, r.y + rt, rt, -M_PI / 2, 0);
-    cairo_arc(cr, r.maxX() - rb, r.maxY() - rb, rb, 0, M_PI / 2);
-    cairo_arc(cr, r.x + rb, r.maxY() - rb, rb, M_PI / 2, M_PI);
-    cairo_arc(cr, r.x + rt, r.y + rt, rt, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
 }
 
 }  // namespace
@@ -137,7 +126,7 @@ void TableViewCell::drawContent(cairo_t* cr, DrawContext&) {
     Rect b = bounds();
     bool top = position_ == GroupPosition::Single || position_ == GroupPosition::First;
     bool bottom = position_ == GroupPosition::Single || position_ == GroupPosition::Last;
-    groupShape(cr, b, top, bottom);
+    addRoundedRect(cr, b, top ? kCornerRadius : 0, bottom ? kCornerRadius : 0);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_fill_preserve(cr);
     cairo_set_source_rgb(cr, 0.67, 0.67, 0.69);
