@@ -3,6 +3,8 @@
 #include <cctype>
 #include <system_error>
 
+#include "platform/core/AsciiText.h"
+
 namespace zv {
 namespace {
 
@@ -19,11 +21,7 @@ bool keptInPath(unsigned char c) {
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    }
-    return true;
+    return text.size() >= prefix.size() && lowered(text.substr(0, prefix.size())) == prefix;
 }
 
 }  // namespace
@@ -68,9 +66,7 @@ std::string urlScheme(std::string_view url) {
     for (size_t i = 1; i < url.size(); ++i) {
         auto c = static_cast<unsigned char>(url[i]);
         if (c == ':') {
-            std::string scheme(url.substr(0, i));
-            for (char& s : scheme) s = static_cast<char>(std::tolower(static_cast<unsigned char>(s)));
-            return scheme;
+            return lowered(url.substr(0, i));
         }
         if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
     }

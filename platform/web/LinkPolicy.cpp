@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/core/AsciiText.h"
 #include "platform/web/FileUrl.h"
 
 namespace zv {
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\n\r\f";
-    size_t begin = text.find_first_not_of(kSpace);
-    if (begin == std::string_view::npos) return {};
-    size_t end = text.find_last_not_of(kSpace);
-    return text.substr(begin, end - begin + 1);
-}
 
 bool isExternalScheme(const std::string& scheme) {
     return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";

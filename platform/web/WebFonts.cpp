@@ -2,27 +2,17 @@
 
 #include <pango/pangocairo.h>
 
-#include <cctype>
 #include <cmath>
 
+#include "platform/core/AsciiText.h"
 #include "platform/graphics/FontConfiguration.h"
 #include "platform/graphics/TextContext.h"
 
 namespace zv {
 namespace {
 
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string_view trimmedName(std::string_view name) {
-    constexpr std::string_view kJunk = " \t\r\n\f\"'";
-    size_t begin = name.find_first_not_of(kJunk);
-    if (begin == std::string_view::npos) return {};
-    return name.substr(begin, name.find_last_not_of(kJunk) - begin + 1);
-}
+// White space and the quotes round a family name.
+constexpr std::string_view kAroundName = " \t\r\n\f\"'";
 
 // The CSS generic families, and the newer system ones that stand for them.
 std::string genericOf(const std::string& family) {
@@ -78,7 +68,7 @@ std::string WebFonts::familyFor(std::string_view cssFamilies) {
     size_t start = 0;
     while (start <= cssFamilies.size()) {
         size_t comma = cssFamilies.find(',', start);
-        std::string name = lowered(trimmedName(cssFamilies.substr(start, comma - start)));
+        std::string name = lowered(trimmed(cssFamilies.substr(start, comma - start), kAroundName));
         start = comma == std::string_view::npos ? cssFamilies.size() + 1 : comma + 1;
         if (name.empty()) continue;
         if (std::string generic = genericOf(name); !generic.empty()) return genericFamily(generic);

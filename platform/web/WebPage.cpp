@@ -5,24 +5,13 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/core/AsciiText.h"
 #include "platform/core/TextFile.h"
 #include "platform/web/LayoutCost.h"
 #include "platform/web/WebEngine.h"
 
 namespace zv {
 namespace {
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string_view trimmed(std::string_view text) {
-    size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string_view::npos) return {};
-    return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
-}
 
 // "width=320, initial-scale=1": the width, when it is a number of points.
 std::optional<double> widthOfViewport(std::string_view content) {
