@@ -249,12 +249,7 @@ void AlbumViewController::tellWhatCouldNotBeRead(DataBaseReader::ReadOutcome out
 }
 
 void AlbumViewController::CancelAction(Control&) {
-    NavigationController* navigation = navigationController();
-    if (!navigation) return;
-    MainViewController::pushFresh(*navigation);
-    app().sleepFor(0.38);
-    playSound2();
-    navigation->view()->layer().addAnimation({TransitionType::Reveal, TransitionSubtype::FromLeft, 1.0}, "animation");
+    MainViewController::returnFrom(*this, [this] { playSound2(); });
 }
 
 void AlbumViewController::playSound() { app().playSound(app().bundle().resourcePath() + "/2.wav"); }

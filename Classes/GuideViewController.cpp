@@ -66,13 +66,7 @@ void GuideViewController::webViewDidFinishLoad(WebView& webView) {
 }
 
 void GuideViewController::CancelAction(Control&) {
-    // The return drops this screen from the stack; the navigation controller itself stays.
-    NavigationController* navigation = navigationController();
-    if (!navigation) return;
-    MainViewController::pushFresh(*navigation);
-    app().sleepFor(0.38);
-    playSound2();
-    navigation->view()->layer().addAnimation({TransitionType::Reveal, TransitionSubtype::FromLeft, 1.0}, "animation");
+    MainViewController::returnFrom(*this, [this] { playSound2(); });
 }
 
 void GuideViewController::playSound() { app().playSound(app().bundle().resourcePath() + "/2.wav"); }

@@ -289,6 +289,16 @@ std::shared_ptr<MainViewController> MainViewController::pushFresh(NavigationCont
     return fresh;
 }
 
+void MainViewController::returnFrom(ViewController& screen, const std::function<void()>& playSound) {
+    // Taken first: the fresh main screen replaces `screen` on the stack.
+    NavigationController* navigation = screen.navigationController();
+    if (!navigation) return;
+    pushFresh(*navigation);
+    screen.app().sleepFor(0.38);
+    playSound();
+    navigation->view()->layer().addAnimation({TransitionType::Reveal, TransitionSubtype::FromLeft, 1.0}, "animation");
+}
+
 // COORD.txt: the latitude on the first line and the longitude on the second, each read as a
 // single-precision number. A file that is missing or has fewer than two CR LF lines leaves the
 // map at 0, 0, and the log says why.

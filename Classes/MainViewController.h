@@ -1,6 +1,7 @@
 #pragma once
 // The hub: a photo area that opens the gallery, six menu buttons under a frame image,
 // and the panels it lays over itself.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     // the stack lets go of them once the returning action has returned, so that action can still
     // reach navigationController() for its pause, sound and transition.
     static std::shared_ptr<MainViewController> pushFresh(zv::NavigationController& navigation);
+    // How the favourites album, the guide and the layout screen go back: a fresh main screen over
+    // `screen`, the pause, the screen's own sound, then a reveal from the left over one second.
+    static void returnFrom(zv::ViewController& screen, const std::function<void()>& playSound);
 
     // Fields shared with the panels.
     std::shared_ptr<zv::Button> galaryButton, desButton, layOutButton, mapButton, cameraRoll, albumButton, guideButton;

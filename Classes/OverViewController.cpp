@@ -2,7 +2,6 @@
 
 #include "MainViewController.h"
 #include "platform/app/Application.h"
-#include "platform/nav/NavigationController.h"
 #include "platform/ui/Button.h"
 
 using namespace zv;
@@ -49,13 +48,7 @@ std::shared_ptr<View> OverViewController::viewForZooming(ScrollView&) {
 }
 
 void OverViewController::backAction(Control&) {
-    // Taken first: the fresh main screen replaces this one on the stack.
-    NavigationController* navigation = navigationController();
-    if (!navigation) return;
-    MainViewController::pushFresh(*navigation);
-    app().sleepFor(0.38);
-    playSound2();
-    navigation->view()->layer().addAnimation({TransitionType::Reveal, TransitionSubtype::FromLeft, 1.0}, "animation");
+    MainViewController::returnFrom(*this, [this] { playSound2(); });
 }
 
 void OverViewController::playSound() { app().playSound(app().bundle().resourcePath() + "/2.wav"); }
