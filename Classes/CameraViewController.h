@@ -96,6 +96,12 @@ public:
     const std::shared_ptr<zv::Image>& storeImage() const { return storeImage_; }
     void setStoreImage(std::shared_ptr<zv::Image> image) { storeImage_ = std::move(image); }
 
+    // For tests: `location`, `region` and `span`.
+    const zv::Coordinate& position() const { return location; }
+    const zv::CoordinateRegion& mapRegion() const { return region; }
+    const zv::CoordinateSpan& mapSpan() const { return span; }
+
+private:
     // The position the map centres on and a saved favourite records: (0, 0) at first, the site's
     // coordinates in the camera configuration until the first fix.
     zv::Coordinate location;
@@ -110,7 +116,6 @@ public:
     std::shared_ptr<zv::TextView> desField;
     std::shared_ptr<zv::Label> latlabel, longlabel;
 
-private:
     bool hasCamera();
     void restartLocationUpdates();
     void recentreMap();

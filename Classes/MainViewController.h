@@ -52,6 +52,15 @@ public:
     // `screen`, the pause, the screen's own sound, then a reveal from the left over one second.
     static void returnFrom(zv::ViewController& screen, const std::function<void()>& playSound);
 
+    // For tests and benchmarks: `i`, `imageIndex`, `listitems` and `actCount`, `desView` and `photoView`.
+    int openPanel() const { return i; }
+    int galleryIndex() const { return imageIndex; }
+    const std::vector<std::string>& listEntries() const { return listitems; }
+    int listCount() const { return actCount; }
+    const std::shared_ptr<zv::View>& descriptionPanel() const { return desView; }
+    const std::shared_ptr<zv::View>& galleryPhoto() const { return photoView; }
+
+private:
     // Fields shared with the panels.
     std::shared_ptr<zv::Button> galaryButton, desButton, layOutButton, mapButton, cameraRoll, albumButton, guideButton;
     std::shared_ptr<zv::ImageView> backgroundView;
@@ -64,7 +73,6 @@ public:
     int actCount = 0;
     int imageIndex = 0;
 
-private:
     std::shared_ptr<zv::Button> menuButton(zv::Rect frame, const char* normal, const char* highlighted);
     std::shared_ptr<zv::Button> mapTypeButton(zv::Rect frame, const char* image,
                                               void (MainViewController::*action)(zv::Control&));

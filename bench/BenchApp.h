@@ -44,6 +44,8 @@ struct BenchApp {
     static constexpr zv::Point kAgree{150, 328};
     static constexpr zv::Point kHistory{80, 319};
     static constexpr zv::Point kBack{22, 26};
+    static constexpr zv::Point kPhotoArea{160, 150};
+    static constexpr zv::Point kGalleryBack{287, 43};  // the turned gallery's back button
 };
 
 // A decode queue that decodes nothing ahead: each picture is decoded when first drawn.

@@ -99,7 +99,7 @@ void BM_GalleryTurnFrame(benchmark::State& state) {
     double start = app.now();  // the turn starts at this commit, after the pause
     app.app->advanceTo(start + 0.25);
     auto& main = dynamic_cast<MainViewController&>(*app.delegate->navigationController()->topViewController());
-    if (!main.photoView->animation()) {
+    if (!main.galleryPhoto()->animation()) {
         state.SkipWithError("the photograph is not turning");
         return;
     }
@@ -114,7 +114,7 @@ void BM_GalleryTurnFrame(benchmark::State& state) {
     } buttons[] = {{bundle.imageNamed("gal_back_btn1.png"), {5, 10, 77, 45}},
                    {bundle.imageNamed("gal_backward_btn1.png"), {3, 60, 120, 200}},
                    {bundle.imageNamed("gal_forward_btn1.png"), {357, 60, 120, 200}}};
-    cairo_matrix_t placement = placementOf(main.photoView->presentedState(app.now()), scale);
+    cairo_matrix_t placement = placementOf(main.galleryPhoto()->presentedState(app.now()), scale);
     Compositor& compositor = app.app->compositor();
     cairo_surface_t* target =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, compositor.pixelWidth(), compositor.pixelHeight());

@@ -91,8 +91,8 @@ struct Panel {
     std::shared_ptr<TextView> text() {
         auto main =
             std::dynamic_pointer_cast<MainViewController>(delegate->navigationController()->viewControllers()[0]);
-        if (!main || !main->desView) return nullptr;
-        return std::dynamic_pointer_cast<TextView>(main->desView->subviews().front());
+        if (!main || !main->descriptionPanel()) return nullptr;
+        return std::dynamic_pointer_cast<TextView>(main->descriptionPanel()->subviews().front());
     }
 };
 

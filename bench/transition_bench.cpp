@@ -56,6 +56,12 @@ void toHistory(BenchApp& s) {
     s.wait(1);
 }
 
+void toGallery(BenchApp& s) {
+    toMainMenu(s);
+    s.tap(BenchApp::kPhotoArea);
+    s.wait(1);
+}
+
 // A fresh main screen pushed over the main screen with a transition on the navigation view, as the
 // screens that return to the main screen do.
 void returnWith(BenchApp& s, TransitionType type, TransitionSubtype subtype) {
@@ -77,14 +83,10 @@ const Case kCases[] = {
          s.app->touchUp(0, BenchApp::kBack);
      }},
     // The gallery's closing: the panel goes and the main screen fades in, through backAction.
-    {"fade_panel_closes", toHistory,
+    {"fade_panel_closes", toGallery,
      [](BenchApp& s) {
-         auto& main = s.mainScreen();
-         main.i = 2;
-         main.tempView = main.desView;
-         Button sender;
-         main.backAction(sender);
-         s.app->commit();
+         s.app->touchDown(0, BenchApp::kGalleryBack);
+         s.app->touchUp(0, BenchApp::kGalleryBack);
      }},
     {"curlUp_intro_leaves", [](BenchApp&) {},
      [](BenchApp& s) {

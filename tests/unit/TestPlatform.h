@@ -9,6 +9,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/app/Application.h"
@@ -54,5 +55,16 @@ unsigned pixelAt(cairo_surface_t* surface, int x, int y);
 
 // A surface written as PNG bytes.
 std::vector<std::uint8_t> pngBytes(cairo_surface_t* surface);
+
+// The first view below `root` named `name`, depth first, as T (nullptr when there is none): screens
+// name their views after the fields that hold them, so tests find them as the dump shows them.
+template <class T = zv::View>
+std::shared_ptr<T> viewNamed(const zv::View& root, std::string_view name) {
+    for (const auto& child : root.subviews()) {
+        if (child->name() == name) return std::dynamic_pointer_cast<T>(child);
+        if (auto found = viewNamed<T>(*child, name)) return found;
+    }
+    return nullptr;
+}
 
 }  // namespace zvtest

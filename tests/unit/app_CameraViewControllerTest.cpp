@@ -36,6 +36,11 @@ struct CaptureScreen {
         platform.wait(1);
         platform.takeLog();
     }
+    // One of the screen's views, by the name of its field.
+    template <class T>
+    std::shared_ptr<T> view(std::string_view name) {
+        return zvtest::viewNamed<T>(platform.app->window(), name);
+    }
     // A picture as the picker delivers one.
     void deliverPicture() {
         CairoSurface pixels = CairoSurface::image(CAIRO_FORMAT_RGB24, 64, 48);
@@ -58,7 +63,7 @@ TEST(CameraViewController, ARebuildStopsTheOldLocationManagerAndTheOldMapSpeaksN
     EXPECT_FALSE(firstManager->updating());  // replaced: stopped, and it would tell the screen nothing
     EXPECT_NE(s.screen->locationManager(), firstManager);
     s.platform.app->location().inject({10.5, 20.25});
-    EXPECT_EQ(s.screen->location, (Coordinate{10.5, 20.25}));
+    EXPECT_EQ(s.screen->position(), (Coordinate{10.5, 20.25}));
 
     // Saving or cancelling the form rebuilds camera mode with a new map; the old one's callbacks are
     // not the screen's business.
@@ -70,20 +75,20 @@ TEST(CameraViewController, ARebuildStopsTheOldLocationManagerAndTheOldMapSpeaksN
     s.screen->regionDidChange(*firstMap, false);
     s.screen->regionWillChange(*firstMap, true);
     EXPECT_EQ(s.screen->myMapView(), secondMap);
-    EXPECT_EQ(s.screen->location, (Coordinate{10.5, 20.25}));  // kept across rebuilds with a camera
+    EXPECT_EQ(s.screen->position(), (Coordinate{10.5, 20.25}));  // kept across rebuilds with a camera
 }
 
 TEST(CameraViewController, TheFormShowsZeroAsSouthAndWestWithItsTrailingSpace) {
     CaptureScreen s(true);
     s.platform.app->location().inject({0, 0});  // a real fix at 0, 0, not the site standing in
     s.deliverPicture();
-    ASSERT_TRUE(s.screen->saveViewDetail && s.screen->saveViewDetail->superview());
-    EXPECT_EQ(s.screen->latlabel->text(), "0º 0' 0.00s S ");
-    EXPECT_EQ(s.screen->longlabel->text(), "0º 0' 0.00s W ");
+    ASSERT_TRUE(s.view<View>("saveViewDetail") && s.view<View>("saveViewDetail")->superview());
+    EXPECT_EQ(s.view<Label>("latlabel")->text(), "0º 0' 0.00s S ");
+    EXPECT_EQ(s.view<Label>("longlabel")->text(), "0º 0' 0.00s W ");
     // The preview shows a copy at its own size, never the whole picture resampled each frame.
-    ASSERT_TRUE(s.screen->preview->image());
-    EXPECT_EQ(s.screen->preview->image()->size(), (Size{160, 220}));
-    EXPECT_EQ(s.screen->preview->image()->pixelWidth(), int(160 * s.platform.app->scale()));
+    ASSERT_TRUE(s.view<ImageView>("preview")->image());
+    EXPECT_EQ(s.view<ImageView>("preview")->image()->size(), (Size{160, 220}));
+    EXPECT_EQ(s.view<ImageView>("preview")->image()->pixelWidth(), int(160 * s.platform.app->scale()));
     EXPECT_EQ(s.screen->locationManager()->updating(), false);  // stopped with the picture
 }
 
@@ -91,18 +96,18 @@ TEST(CameraViewController, TheDescriptionsReturnKeyClosesTheKeyboardAndPastedLin
     CaptureScreen s(true);
     s.deliverPicture();
     s.platform.tap({160, 200});  // the description
-    ASSERT_TRUE(s.screen->desField->editing());
+    ASSERT_TRUE(s.view<TextView>("desField")->editing());
     s.platform.app->typeText("Walls");
     s.platform.app->pressKey(Key::Return);
-    EXPECT_EQ(s.screen->desField->text(), "Walls");
-    EXPECT_FALSE(s.screen->desField->editing());
+    EXPECT_EQ(s.view<TextView>("desField")->text(), "Walls");
+    EXPECT_FALSE(s.view<TextView>("desField")->editing());
 
     s.platform.tap({160, 200});
     s.platform.app->clipboard().setText("Pasted text\nsecond line");
     s.platform.app->pressKey(Key::Paste);
-    EXPECT_EQ(s.screen->desField->text(), "WallsPasted text\nsecond line");
+    EXPECT_EQ(s.view<TextView>("desField")->text(), "WallsPasted text\nsecond line");
     // The rule itself: only a lone line feed is refused.
-    TextView& view = *s.screen->desField;
+    TextView& view = *s.view<TextView>("desField");
     EXPECT_TRUE(s.screen->textViewShouldChangeTextInRange(view, {0, 0}, "\n\n"));
     EXPECT_TRUE(s.screen->textViewShouldChangeTextInRange(view, {0, 0}, "a\n"));
     EXPECT_TRUE(view.editing());
@@ -111,27 +116,27 @@ TEST(CameraViewController, TheDescriptionsReturnKeyClosesTheKeyboardAndPastedLin
 
     // The name field's return key ends its editing.
     s.platform.tap({60, 103});
-    ASSERT_TRUE(s.screen->nameField->editing());
+    ASSERT_TRUE(s.view<TextField>("nameField")->editing());
     s.platform.app->pressKey(Key::Return);
-    EXPECT_FALSE(s.screen->nameField->editing());
+    EXPECT_FALSE(s.view<TextField>("nameField")->editing());
 }
 
 TEST(CameraViewController, WithoutACameraEachSiteMapStartsAtTheSiteAndAPictureTakesTheMapsCentre) {
     CaptureScreen s(false);
     Coordinate site{static_cast<double>(56.79812f), static_cast<double>(-2.344650f)};
-    EXPECT_EQ(s.screen->location, site);
+    EXPECT_EQ(s.screen->position(), site);
     EXPECT_EQ(s.screen->locationManager(), nullptr);  // no positioning in this configuration
-    EXPECT_EQ(s.screen->span.latitudeDelta, static_cast<double>(0.009f));
+    EXPECT_EQ(s.screen->mapSpan().latitudeDelta, static_cast<double>(0.009f));
 
     s.screen->myMapView()->setCenterCoordinate({56.8, -2.35}, false);
     s.deliverPicture();
-    EXPECT_EQ(s.screen->location, (Coordinate{56.8, -2.35}));
-    EXPECT_EQ(s.screen->latlabel->text(), "56º 47' 60.00s N ");
+    EXPECT_EQ(s.screen->position(), (Coordinate{56.8, -2.35}));
+    EXPECT_EQ(s.view<Label>("latlabel")->text(), "56º 47' 60.00s N ");
 
     // Cancelling the form builds the site map again, back at the site; the old map is gone.
-    auto before = s.screen->mapViewDetail;
+    auto before = s.view<View>("mapViewDetail");
     s.screen->cancelAction(s.sender);
-    EXPECT_EQ(s.screen->location, site);
+    EXPECT_EQ(s.screen->position(), site);
     EXPECT_EQ(before->superview(), nullptr);
     EXPECT_EQ(s.screen->view()->subviews().size(), 1u);
 }
@@ -139,15 +144,15 @@ TEST(CameraViewController, WithoutACameraEachSiteMapStartsAtTheSiteAndAPictureTa
 TEST(CameraViewController, WithACameraTheSiteStandsInUntilTheFirstFixAndNotAfter) {
     CaptureScreen s(true);
     Coordinate site{static_cast<double>(56.79812f), static_cast<double>(-2.344650f)};
-    EXPECT_EQ(s.screen->location, site);
-    EXPECT_EQ(s.screen->region.center, site);
+    EXPECT_EQ(s.screen->position(), site);
+    EXPECT_EQ(s.screen->mapRegion().center, site);
 
     // A rebuild before any fix keeps the site; after one, the fix is kept across rebuilds.
     s.screen->camButtonAction(s.sender);
-    EXPECT_EQ(s.screen->location, site);
+    EXPECT_EQ(s.screen->position(), site);
     s.platform.app->location().inject({48.1, 6.5});
     s.deliverPicture();
     s.screen->cancelAction(s.sender);
-    EXPECT_EQ(s.screen->location, (Coordinate{48.1, 6.5}));
-    EXPECT_EQ(s.screen->region.center, (Coordinate{48.1, 6.5}));
+    EXPECT_EQ(s.screen->position(), (Coordinate{48.1, 6.5}));
+    EXPECT_EQ(s.screen->mapRegion().center, (Coordinate{48.1, 6.5}));
 }

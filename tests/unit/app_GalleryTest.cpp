@@ -39,6 +39,8 @@ struct Gallery {
     MainViewController& main() {
         return dynamic_cast<MainViewController&>(*delegate->navigationController()->topViewController());
     }
+    // The gallery panel on screen (the field `tempView`).
+    std::shared_ptr<View> panel() { return zvtest::viewNamed(*main().view(), "tempView"); }
     void tapAndSettle(Point p) {
         platform.tap(p);
         platform.wait(1);
@@ -46,8 +48,8 @@ struct Gallery {
     // Which entry shows and what picture it gives, as "index:name" ("none" for no picture).
     std::string shown() {
         auto& screen = main();
-        const auto& pattern = screen.photoView->backgroundColor().pattern;
-        return std::to_string(screen.imageIndex) + ":" + (pattern ? pattern->name() : "none");
+        const auto& pattern = screen.galleryPhoto()->backgroundColor().pattern;
+        return std::to_string(screen.galleryIndex()) + ":" + (pattern ? pattern->name() : "none");
     }
     unsigned pixel(int x, int y) { return zvtest::pixelAt(platform.app->compositor().framebuffer(), x, y); }
 };
@@ -104,7 +106,7 @@ TEST(GalleryPanel, ArrowsStepThroughTheListAndWrapAtBothEnds) {
             shown.push_back(gallery.shown());
         }
         EXPECT_EQ(shown, c.shown) << c.what;
-        EXPECT_EQ(gallery.main().actCount, static_cast<int>(gallery.main().listitems.size())) << c.what;
+        EXPECT_EQ(gallery.main().listCount(), static_cast<int>(gallery.main().listEntries().size())) << c.what;
     }
 }
 
@@ -118,14 +120,15 @@ TEST(GalleryPanel, OpensWithAPauseAndTheSoundThenTurnsIntoPlace) {
               "2.260 sound 2.wav\n"
               "2.260 animate 0.500 easeInOut on photoView\n");
     auto& main = gallery.main();
-    EXPECT_EQ(main.i, 2);
-    ASSERT_TRUE(main.tempView && main.photoView);
-    EXPECT_EQ(main.tempView->superview(), main.view().get());
-    EXPECT_EQ(main.photoView->superview(), main.tempView.get());
+    EXPECT_EQ(main.openPanel(), 2);
+    auto panel = gallery.panel();
+    ASSERT_TRUE(panel && main.galleryPhoto());
+    EXPECT_EQ(panel->superview(), main.view().get());
+    EXPECT_EQ(main.galleryPhoto()->superview(), panel.get());
 
     // Rigid all the way: the landscape rectangle keeps its size and only turns and moves.
     for (double t : {0.0, 0.1, 0.25, 0.4, 0.5}) {
-        PresentedState s = main.photoView->presentedState(2.260 + t);
+        PresentedState s = main.galleryPhoto()->presentedState(2.260 + t);
         EXPECT_EQ(s.bounds, (Rect{0, 0, 480, 320})) << t;
         EXPECT_NEAR(std::hypot(s.transform.a, s.transform.b), 1, 1e-9) << t;
         EXPECT_NEAR(s.transform.a * s.transform.c + s.transform.b * s.transform.d, 0, 1e-9) << t;
@@ -135,9 +138,9 @@ TEST(GalleryPanel, OpensWithAPauseAndTheSoundThenTurnsIntoPlace) {
         EXPECT_NEAR(s.center.y, 160 + 80 * eased, 1e-9) << t;
     }
     gallery.platform.wait(0.6);
-    EXPECT_FALSE(main.photoView->animation());
-    EXPECT_NEAR(main.photoView->frame().width, 320, 1e-9);
-    EXPECT_NEAR(main.photoView->frame().height, 480, 1e-9);
+    EXPECT_FALSE(main.galleryPhoto()->animation());
+    EXPECT_NEAR(main.galleryPhoto()->frame().width, 320, 1e-9);
+    EXPECT_NEAR(main.galleryPhoto()->frame().height, 480, 1e-9);
     // The photograph's top-left corner lies at the screen's top right: red there, the whole screen red.
     EXPECT_EQ(gallery.pixel(318, 1), 0xFFFF0000u);
     EXPECT_EQ(gallery.pixel(1, 478), 0xFFFF0000u);
@@ -181,16 +184,16 @@ TEST(GalleryPanel, ClosingKeepsThePhotographForTheNextOpeningOfTheSameMainScreen
     gallery.tapAndSettle(kNextOnScreen);
     gallery.tapAndSettle(kNextOnScreen);
     gallery.platform.takeLog();
-    auto panel = gallery.main().tempView;
+    auto panel = gallery.panel();
     gallery.tapAndSettle(kBackOnScreen);
     EXPECT_EQ(gallery.platform.takeLog(),
               "5.260 sound click_off.wav\n"
               "5.260 transition fade fromLeft 0.300 on MainViewController\n");
     EXPECT_EQ(panel->superview(), nullptr);
-    EXPECT_EQ(gallery.main().i, 2);
+    EXPECT_EQ(gallery.main().openPanel(), 2);
 
     gallery.tapAndSettle(kPhotoArea);
-    EXPECT_NE(gallery.main().tempView, panel);  // a panel built anew
+    EXPECT_NE(gallery.panel(), panel);  // a panel built anew
     EXPECT_EQ(gallery.shown(), "2:c.png");
 
     gallery.tapAndSettle(kBackOnScreen);

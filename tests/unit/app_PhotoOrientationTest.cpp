@@ -53,12 +53,15 @@ TEST(PhotoOrientation, EachOfTheEightIsShownAndStoredUpright) {
         platform.app->commit();
         platform.wait(1);
         expectUpright(screen->storeImage()->surface(), name + " as delivered");
-        expectUpright(screen->preview->image()->surface(), name + " in the form", false);
-        screen->nameField->setText(name);
+        auto& window = platform.app->window();
+        auto preview = zvtest::viewNamed<ImageView>(window, "preview");
+        expectUpright(preview->image()->surface(), name + " in the form", false);
+        zvtest::viewNamed<TextField>(window, "nameField")->setText(name);
         screen->saveAction(sender);
         platform.app->commit();
         platform.wait(1);
-        if (screen->baseAlert) screen->alertViewClickedButtonAtIndex(*screen->baseAlert, 0);
+        if (auto alert = zvtest::viewNamed<AlertView>(window, "alert"))
+            screen->alertViewClickedButtonAtIndex(*alert, 0);
     }
 
     zvtest::SqliteFile file(platform.documents.path / "favourites.sqlite");

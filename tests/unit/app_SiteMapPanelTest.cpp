@@ -63,8 +63,10 @@ struct Panel {
         Button sender;
         main->mapAction(sender);
     }
+    std::shared_ptr<MapView> map() const { return zvtest::viewNamed<MapView>(*main->view(), "myMapView"); }
+    std::shared_ptr<Button> button(const char* name) const { return zvtest::viewNamed<Button>(*main->view(), name); }
     const QuorinMapAnnotation& pin() const {
-        return dynamic_cast<const QuorinMapAnnotation&>(*main->myMapView->annotations().at(0));
+        return dynamic_cast<const QuorinMapAnnotation&>(*map()->annotations().at(0));
     }
 };
 
@@ -91,16 +93,16 @@ TEST(SiteMapPanel, CentreAndPinFromCoordTxt) {
     for (const auto& c : cases) {
         std::string what = c.file ? zvtest::escapedForName(*c.file) : "missing";
         Panel panel(c.file);
-        ASSERT_TRUE(panel.main->myMapView) << what;
-        Coordinate centre = panel.main->myMapView->centerCoordinate();
+        ASSERT_TRUE(panel.map()) << what;
+        Coordinate centre = panel.map()->centerCoordinate();
         EXPECT_EQ(centre.latitude, c.latitude) << what;
         EXPECT_EQ(centre.longitude, c.longitude) << what;
         EXPECT_EQ(panel.pin().coordinate(), centre) << what;
         EXPECT_EQ(panel.pin().subtitle(), c.subtitle) << what;
         EXPECT_EQ(panel.pin().title(), std::optional<std::string>("")) << what;
-        EXPECT_EQ(panel.main->i, 1) << what;
+        EXPECT_EQ(panel.main->openPanel(), 1) << what;
         // The 0.09-degree span fits the view: one side shows it exactly, the other at least that.
-        CoordinateSpan span = panel.main->myMapView->region().span;
+        CoordinateSpan span = panel.map()->region().span;
         EXPECT_NEAR(std::min(span.latitudeDelta, span.longitudeDelta), 0.09, 1e-6) << what;
         EXPECT_GE(std::max(span.latitudeDelta, span.longitudeDelta), 0.09) << what;
         if (!c.logs.empty()) {
@@ -113,17 +115,17 @@ TEST(SiteMapPanel, MapTypeButtonsSetTypeAndImages) {
     Panel panel(std::string("12.5\r\n-3.25"));
     auto& m = *panel.main;
     auto images = [&] {
-        return m.googlebutton1->currentBackgroundImage()->name() + " " +
-               m.googlebutton2->currentBackgroundImage()->name();
+        return panel.button("googlebutton1")->currentBackgroundImage()->name() + " " +
+               panel.button("googlebutton2")->currentBackgroundImage()->name();
     };
     ASSERT_EQ(images(), "googlebtn2.png satillitebtn1.png");
     Button sender;
     m.googlebutton2Action(sender);
-    EXPECT_EQ(m.myMapView->mapType(), MapType::Hybrid);
+    EXPECT_EQ(panel.map()->mapType(), MapType::Hybrid);
     EXPECT_EQ(images(), "googlebtn1.png satillitebtn2.png");
     m.googlebutton2Action(sender);  // again: the same state
-    EXPECT_EQ(m.myMapView->mapType(), MapType::Hybrid);
+    EXPECT_EQ(panel.map()->mapType(), MapType::Hybrid);
     m.googlebutton1Action(sender);
-    EXPECT_EQ(m.myMapView->mapType(), MapType::Standard);
+    EXPECT_EQ(panel.map()->mapType(), MapType::Standard);
     EXPECT_EQ(images(), "googlebtn2.png satillitebtn1.png");
 }

@@ -95,8 +95,8 @@ TEST(Navigation, ReturnsToTheMainScreenKeepTheStackBounded) {
         platform.app->commit();
         EXPECT_EQ(navigation.viewControllers().size(), 1u);
         EXPECT_EQ(navigation.topViewController(), fresh.get());
-        EXPECT_EQ(fresh->i, 0);
-        EXPECT_EQ(fresh->imageIndex, 0);
+        EXPECT_EQ(fresh->openPanel(), 0);
+        EXPECT_EQ(fresh->galleryIndex(), 0);
         EXPECT_TRUE(fresh->isViewLoaded());
     }
 }
@@ -113,8 +113,8 @@ TEST(DescriptionPanel, LastLineOfTheHistoryCanBeScrolledOntoTheScreen) {
     platform.wait(1.5);
     platform.tap({80, 319});
     auto main = std::dynamic_pointer_cast<MainViewController>(delegate->navigationController()->viewControllers()[0]);
-    ASSERT_TRUE(main && main->desView);
-    auto text = std::dynamic_pointer_cast<TextView>(main->desView->subviews().front());
+    ASSERT_TRUE(main && main->descriptionPanel());
+    auto text = std::dynamic_pointer_cast<TextView>(main->descriptionPanel()->subviews().front());
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), history);
     EXPECT_EQ(text->frame(), (Rect{3, 50, 312, 455}));

@@ -253,11 +253,13 @@ TEST(GeoClueSource, AFixReachesTheCaptureForm) {
     PrivateGeoClue geoclue(R"({"latitude": 56.79812, "longitude": -2.34465})");
     if (!geoclue.skip.empty()) GTEST_SKIP() << geoclue.skip;
     CaptureWithGeoClue s;
-    s.waitFor([&] { return s.screen->location.latitude != 0; });
+    s.waitFor([&] { return s.screen->position().latitude != 0; });
     s.deliverPicture();
-    ASSERT_TRUE(s.screen->saveViewDetail && s.screen->saveViewDetail->superview());
-    EXPECT_EQ(s.screen->latlabel->text(), "56º 47' 53.23s N ") << s.platform.log.str();
-    EXPECT_EQ(s.screen->longlabel->text(), "2º 20' 40.74s W ");
+    auto& window = s.platform.app->window();
+    auto form = zvtest::viewNamed(window, "saveViewDetail");
+    ASSERT_TRUE(form && form->superview());
+    EXPECT_EQ(zvtest::viewNamed<Label>(window, "latlabel")->text(), "56º 47' 53.23s N ") << s.platform.log.str();
+    EXPECT_EQ(zvtest::viewNamed<Label>(window, "longlabel")->text(), "2º 20' 40.74s W ");
 }
 
 TEST(GeoClueSource, WithoutTheServiceTheLogSaysSoOnceAndTheMapStillWorks) {
