@@ -1,27 +1,21 @@
 #include "FrameBaseline.h"
 
+#include <cmath>
+#include <cstring>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "platform/graphics/Image.h"
 #include "platform/render/FramePlan.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
 
 using namespace zv;
 
 namespace zvbench {
 namespace {
-
-// The device rectangle of a view's bounds (the screens measured have no rotated views).
-void deviceRect(const cairo_matrix_t& m, const Rect& b, double& x, double& y, double& w, double& h) {
-    x = b.x, y = b.y;
-    double x1 = b.maxX(), y1 = b.maxY();
-    cairo_matrix_transform_point(&m, &x, &y);
-    cairo_matrix_transform_point(&m, &x1, &y1);
-    w = x1 - x, h = y1 - y;
-}
 
 }  // namespace
 
@@ -35,91 +29,177 @@ FrameBaseline::FrameBaseline(Application& app) : now_(app.clock().now()), scale_
     options.height = app.compositor().pixelHeight();
     FramePlan plan;
     Compositor::planFrame(plan, app.window(), root, options);
+    backdrop_ = plan.uncovered();
+    if (plan.views().empty()) return;
 
-    // The black backdrop, whole, when any of it shows.
-    if (!plan.uncovered().empty()) {
-        Op black;
-        black.alpha = 1;
-        black.width = options.width, black.height = options.height;
-        ops_.push_back(black);
+    visit(plan, 0);
+}
+
+void FrameBaseline::visit(const FramePlan& plan, size_t index) {
+    const PlannedView& v = plan.views()[index];
+    if (v.covered) return;
+    if (v.snapshots) throw std::logic_error("a steady frame has no running transition");
+    size_t depth = clips_.size();
+    if (!v.clip.empty()) clips_.push_back({v.clip, {}, {}});
+    if (!v.lookCovered) {
+        bool clipLook = !v.lookClip.empty();
+        if (clipLook) clips_.push_back({v.lookClip, {}, {}});
+        add(v, false);
+        if (clipLook) clips_.pop_back();
     }
-    for (const PlannedView& v : plan.views()) {
-        if (v.snapshots) throw std::logic_error("a steady frame has no running transition");
-        // What shows nowhere is in neither; what shows in part is painted whole.
-        if (v.covered || v.lookCovered) continue;
-        const Rect& b = v.state.bounds;
-        Op base;
-        deviceRect(v.matrix, b, base.x, base.y, base.width, base.height);
+    if (v.view->clipsToBounds()) clips_.push_back({{}, v.matrix, v.state.bounds});
+    for (size_t child = index + 1; child <= v.last; child = plan.views()[child].last + 1) visit(plan, child);
+    add(v, true);
+    clips_.resize(depth);
+}
 
-        const Color& bg = v.view->backgroundColor();
-        if (bg.pattern && bg.pattern->surface()) {
-            Op fill = base;
-            fill.picture = CairoSurface::retain(bg.pattern->surface());
-            fill.sx = fill.sy = v.matrix.xx / bg.pattern->pixelsPerPoint();
-            fill.repeat = true;
-            ops_.push_back(std::move(fill));
-        } else if (!bg.isClear()) {
-            Op fill = base;
-            fill.red = bg.red, fill.green = bg.green, fill.blue = bg.blue, fill.alpha = bg.alpha;
-            ops_.push_back(std::move(fill));
-        }
-
-        std::shared_ptr<Image> picture;
-        if (auto* button = dynamic_cast<Button*>(v.view)) {
-            picture = button->currentBackgroundImage();
-        } else if (auto* image = dynamic_cast<ImageView*>(v.view)) {
-            int frame = image->frameIndexAt(now_);
-            picture = frame >= 0 ? image->animationImages()[frame] : image->image();
-        } else if (dynamic_cast<TextView*>(v.view) || dynamic_cast<Label*>(v.view)) {
-            Op text = base;
-            text.text = v.view;
-            text.matrix = v.matrix;
-            ops_.push_back(std::move(text));
-            continue;
-        }
-        if (picture && picture->surface()) {
-            Op paint = base;
-            paint.picture = CairoSurface::retain(picture->surface());
-            paint.sx = base.width / picture->pixelWidth();
-            paint.sy = base.height / picture->pixelHeight();
-            ops_.push_back(std::move(paint));
-        }
+void FrameBaseline::add(const PlannedView& v, bool overlay) {
+    const Rect& b = v.state.bounds;
+    auto push = [&](Op op) {
+        op.matrix = v.matrix;
+        op.alpha *= v.state.alpha;
+        op.clips = clips_;
+        ops_.push_back(std::move(op));
+    };
+    auto drawnByView = [&](Kind kind) {
+        Op op;
+        op.kind = kind;
+        op.view = v.view;
+        push(std::move(op));
+    };
+    auto filled = [&](Kind kind) {
+        Op op;
+        op.kind = kind;
+        op.boxes = {{{b.x, b.y, b.width, b.height}, false}};
+        return op;
+    };
+    if (overlay) {
+        if (dynamic_cast<ScrollView*>(v.view)) drawnByView(Kind::Overlay);
+        return;
     }
+    const Color& bg = v.view->backgroundColor();
+    if (bg.pattern) {
+        if (CairoPattern p = bg.pattern->createPattern({b.x, b.y})) {
+            Op op = filled(Kind::Pattern);
+            op.pattern = std::move(p);
+            push(std::move(op));
+        }
+    } else if (!bg.isClear()) {
+        Op op = filled(Kind::Fill);
+        op.red = bg.red, op.green = bg.green, op.blue = bg.blue, op.alpha = bg.alpha;
+        push(std::move(op));
+    }
+    std::shared_ptr<Image> picture;
+    Rect rect = b;
+    if (auto* button = dynamic_cast<Button*>(v.view)) {
+        picture = button->currentBackgroundImage();
+    } else if (auto* image = dynamic_cast<ImageView*>(v.view)) {
+        int frame = image->frameIndexAt(now_);
+        picture = frame >= 0 ? image->animationImages()[frame] : image->image();
+        if (picture) rect = image->placement(*picture);
+    } else if (typeid(*v.view) != typeid(View) && typeid(*v.view) != typeid(Window)) {
+        drawnByView(Kind::Content);  // text and the like: drawn by the view
+        return;
+    }
+    if (!picture || !picture->surface() || picture->coverage().blank || rect.empty()) return;
+    // Where the picture lands one pixel on one, only its visible tiles, the opaque ones copied.
+    double sx = picture->pixelWidth() / rect.width, sy = picture->pixelHeight() / rect.height;
+    const cairo_matrix_t& m = v.matrix;
+    double dx = m.xx * rect.x + m.x0, dy = m.yy * rect.y + m.y0;
+    bool exact = m.xy == 0 && m.yx == 0 && m.xx == sx && m.yy == sy && dx == std::round(dx) && dy == std::round(dy);
+    Op op;
+    op.kind = Kind::Picture;
+    op.pattern = CairoPattern(cairo_pattern_create_for_surface(picture->surface()));
+    cairo_matrix_t toPixels;
+    cairo_matrix_init_scale(&toPixels, sx, sy);
+    cairo_matrix_translate(&toPixels, -rect.x, -rect.y);
+    cairo_pattern_set_matrix(op.pattern.get(), &toPixels);
+    if (!exact) {
+        cairo_pattern_set_filter(op.pattern.get(), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(op.pattern.get(), CAIRO_EXTEND_PAD);
+    }
+    const ImageCoverage& c = picture->coverage();
+    auto boxes = [&](const std::vector<cairo_rectangle_int_t>& tiles, bool copy) {
+        for (const auto& t : tiles)
+            op.boxes.push_back({{rect.x + t.x / sx, rect.y + t.y / sy, t.width / sx, t.height / sy}, copy});
+    };
+    if (exact && !c.copy.empty()) {
+        boxes(c.copy, true);
+        boxes(c.blend, false);
+    } else if (exact && !c.visible.empty()) {
+        boxes(c.visible, false);
+    } else {
+        op.boxes.push_back({{rect.x, rect.y, rect.width, rect.height}, false});
+    }
+    push(std::move(op));
 }
 
 void FrameBaseline::paint(cairo_t* cr) const {
+    if (!backdrop_.empty()) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        for (const auto& r : backdrop_) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_fill(cr);
+    }
+    DrawContext context{now_, scale_};
     for (const Op& op : ops_) {
-        if (op.text) {
+        bool clipped = !op.clips.empty();
+        if (clipped) {
             cairo_save(cr);
-            cairo_set_matrix(cr, &op.matrix);
-            DrawContext context{now_, scale_};
-            op.text->drawContent(cr, context);
-            cairo_restore(cr);
-        } else {
-            if (!op.picture) {
-                cairo_set_source_rgba(cr, op.red, op.green, op.blue, op.alpha);
-            } else if (op.sx == 1 && op.sy == 1) {
-                cairo_set_source_surface(cr, op.picture.get(), op.x, op.y);
-            } else {
-                CairoPattern p(cairo_pattern_create_for_surface(op.picture.get()));
-                cairo_matrix_t m;
-                cairo_matrix_init_scale(&m, 1 / op.sx, 1 / op.sy);
-                cairo_matrix_translate(&m, -op.x, -op.y);
-                cairo_pattern_set_matrix(p.get(), &m);
-                cairo_set_source(cr, p.get());
+            for (const ClipStep& step : op.clips) {
+                if (!step.device.empty()) {
+                    cairo_identity_matrix(cr);
+                    for (const auto& r : step.device) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+                } else {
+                    cairo_set_matrix(cr, &step.matrix);
+                    cairo_rectangle(cr, step.bounds.x, step.bounds.y, step.bounds.width, step.bounds.height);
+                }
+                cairo_clip(cr);
             }
-            if (op.repeat) cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
-            cairo_rectangle(cr, op.x, op.y, op.width, op.height);
-            cairo_fill(cr);
         }
+        cairo_set_matrix(cr, &op.matrix);
+        switch (op.kind) {
+            case Kind::Content: op.view->drawContent(cr, context); break;
+            case Kind::Overlay: op.view->drawOverlay(cr, context); break;
+            case Kind::Fill: cairo_set_source_rgba(cr, op.red, op.green, op.blue, op.alpha); [[fallthrough]];
+            case Kind::Pattern:
+            case Kind::Picture: {
+                if (op.kind != Kind::Fill) cairo_set_source(cr, op.pattern.get());
+                bool copying = false;
+                for (const Box& box : op.boxes) {
+                    if (box.copy != copying) {
+                        cairo_fill(cr);
+                        cairo_set_operator(cr, box.copy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+                        copying = box.copy;
+                    }
+                    cairo_rectangle(cr, box.rect.x, box.rect.y, box.rect.width, box.rect.height);
+                }
+                if (op.kind != Kind::Fill && op.alpha < 1) {
+                    cairo_clip(cr);
+                    cairo_paint_with_alpha(cr, op.alpha);
+                } else {
+                    cairo_fill(cr);
+                }
+                cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+                break;
+            }
+        }
+        if (clipped) cairo_restore(cr);
+        else cairo_identity_matrix(cr);
     }
 }
 
-void paintTwoLayers(cairo_t* cr, cairo_surface_t* under, cairo_surface_t* over) {
-    for (cairo_surface_t* layer : {under, over}) {
-        cairo_set_source_surface(cr, layer, 0, 0);
-        cairo_paint(cr);
+size_t differingPixels(cairo_surface_t* a, cairo_surface_t* b) {
+    cairo_surface_flush(a);
+    cairo_surface_flush(b);
+    int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
+    if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b)) return size_t(w) * h;
+    size_t differ = 0;
+    for (int y = 0; y < h; ++y) {
+        auto* ra = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a));
+        auto* rb = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b));
+        for (int x = 0; x < w; ++x) differ += ra[x] != rb[x];
     }
+    return differ;
 }
 
 }  // namespace zvbench

@@ -1,16 +1,18 @@
 #pragma once
-// The bare cairo paint of what one app frame shows: each picture and fill of the views that show at
-// least in part (what shows nowhere is in neither), each whole, at its own size and place, in its own
-// pixel format, straight onto a surface like the framebuffer: no tree walk, no saves, no groups, no
-// per-view set-up. The black backdrop is one whole fill when any of it shows. Text is drawn by its text
-// view, as in the frame (pango's paint of the view's cached layout). Where the frame leaves out what
-// opaque parts hide, or transparent tiles of a picture, it does less than this.
+// The bare cairo paint of exactly the pixels one app frame paints: the frame plan's knowledge given
+// to plain cairo calls, with no tree walk and no per-view set-up. The black backdrop only where no
+// opaque view covers the screen; each view's background and content clipped to what of it shows; a
+// picture drawn pixel for pixel only over its visible tiles, copied (not blended) over its opaque
+// ones; patterns at their own scale; text and scroll indicators drawn by their view, as in the frame.
+// So it paints the same bytes as the frame (differingPixels() says how many do not), and the frame
+// can win only by painting them faster.
 #include <cairo.h>
 
 #include <vector>
 
 #include "platform/app/Application.h"
 #include "platform/graphics/CairoHandles.h"
+#include "platform/render/FramePlan.h"
 
 namespace zvbench {
 
@@ -19,25 +21,41 @@ public:
     // What the app's next frame at its clock's time draws; no running transitions allowed.
     explicit FrameBaseline(zv::Application& app);
     void paint(cairo_t* cr) const;
-    // How many pictures and fills it paints.
+    // How many fills and pictures it paints.
     size_t paints() const { return ops_.size(); }
 
 private:
-    struct Op {
-        zv::CairoSurface picture;  // or a fill of `colour` when empty
-        double red = 0, green = 0, blue = 0, alpha = 0;
-        double x = 0, y = 0, width = 0, height = 0;  // device pixels
-        double sx = 1, sy = 1;                       // picture pixels to device pixels
-        bool repeat = false;
-        zv::View* text = nullptr;  // drawn by the view, at `matrix`
+    enum class Kind { Fill, Pattern, Picture, Content, Overlay };
+    // One clip the frame applies, in its order: device rectangles (what of a view shows), or a view's
+    // bounds in its own coordinates (a view that clips its children).
+    struct ClipStep {
+        std::vector<cairo_rectangle_int_t> device;
         cairo_matrix_t matrix{};
+        zv::Rect bounds;
     };
+    struct Box {
+        cairo_rectangle_t rect;  // user space of the op
+        bool copy;               // opaque pixels: copied, not blended
+    };
+    struct Op {
+        Kind kind = Kind::Fill;
+        cairo_matrix_t matrix{};                  // the view's bounds coordinates to device pixels
+        std::vector<ClipStep> clips;
+        double red = 0, green = 0, blue = 0, alpha = 1;
+        zv::CairoPattern pattern;  // pattern backgrounds and pictures
+        std::vector<Box> boxes;    // where the op paints
+        zv::View* view = nullptr;  // Content and Overlay: drawn by the view
+    };
+    void visit(const zv::FramePlan& plan, size_t index);
+    void add(const zv::PlannedView& v, bool overlay);
+
     std::vector<Op> ops_;
+    std::vector<ClipStep> clips_;  // while building: the ones in force
+    std::vector<cairo_rectangle_int_t> backdrop_;
     double now_ = 0, scale_ = 1;
 };
 
-// Two full layers, the old look and the new, painted one over the other in the formats given: what a
-// transition frame must at least do.
-void paintTwoLayers(cairo_t* cr, cairo_surface_t* under, cairo_surface_t* over);
+// Pixels of two ARGB32 surfaces of one size that differ.
+size_t differingPixels(cairo_surface_t* a, cairo_surface_t* b);
 
 }  // namespace zvbench

@@ -1,22 +1,16 @@
 // Steady frames of the real screens, each beside its baseline measured in the same run, frame and
-// baseline taking turns: the bare cairo paint of the same pictures and fills at their own sizes and in
-// their own pixel formats (FrameBaseline). Target: every steady frame at most 1.0x its baseline.
+// baseline taking turns: plain cairo painting exactly the pixels the frame paints, with the frame
+// plan's clips and the pictures' tiles (FrameBaseline). Target: every steady frame at most 1.0x.
 #include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <functional>
 
 #include "BenchApp.h"
 #include "FrameBaseline.h"
+#include "Turns.h"
 
 using namespace zv;
 using zvbench::BenchApp;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 void measureSteadyFrame(benchmark::State& state, BenchApp& screen) {
     screen.settle();
@@ -24,40 +18,22 @@ void measureSteadyFrame(benchmark::State& state, BenchApp& screen) {
     zvbench::FrameBaseline baseline(*screen.app);
     Compositor& compositor = screen.app->compositor();
     CairoSurface target = CairoSurface::image(CAIRO_FORMAT_ARGB32, compositor.pixelWidth(), compositor.pixelHeight());
-    double frames = 0, baselines = 0;
-    auto drawFrame = [&] {
-        auto t0 = Clock::now();
+    auto frame = [&] {
         compositor.setNeedsRedraw();
         benchmark::DoNotOptimize(screen.app->present());
-        return since(t0);
     };
-    auto drawBaseline = [&] {
-        auto t0 = Clock::now();
+    auto paintBaseline = [&] {
         {
             CairoContext cr = makeContext(target);
             baseline.paint(cr.get());
         }
         cairo_surface_flush(target.get());
-        return since(t0);
     };
-    bool frameFirst = true;
-    for (auto _ : state) {
-        // Turn about, so that neither finds the pictures warm in the cache more often.
-        double frame = 0;
-        if (frameFirst) {
-            frame = drawFrame();
-            baselines += drawBaseline();
-        } else {
-            baselines += drawBaseline();
-            frame = drawFrame();
-        }
-        frameFirst = !frameFirst;
-        frames += frame;
-        state.SetIterationTime(frame);
-    }
-    state.counters["baseline_us"] = benchmark::Counter(baselines * 1e6 / state.iterations());
-    state.counters["ratio"] = frames / baselines;
+    zvbench::inTurns(state, frame, paintBaseline);
     state.counters["paints"] = static_cast<double>(baseline.paints());
+    // 0 when the baseline paints the frame's very bytes.
+    state.counters["pixels_differ"] =
+        static_cast<double>(zvbench::differingPixels(compositor.framebuffer(), target.get()));
 }
 
 void BM_IntroFrame(benchmark::State& state) {

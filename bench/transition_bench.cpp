@@ -1,16 +1,20 @@
-// Whole app frames in the middle of the app's own transitions, at a quarter, half and three quarters
-// of the way, each beside its baseline measured in the same run, taking turns: the two looks of the
-// transition (the snapshots the compositor holds, in their own formats, or the screen as it was shown
-// for a layer that had no look before) painted whole one over the other onto a surface like the
-// framebuffer. Target: every transition frame at most 1.5x its baseline.
+// Whole app frames of the app's own transitions at ten points of their way (5 %, 15 %, ... 95 %),
+// each beside its baseline measured in the same run, taking turns: plain cairo painting the pixels such
+// a frame really needs from the transition's looks (the snapshots the compositor holds, in their own
+// formats, or the screen as it was shown for a layer that had no look before). A slide (move in,
+// reveal) needs one screen: the band of the look underneath that still shows and the moving look's part
+// inside the layer, each copied once; the curl and the suck about one screen, counted as the new look
+// painted whole once; only the fade needs both looks whole, the new over the old at the frame's alpha.
+// Target: every transition frame at most 1.5x its baseline.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
 #include "BenchApp.h"
-#include "FrameBaseline.h"
+#include "Turns.h"
 #include "platform/render/Snapshot.h"
 
 using namespace zv;
@@ -18,9 +22,47 @@ using zvbench::BenchApp;
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
-
-double since(Steady::time_point t0) { return std::chrono::duration<double>(Steady::now() - t0).count(); }
+// The pixels a frame of the transition needs, at paced progress `p`, for a layer that covers the
+// screen from its top-left corner (every case below).
+void paintNeeded(cairo_t* cr, const Transition& t, double p, cairo_surface_t* before, cairo_surface_t* after) {
+    int w = cairo_image_surface_get_width(after), h = cairo_image_surface_get_height(after);
+    auto copy = [&](cairo_surface_t* look, double ox, double oy, double x0, double y0, double x1, double y1) {
+        if (x1 <= x0 || y1 <= y0) return;
+        cairo_set_source_surface(cr, look, ox, oy);
+        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        cairo_fill(cr);
+    };
+    switch (t.type) {
+        case TransitionType::MoveIn:
+        case TransitionType::Reveal: {
+            int mx = 0, my = 0;
+            if (t.subtype == TransitionSubtype::FromLeft) mx = 1;
+            if (t.subtype == TransitionSubtype::FromRight) mx = -1;
+            if (t.subtype == TransitionSubtype::FromTop) my = 1;
+            if (t.subtype == TransitionSubtype::FromBottom) my = -1;
+            double size = mx ? w : h, moved = std::round(size * p);
+            bool in = t.type == TransitionType::MoveIn;
+            cairo_surface_t* top = in ? after : before;
+            cairo_surface_t* under = in ? before : after;
+            double ox = mx * (in ? moved - size : moved), oy = my * (in ? moved - size : moved);
+            double x0 = std::max(0.0, ox), y0 = std::max(0.0, oy);
+            double x1 = std::min<double>(w, w + ox), y1 = std::min<double>(h, h + oy);
+            // The band that the moving look leaves, then the moving look.
+            if (ox > 0) copy(under, 0, 0, 0, 0, ox, h);
+            if (ox < 0) copy(under, 0, 0, w + ox, 0, w, h);
+            if (oy > 0) copy(under, 0, 0, 0, 0, w, oy);
+            if (oy < 0) copy(under, 0, 0, 0, h + oy, w, h);
+            copy(top, ox, oy, x0, y0, x1, y1);
+            break;
+        }
+        case TransitionType::Fade:
+            copy(before, 0, 0, 0, 0, w, h);
+            cairo_set_source_surface(cr, after, 0, 0);
+            cairo_paint_with_alpha(cr, p);
+            break;
+        default: copy(after, 0, 0, 0, 0, w, h); break;
+    }
+}
 
 View* findTransitioning(View& view) {
     if (view.runningTransition()) return &view;
@@ -119,38 +161,17 @@ void transitionFrame(benchmark::State& state, const Case& c) {
 
     Compositor& compositor = screen.app->compositor();
     CairoSurface target = CairoSurface::image(CAIRO_FORMAT_ARGB32, compositor.pixelWidth(), compositor.pixelHeight());
-    auto drawFrame = [&] {
-        auto t0 = Steady::now();
-        benchmark::DoNotOptimize(screen.app->present());
-        return since(t0);
-    };
-    auto drawBaseline = [&] {
-        auto t0 = Steady::now();
+    double paced = running.progressAt(screen.app->clock().now());
+    auto frame = [&] { benchmark::DoNotOptimize(screen.app->present()); };
+    auto baseline = [&] {
         {
             CairoContext cr = makeContext(target);
-            zvbench::paintTwoLayers(cr.get(), before, after);
+            paintNeeded(cr.get(), running.transition(), paced, before, after);
         }
         cairo_surface_flush(target.get());
-        return since(t0);
     };
-    double frames = 0, baselines = 0;
-    bool frameFirst = true;
-    for (auto _ : state) {
-        double frame = 0;
-        if (frameFirst) {
-            frame = drawFrame();
-            baselines += drawBaseline();
-        } else {
-            baselines += drawBaseline();
-            frame = drawFrame();
-        }
-        frameFirst = !frameFirst;
-        frames += frame;
-        state.SetIterationTime(frame);
-    }
+    zvbench::inTurns(state, frame, baseline);
     auto format = [](cairo_surface_t* s) { return cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24 ? 24 : 32; };
-    state.counters["baseline_us"] = baselines * 1e6 / state.iterations();
-    state.counters["ratio"] = frames / baselines;
     state.counters["old_bpp"] = format(before);  // 24: RGB24, 32: ARGB32
     state.counters["new_bpp"] = format(after);
 }
@@ -160,7 +181,7 @@ const int registered = [] {
         std::string name = std::string("BM_TransitionFrame/") + c.name;
         benchmark::RegisterBenchmark(name.c_str(), transitionFrame, c)
             ->ArgNames({"scale", "percent"})
-            ->ArgsProduct({{1, 2}, {25, 50, 75}})
+            ->ArgsProduct({{1, 2}, {5, 15, 25, 35, 45, 55, 65, 75, 85, 95}})
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
     }

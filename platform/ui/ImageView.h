@@ -38,9 +38,10 @@ public:
     const Image* boundsPicture() const override;
     std::string kind() const override { return "ImageView"; }
     std::string describeContent() const override;
+    // Where a picture lands in its bounds under the content mode.
+    Rect placement(const Image& image) const;
 
 private:
-    Rect placement(const Image& image) const;
 
     std::shared_ptr<Image> image_;
     ContentMode mode_ = ContentMode::ScaleToFill;

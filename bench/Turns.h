@@ -1,0 +1,42 @@
+#pragma once
+// A frame and its baseline measured in one loop, taking turns (which goes first alternates, so that
+// neither finds the pixels warm in the caches more often). The iteration's time is the frame's; the
+// baseline's mean and the ratio of the two are counters. `prepare` (untimed) runs before each pair,
+// for what both must see alike (a new scroll offset).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+
+namespace zvbench {
+
+inline void inTurns(benchmark::State& state, const std::function<void()>& frame, const std::function<void()>& baseline,
+                    const std::function<void()>& prepare = {}) {
+    using Clock = std::chrono::steady_clock;
+    auto timed = [](const std::function<void()>& work) {
+        auto t0 = Clock::now();
+        work();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    double frames = 0, baselines = 0;
+    bool frameFirst = true;
+    for (auto _ : state) {
+        if (prepare) prepare();
+        double f = 0;
+        if (frameFirst) {
+            f = timed(frame);
+            baselines += timed(baseline);
+        } else {
+            baselines += timed(baseline);
+            f = timed(frame);
+        }
+        frameFirst = !frameFirst;
+        frames += f;
+        state.SetIterationTime(f);
+    }
+    if (state.iterations() == 0) return;
+    state.counters["baseline_us"] = benchmark::Counter(baselines * 1e6 / double(state.iterations()));
+    state.counters["ratio"] = frames / baselines;
+}
+
+}  // namespace zvbench
