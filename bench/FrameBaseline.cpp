@@ -1,5 +1,6 @@
 #include "FrameBaseline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -128,6 +129,22 @@ void FrameBaseline::add(const PlannedView& v, bool overlay) {
         boxes(c.blend, false);
     } else if (exact && !c.visible.empty()) {
         boxes(c.visible, false);
+    } else if (double across = std::min(std::hypot(m.xx, m.yx) / sx, std::hypot(m.xy, m.yy) / sy);
+               !c.visible.empty() && across >= 1.0 / 64) {
+        // Turned or scaled: the visible tiles widened by the filter's reach, as the frame has them.
+        int reach = 1 + int(std::ceil(1 / std::min(across, 1.0)));
+        cairo_region_t* widened = cairo_region_create();
+        for (const auto& t : c.visible) {
+            int x0 = std::max(0, t.x - reach), y0 = std::max(0, t.y - reach);
+            int x1 = std::min(picture->pixelWidth(), t.x + t.width + reach);
+            int y1 = std::min(picture->pixelHeight(), t.y + t.height + reach);
+            cairo_rectangle_int_t r{x0, y0, x1 - x0, y1 - y0};
+            cairo_region_union_rectangle(widened, &r);
+        }
+        std::vector<cairo_rectangle_int_t> tiles(cairo_region_num_rectangles(widened));
+        for (size_t k = 0; k < tiles.size(); ++k) cairo_region_get_rectangle(widened, int(k), &tiles[k]);
+        cairo_region_destroy(widened);
+        boxes(tiles, false);
     } else {
         op.boxes.push_back({{rect.x, rect.y, rect.width, rect.height}, false});
     }

@@ -24,6 +24,8 @@
 #include <sstream>
 
 #include "AlbumViewController.h"
+#include "FrameBaseline.h"
+#include "Turns.h"
 #include "platform/app/Application.h"
 #include "platform/graphics/CairoHandles.h"
 #include "platform/graphics/Image.h"
@@ -188,90 +190,38 @@ void BM_OpenAlbumPeakMemory(benchmark::State& state) {
 }
 
 // One frame of the list while it scrolls: a few points further each frame, rows coming into sight
-// built as the album builds them.
+// built as the album builds them, in the frame; beside plain cairo painting exactly the pixels of the
+// frame before it (FrameBaseline, planned outside the timing), the two taking turns.
 void BM_AlbumScrollFrame(benchmark::State& state) {
     std::ostringstream log;
     auto app = makeApp(log, 2, documentsWithFavourites());
     auto album = openAlbum(*app);
     TableView& table = *album->favTable();
+    app->present();
+    Compositor& compositor = app->compositor();
+    CairoSurface target = CairoSurface::image(CAIRO_FORMAT_ARGB32, compositor.pixelWidth(), compositor.pixelHeight());
+    std::unique_ptr<zvbench::FrameBaseline> baseline;
     double step = 7, y = 0;
-    for (auto _ : state) {
+    auto prepare = [&] { baseline = std::make_unique<zvbench::FrameBaseline>(*app); };
+    auto frame = [&] {
         y += step;
         if (y > table.maximumContentOffset().y) y = 0;
         table.setContentOffset({0, y});
         benchmark::DoNotOptimize(app->present());
-    }
-    state.counters["visible_rows"] = static_cast<double>(table.indexPathsForVisibleRows().size());
-}
-
-// What that frame shows, painted with cairo and pango alone: the pattern background, the list's
-// rows (picture, name, date) clipped to the list, the header picture and the back button, into the
-// same ARGB framebuffer at scale 2, from pictures decoded the way the bundle decodes them.
-void BM_AlbumScrollFrameBaseline(benchmark::State& state) {
-    const double scale = 2;
-    fs::path bundle = ZV_DEFAULT_BUNDLE;
-    auto background = Image::fromFile(bundle / "background_fav@2x.png", 2);
-    auto row = Image::fromFile(bundle / "fav_table_img@2x.png", 2);
-    auto header = Image::fromFile(bundle / "background_fav_cut@2x.png", 2);
-    auto button = Image::fromFile(bundle / "cancel_btn1@2x.png", 2);
-    CairoSurface target = CairoSurface::image(CAIRO_FORMAT_ARGB32, 640, 960);
-
-    // Laid-out text, as each label keeps its own: two per row in sight.
-    constexpr int kRows = 9;
-    std::vector<std::unique_ptr<TextLayout>> names, dates;
-    for (int i = 0; i < kRows; ++i) {
-        names.push_back(std::make_unique<TextLayout>());
-        names.back()->setSingleLineEllipsized(true);
-        names.back()->setFont(Font::named("Verdana", 19));
-        names.back()->setWidth(210);
-        names.back()->setText("Favourite " + std::to_string(100 + i));
-        dates.push_back(std::make_unique<TextLayout>());
-        dates.back()->setSingleLineEllipsized(true);
-        dates.back()->setFont(Font::named("Verdana", 12));
-        dates.back()->setWidth(200);
-        dates.back()->setText("07/04/2010 03:05PM");
-    }
-    // The list's own scrolling: 1,000 rows of 60 points after a 10-point gap, 7 points a frame.
-    const double listTop = 40, listHeight = 444, content = 10 + kFavourites * 60 + 10;
-    double offset = 0;
-    for (auto _ : state) {
-        offset += 7;
-        if (offset > content - listHeight) offset = 0;
-        CairoContext cr = makeContext(target);
-        cairo_t* c = cr.get();
-        cairo_set_source_rgb(c, 0, 0, 0);
-        cairo_paint(c);
-        cairo_scale(c, scale, scale);
-        CairoPattern tiles(background->createPattern());
-        cairo_set_source(c, tiles.get());
-        cairo_paint(c);
-
-        cairo_save(c);
-        cairo_rectangle(c, -2, listTop, 320, listHeight);
-        cairo_clip(c);
-        // The rows that reach into the list's window, as the table picks them.
-        int first = std::max(0, static_cast<int>((offset - 10) / 60));
-        for (int k = first, i = 0; i < kRows; ++k, ++i) {
-            double top = listTop + 10 + k * 60.0 - offset;
-            if (top >= listTop + listHeight) break;
-            row->draw(c, {8, top + 4, 305, 60});
-            cairo_set_source_rgb(c, 1, 1, 0);
-            names[i]->draw(c, 8 + 8, top + 3 + (30 - names[i]->height()) / 2);
-            cairo_set_source_rgb(c, 1, 1, 1);
-            dates[i]->draw(c, 8 + 8, top + 28 + (30 - dates[i]->height()) / 2);
+    };
+    auto paint = [&] {
+        {
+            CairoContext cr = makeContext(target);
+            baseline->paint(cr.get());
         }
-        // The scroll indicator.
-        double bar = std::max(36.0, listHeight * listHeight / content);
-        double barTop = listTop + (listHeight - bar) * offset / (content - listHeight);
-        cairo_set_source_rgba(c, 0, 0, 0, 0.5);
-        cairo_rectangle(c, 318 - 2 - 7, barTop, 3, bar);
-        cairo_fill(c);
-        cairo_restore(c);
-        header->draw(c, {0, 0, 320, 52});
-        button->draw(c, {10, 0, 92, 52});
-        cr.reset();
         cairo_surface_flush(target.get());
-    }
+    };
+    zvbench::inTurns(state, frame, paint, prepare);
+    prepare();
+    paint();
+    state.counters["visible_rows"] = static_cast<double>(table.indexPathsForVisibleRows().size());
+    state.counters["pixels_differ"] =
+        static_cast<double>(zvbench::differingPixels(compositor.framebuffer(), target.get()));
 }
 
 }  // namespace
@@ -279,5 +229,4 @@ void BM_AlbumScrollFrameBaseline(benchmark::State& state) {
 // First, while this process is still small.
 BENCHMARK(BM_OpenAlbumPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenAlbumBesideSqliteTool)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_AlbumScrollFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AlbumScrollFrameBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AlbumScrollFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);

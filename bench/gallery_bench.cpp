@@ -1,24 +1,22 @@
-// A frame of the gallery's quarter turn and one of the site plan while a pinch zooms it, each beside
-// a bare cairo paint of what that frame shows, timed in the same iterations: the counter "vs_bare" is
-// the frame's time over the bare paint's (the target: at most 1.5).
+// A frame of the gallery's quarter turn at points of its way, and one of the site plan while a pinch
+// zooms it, each beside plain cairo painting exactly that frame's pixels, the two taking turns
+// (targets: the turn at most 8 ms a frame at scale 2, both at most 1.0x their baseline).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <chrono>
 #include <cmath>
-#include <functional>
 #include <sstream>
 
+#include "FrameBaseline.h"
 #include "MainViewController.h"
 #include "OverViewController.h"
+#include "Turns.h"
 #include "ZarvelloAppDelegate.h"
 #include "platform/app/Application.h"
 
 using namespace zv;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct App {
     std::unique_ptr<Application> app;
@@ -46,94 +44,44 @@ struct App {
     double now() { return app->clock().now(); }
 };
 
-// Times `frame` and `bare` alternately, so both see the same machine state; reports the frame's time.
-void timeAgainstBare(benchmark::State& state, const std::function<void()>& frame, const std::function<void()>& bare) {
-    double frameSeconds = 0, bareSeconds = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        frame();
-        auto t1 = Clock::now();
-        bare();
-        auto t2 = Clock::now();
-        double f = std::chrono::duration<double>(t1 - t0).count();
-        frameSeconds += f;
-        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(f);
-    }
-    state.counters["bare_us"] = benchmark::Counter(bareSeconds * 1e6 / state.iterations());
-    state.counters["vs_bare"] = benchmark::Counter(bareSeconds > 0 ? frameSeconds / bareSeconds : 0);
+// Frame and baseline in turns; plain cairo painting exactly the frame's pixels (FrameBaseline: the
+// plan's clips, the pictures' visible tiles, turned or scaled as the frame has them).
+void measureAgainstBaseline(benchmark::State& state, Application& app) {
+    zvbench::FrameBaseline baseline(app);
+    Compositor& compositor = app.compositor();
+    CairoSurface target = CairoSurface::image(CAIRO_FORMAT_ARGB32, compositor.pixelWidth(), compositor.pixelHeight());
+    auto frame = [&] {
+        compositor.setNeedsDisplay();
+        benchmark::DoNotOptimize(app.present());
+    };
+    auto paint = [&] {
+        {
+            CairoContext cr = makeContext(target);
+            baseline.paint(cr.get());
+        }
+        cairo_surface_flush(target.get());
+    };
+    zvbench::inTurns(state, frame, paint);
+    state.counters["pixels_differ"] =
+        static_cast<double>(zvbench::differingPixels(compositor.framebuffer(), target.get()));
 }
 
-// Paints a picture with cairo as it shows in a frame: its own pixels, `placement` mapping points
-// (of the view's bounds) to device pixels, drawn at its own size in points.
-void paintPicture(cairo_t* cr, const cairo_matrix_t& placement, const Image& image, Rect rect, bool repeat) {
-    cairo_save(cr);
-    cairo_set_matrix(cr, &placement);
-    cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
-    cairo_translate(cr, rect.x, rect.y);
-    cairo_scale(cr, 1 / image.pixelsPerPoint(), 1 / image.pixelsPerPoint());
-    cairo_set_source_surface(cr, image.surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    if (repeat) cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
-    cairo_fill(cr);
-    cairo_restore(cr);
-}
-
-// The matrix from a view's bounds to device pixels, for its presented state, below a parent at the origin.
-cairo_matrix_t placementOf(const PresentedState& s, double scale) {
-    cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, scale, scale);
-    cairo_matrix_translate(&m, s.center.x, s.center.y);
-    cairo_matrix_t t;
-    cairo_matrix_init(&t, s.transform.a, s.transform.b, s.transform.c, s.transform.d, s.transform.tx, s.transform.ty);
-    cairo_matrix_multiply(&m, &t, &m);
-    cairo_matrix_translate(&m, -s.bounds.width / 2 - s.bounds.x, -s.bounds.height / 2 - s.bounds.y);
-    return m;
-}
-
-// Halfway through the opening turn: the photograph at 45 degrees over the black panel.
+// The opening turn at a point of its way (percent of its time; eased, so the last points lie
+// near 90 degrees, where the photograph is widest across the rows).
 void BM_GalleryTurnFrame(benchmark::State& state) {
     double scale = static_cast<double>(state.range(0));
     App app(scale);
     app.tap({160, 150});
     double start = app.now();  // the turn starts at this commit, after the pause
-    app.app->advanceTo(start + 0.25);
+    app.app->advanceTo(start + 0.5 * static_cast<double>(state.range(1)) / 100);
     auto& main = dynamic_cast<MainViewController&>(*app.delegate->navigationController()->topViewController());
     if (!main.galleryPhoto()->animation()) {
         state.SkipWithError("the photograph is not turning");
         return;
     }
-
-    // What the frame shows: the panel's black, then the turned photograph, its frame and its three buttons.
-    PictureBundle& bundle = app.app->bundle();
-    auto photo = bundle.imageNamed("quorin_hill.jpg");
-    auto frameImage = bundle.imageNamed("background_gallery.png");
-    struct Shown {
-        std::shared_ptr<Image> image;
-        Rect rect;
-    } buttons[] = {{bundle.imageNamed("gal_back_btn1.png"), {5, 10, 77, 45}},
-                   {bundle.imageNamed("gal_backward_btn1.png"), {3, 60, 120, 200}},
-                   {bundle.imageNamed("gal_forward_btn1.png"), {357, 60, 120, 200}}};
-    cairo_matrix_t placement = placementOf(main.galleryPhoto()->presentedState(app.now()), scale);
-    Compositor& compositor = app.app->compositor();
-    cairo_surface_t* target =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, compositor.pixelWidth(), compositor.pixelHeight());
-    auto bare = [&] {
-        cairo_t* cr = cairo_create(target);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
-        paintPicture(cr, placement, *photo, {0, 0, 480, 320}, true);
-        paintPicture(cr, placement, *frameImage, {0, 0, 480, 320}, false);
-        for (const auto& b : buttons) paintPicture(cr, placement, *b.image, b.rect, false);
-        cairo_destroy(cr);
-        cairo_surface_flush(target);
-    };
-    auto frame = [&] {
-        compositor.setNeedsDisplay();
-        benchmark::DoNotOptimize(app.app->present());
-    };
-    timeAgainstBare(state, frame, bare);
-    cairo_surface_destroy(target);
+    const auto& t = main.galleryPhoto()->presentedState(app.now()).transform;
+    measureAgainstBaseline(state, *app.app);
+    state.counters["degrees"] = std::atan2(t.b, t.a) * 180 / M_PI;
 }
 
 // The site plan at 1.5 times its size, two fingers still on it.
@@ -159,46 +107,14 @@ void BM_SitePlanPinchFrame(benchmark::State& state) {
         return;
     }
 
-    // What the frame shows: black, the plan zoomed and cut to the window, the frame image and the back button.
-    PictureBundle& bundle = app.app->bundle();
-    auto plan = bundle.imageNamed("layout.png");
-    auto frameImage = bundle.imageNamed("background_description_cut.png");
-    auto back = bundle.imageNamed("back_btn1.png");
-    Rect visible = window.frame();
-    Point offset = window.contentOffset();
-    double zoom = window.zoomScale();
-    Compositor& compositor = app.app->compositor();
-    cairo_surface_t* target =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, compositor.pixelWidth(), compositor.pixelHeight());
-    cairo_matrix_t screen;
-    cairo_matrix_init_scale(&screen, scale, scale);
-    cairo_matrix_t planPlacement = screen;
-    cairo_matrix_translate(&planPlacement, visible.x - offset.x, visible.y - offset.y);
-    cairo_matrix_scale(&planPlacement, zoom, zoom);
-    auto bare = [&] {
-        cairo_t* cr = cairo_create(target);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
-        cairo_save(cr);
-        cairo_set_matrix(cr, &screen);
-        cairo_rectangle(cr, visible.x, visible.y, visible.width, visible.height);
-        cairo_clip(cr);
-        paintPicture(cr, planPlacement, *plan, {0, 0, plan->size().width, plan->size().height}, false);
-        cairo_restore(cr);
-        paintPicture(cr, screen, *frameImage, {0, 0, 320, 480}, false);
-        paintPicture(cr, screen, *back, {-8, 1.5, 74, 50}, false);
-        cairo_destroy(cr);
-        cairo_surface_flush(target);
-    };
-    auto frame = [&] {
-        compositor.setNeedsDisplay();
-        benchmark::DoNotOptimize(app.app->present());
-    };
-    timeAgainstBare(state, frame, bare);
-    cairo_surface_destroy(target);
+    measureAgainstBaseline(state, *app.app);
 }
 
 }  // namespace
 
 BENCHMARK(BM_SitePlanPinchFrame)->ArgName("scale")->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GalleryTurnFrame)->ArgName("scale")->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GalleryTurnFrame)
+    ->ArgNames({"scale", "percent"})
+    ->ArgsProduct({{2}, {10, 30, 50, 70, 85, 95, 99}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "MainViewController.h"
+#include "Turns.h"
 #include "ZarvelloAppDelegate.h"
 #include "platform/app/Application.h"
 #include "platform/graphics/Image.h"
@@ -73,22 +74,11 @@ SiteMap& siteMap() {
     return s;
 }
 
+// Each frame beside the same pictures painted straight onto a framebuffer of the same format (the
+// panel's pattern only where the opaque map leaves it), the two taking turns at the same offset.
 void BM_MapPanFrame(benchmark::State& state) {
     SiteMap& s = siteMap();
     unsigned before = s.decoded();
-    int k = 0;
-    for (auto _ : state) {
-        // Four points this way, then back: the same two frames, each a real move of the map.
-        s.app->touchMove(0, {kFinger.x + ((k++ & 1) ? 4 : 0), kFinger.y});
-        benchmark::DoNotOptimize(s.app->present());
-    }
-    state.counters["decoded"] = s.decoded() - before;
-    if (s.decoded() != before) state.SkipWithError("a tile was decoded while panning");
-}
-
-// The same pictures painted straight onto a framebuffer of the same format.
-void BM_MapPanBaseline(benchmark::State& state) {
-    SiteMap& s = siteMap();
     PictureBundle& bundle = s.app->bundle();
     auto pattern = bundle.imageNamed("background_description.png");
     auto frameImage = bundle.imageNamed("background_description_cut.png");
@@ -101,8 +91,13 @@ void BM_MapPanBaseline(benchmark::State& state) {
 
     CairoSurface target = CairoSurface::image(CAIRO_FORMAT_ARGB32, 640, 960);
     int k = 0, tiles = 0;
-    for (auto _ : state) {
-        double dx = (k++ & 1) ? 4 : 0;
+    double dx = 0;
+    // Four points this way, then back: the same two frames, each a real move of the map.
+    auto frame = [&] {
+        s.app->touchMove(0, {kFinger.x + dx, kFinger.y});
+        benchmark::DoNotOptimize(s.app->present());
+    };
+    auto baseline = [&] {
         // Where the tiles are: the map's camera, shifted as the finger shifts it.
         double zoom = s.map->zoomLevel();
         Point centre = worldPoint(s.map->centerCoordinate());
@@ -112,7 +107,11 @@ void BM_MapPanBaseline(benchmark::State& state) {
         cairo_scale(c, kScale, kScale);
         CairoPattern p(pattern->createPattern());
         cairo_set_source(c, p.get());
-        cairo_paint(c);
+        cairo_rectangle(c, 0, 0, 320, 480);
+        cairo_rectangle(c, mapFrame.x, mapFrame.y, mapFrame.width, mapFrame.height);
+        cairo_set_fill_rule(c, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(c);
+        cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
         cairo_save(c);
         cairo_rectangle(c, mapFrame.x, mapFrame.y, mapFrame.width, mapFrame.height);
         cairo_clip(c);
@@ -150,11 +149,13 @@ void BM_MapPanBaseline(benchmark::State& state) {
         frameImage->draw(c, {0, 0, 320, 480});
         back->draw(c, {-8, 1.5, 74, 50});
         cairo_surface_flush(target.get());
-    }
+    };
+    zvbench::inTurns(state, frame, baseline, [&] { dx = (k++ & 1) ? 4 : 0; });
     state.counters["tiles"] = tiles;
+    state.counters["decoded"] = s.decoded() - before;
+    if (s.decoded() != before) state.SkipWithError("a tile was decoded while panning");
 }
 
 }  // namespace
 
-BENCHMARK(BM_MapPanFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MapPanBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapPanFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);

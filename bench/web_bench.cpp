@@ -3,7 +3,8 @@
 // its text as pango layouts of whole lines made beforehand, the scroll indicator, the frame
 // picture and the three buttons, into the same ARGB framebuffer. What the page shows is taken
 // from the page itself, laid out by the same engine and fonts, by recording what it asks to draw.
-// Target: a frame at most 1.5 times its baseline, with no layout made while scrolling.
+// The two take turns in one loop. Target: a frame at most 1.5 times its baseline, with no layout made
+// while scrolling.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -13,6 +14,7 @@
 #include <map>
 
 #include "BenchApp.h"
+#include "Turns.h"
 #include "GuideViewController.h"
 #include "platform/core/TextFile.h"
 #include "platform/graphics/CairoHandles.h"
@@ -51,24 +53,6 @@ struct Guide : zvbench::BenchApp {
         settle();
     }
 };
-
-void BM_GuideScrollFrame(benchmark::State& state) {
-    Guide g;
-    WebView* web = g.guide ? g.guide->guideView.get() : nullptr;
-    if (!web || !web->page() || web->page()->file().filename() != kPage) {
-        state.SkipWithError("the tour page did not open");
-        return;
-    }
-    web->flashScrollIndicators();  // the clock stands still: they stay in sight, as while scrolling
-    int layouts = web->page()->layoutsMade();
-    zvbench::ScrollOffsets offsets{web->maximumContentOffset().y, kStep};
-    for (auto _ : state) {
-        web->setContentOffset({0, offsets.next()});
-        benchmark::DoNotOptimize(g.app->present());
-    }
-    if (web->page()->layoutsMade() != layouts) state.SkipWithError("scrolling laid the page out again");
-    state.counters["layouts"] = web->page()->layoutsMade() - layouts;
-}
 
 // What a page asks to draw, recorded from the layout engine through the web view's own container.
 class Recorder final : public litehtml::document_container {
@@ -316,16 +300,33 @@ struct FramePaint {
     }
 };
 
-void BM_GuideScrollBaseline(benchmark::State& state) {
+// The frame and the bare paint at the same offset, taking turns.
+void BM_GuideScrollFrame(benchmark::State& state) {
+    Guide g;
+    WebView* web = g.guide ? g.guide->guideView.get() : nullptr;
+    if (!web || !web->page() || web->page()->file().filename() != kPage) {
+        state.SkipWithError("the tour page did not open");
+        return;
+    }
+    web->flashScrollIndicators();  // the clock stands still: they stay in sight, as while scrolling
+    int layouts = web->page()->layoutsMade();
     FramePaint paint;
     paint.paint(0);  // pictures are decoded when first drawn
-    zvbench::ScrollOffsets offsets{paint.height - 480, kStep};
-    for (auto _ : state) paint.paint(offsets.next());
+    zvbench::ScrollOffsets offsets{web->maximumContentOffset().y, kStep};
+    double y = 0;
+    zvbench::inTurns(
+        state,
+        [&] {
+            web->setContentOffset({0, y});
+            benchmark::DoNotOptimize(g.app->present());
+        },
+        [&] { paint.paint(y); }, [&] { y = offsets.next(); });
+    if (web->page()->layoutsMade() != layouts) state.SkipWithError("scrolling laid the page out again");
+    state.counters["layouts"] = web->page()->layoutsMade() - layouts;
     state.counters["lines"] = paint.lines.size();
     state.counters["fills"] = paint.fills.size();
 }
 
 }  // namespace
 
-BENCHMARK(BM_GuideScrollFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GuideScrollBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuideScrollFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
