@@ -111,7 +111,7 @@ void MainViewController::desAction(Control&) {
 
     if (auto path = app().bundle().pathForResource("Description", "txt")) {
         if (auto content = readWholeText(*path, app().log())) {
-            textFromFile = *content;
+            textFromFile = std::move(*content);
             text->setText(textFromFile);
         }
     }

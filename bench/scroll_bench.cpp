@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,30 +38,33 @@ constexpr double kScale = 2;
 constexpr double kStep = 9;  // points a frame: a brisk flick
 const Rect kTextFrame{3, 50, 312, 455};
 
-// The demo text repeated to about 2 MB (so its links and paragraphs are the demo's own).
-const std::string& bigText() {
-    static const std::string text = [] {
-        auto file = readTextFile(fs::path(ZV_DEFAULT_BUNDLE) / "Description.txt");
-        std::string demo = file ? file->text : "";
-        std::string big;
-        while (big.size() < 2'000'000) big += demo + "\n\n";
-        return big;
-    }();
+// The demo text repeated to `bytes` (so its links and paragraphs are the demo's own).
+std::string demoTextOf(size_t bytes) {
+    auto file = readTextFile(fs::path(ZV_DEFAULT_BUNDLE) / "Description.txt");
+    std::string demo = file ? file->text : "";
+    std::string text;
+    while (text.size() + demo.size() + 2 <= bytes) text += demo + "\n\n";
+    text.append(demo, 0, std::min(demo.size(), bytes - text.size()));
     return text;
 }
 
-// The demo bundle, with the 2 MB text in place of Description.txt when asked.
-struct Bundle2MB {
+const std::string& bigText() {
+    static const std::string text = demoTextOf(2'000'000);
+    return text;
+}
+
+// The demo bundle, with a text of its own in place of Description.txt.
+struct BundleWithText {
     fs::path folder = fs::temp_directory_path() / ("zv-bench-bundle-" + std::to_string(getpid()));
-    Bundle2MB() {
+    explicit BundleWithText(const std::string& text) {
         fs::create_directories(folder);
         for (const auto& entry : fs::directory_iterator(ZV_DEFAULT_BUNDLE)) {
             if (entry.path().filename() == "Description.txt") continue;
             fs::create_symlink(entry.path(), folder / entry.path().filename());
         }
-        std::ofstream(folder / "Description.txt", std::ios::binary) << bigText();
+        std::ofstream(folder / "Description.txt", std::ios::binary) << text;
     }
-    ~Bundle2MB() {
+    ~BundleWithText() {
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
@@ -143,23 +148,39 @@ void scrollFrames(benchmark::State& state, const fs::path& bundle) {
 void BM_HistoryScrollFrame(benchmark::State& state) { scrollFrames(state, ZV_DEFAULT_BUNDLE); }
 
 void BM_HistoryScrollFrame2MB(benchmark::State& state) {
-    Bundle2MB bundle;
+    BundleWithText bundle(bigText());
     scrollFrames(state, bundle.folder);
 }
 
-// Opening: the tap on History until the first frame of the panel is drawn, text read and laid out.
-void BM_HistoryOpen2MB(benchmark::State& state) {
-    Bundle2MB bundle;
+// Opening: the tap on History until the panel's first frame is drawn (the text read, what shows laid
+// out, the transition's looks taken), for texts up to the 4 MiB bound. The rest of the text is laid
+// out afterwards in slices on the run loop, a frame drawn after each: "slice_ms" is one slice and its
+// frame (what one turn of the window's loop costs meanwhile), "rest_s" the virtual time all slices take.
+void BM_HistoryOpen(benchmark::State& state) {
+    size_t bytes = static_cast<size_t>(state.range(0)) * 1024;
+    BundleWithText bundle(demoTextOf(bytes));
     Panel panel(bundle.folder);
+    double rest = 0, restVirtual = 0;
     for (auto _ : state) {
-        panel.tap({80, 319});
+        panel.app->touchDown(0, {80, 319});
         panel.app->present();
-        state.PauseTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        panel.app->touchUp(0, {80, 319});
+        panel.app->present();
+        auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        auto text = panel.text();
+        double opened = panel.app->clock().now();
+        while (text && !text->laidOutWhole()) panel.wait(0.1);
+        rest += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+        restVirtual += panel.app->clock().now() - opened;
         panel.wait(1);
         panel.tap({22, 26});  // back
         panel.wait(1);
-        state.ResumeTiming();
     }
+    double slices = std::ceil(double(bytes) / TextView::kSliceBytes);
+    state.counters["slice_ms"] = rest * 1e3 / double(state.iterations()) / slices;
+    state.counters["rest_s"] = restVirtual / double(state.iterations());
 }
 
 // Pango laying out the 2 MB text once, at the text view's font and width.
@@ -196,6 +217,6 @@ void BM_PangoParagraphs2MB(benchmark::State& state) {
 
 BENCHMARK(BM_HistoryScrollFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HistoryScrollFrame2MB)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HistoryOpen2MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HistoryOpen)->ArgName("KiB")->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PangoLayout2MB)->Unit(benchmark::kMillisecond)->Iterations(1);  // some 40 s
 BENCHMARK(BM_PangoParagraphs2MB)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -83,6 +83,8 @@ public:
 
     // For Timer: expires when the loop goes away, so a timer that outlives it does not reach it.
     std::weak_ptr<void> lifetime(Badge<Timer>) const { return alive_; }
+    // The same for work handed to the loop by an object that may outlive it (freeing in slices).
+    std::weak_ptr<void> lifetime() const { return alive_; }
 
 private:
     static constexpr double kPostTime = -1;

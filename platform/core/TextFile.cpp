@@ -1,6 +1,8 @@
 #include "platform/core/TextFile.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 
 #include "platform/core/EventLog.h"
@@ -164,6 +166,15 @@ size_t utf8SequenceLength(std::string_view bytes, size_t at) {
 
 bool isValidUtf8(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
+        // Plain ASCII, most of any text, eight bytes a step: a 4 MiB text is checked within a frame.
+        std::uint64_t word = 0;
+        while (i + 8 <= bytes.size() && (std::memcpy(&word, bytes.data() + i, 8), (word & 0x8080808080808080ull) == 0))
+            i += 8;
+        if (i >= bytes.size()) break;
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         const Utf8Step step = utf8Step(bytes, i);
         if (!step.valid) return false;
         i += step.length;
@@ -188,6 +199,7 @@ std::optional<TextFileContent> readTextFile(const std::filesystem::path& path, s
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string bytes;
+    if (auto size = std::filesystem::file_size(path, error); !error) bytes.reserve(std::min<std::uintmax_t>(size, limit + 1));
     char buffer[16384];
     // One byte past the limit tells a file of exactly `limit` bytes from a longer one.
     while (bytes.size() <= limit) {
@@ -202,7 +214,9 @@ std::optional<TextFileContent> readTextFile(const std::filesystem::path& path, s
         bytes.resize(characterBoundary(bytes));
         content.cut = true;
     }
-    content.text = decodeText(bytes);
+    // Valid UTF-8 without a byte-order mark, as most texts are, is kept as it was read.
+    bool plain = !startsWith(bytes, "\xEF\xBB\xBF") && !startsWith(bytes, "\xFF\xFE") && !startsWith(bytes, "\xFE\xFF");
+    content.text = plain && isValidUtf8(bytes) ? std::move(bytes) : decodeText(bytes);
     return content;
 }
 

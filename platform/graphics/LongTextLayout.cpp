@@ -14,32 +14,22 @@ struct IterRelease {
 };
 using LayoutIter = std::unique_ptr<PangoLayoutIter, IterRelease>;
 
-struct AttributeRelease {
-    void operator()(PangoAttribute* a) const { pango_attribute_destroy(a); }
-};
-
 double points(int pangoUnits) { return static_cast<double>(pangoUnits) / PANGO_SCALE; }
 
-// Paragraphs as pango splits them: at "\r\n", "\r", "\n" and U+2029. [begin, end) of each text, without
-// the separator; a text that ends with a separator ends with an empty paragraph, as pango shows it.
-std::vector<std::pair<size_t, size_t>> paragraphsOf(const std::string& text) {
-    std::vector<std::pair<size_t, size_t>> out;
-    size_t begin = 0, i = 0;
-    while (i < text.size()) {
+// The paragraph that begins at `begin` as pango splits them, at "\r\n", "\r", "\n" and U+2029: its
+// end, without the separator, and where the next one begins (past the text's end after the last; a
+// text that ends with a separator ends with an empty paragraph, as pango shows it).
+std::pair<size_t, size_t> paragraphAt(const std::string& text, size_t begin) {
+    for (size_t i = begin; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c != '\n' && c != '\r' && c != 0xE2) continue;
         size_t separator = 0;
-        if (text[i] == '\n') separator = 1;
-        if (text[i] == '\r') separator = i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
-        if (text.compare(i, 3, "\xE2\x80\xA9") == 0) separator = 3;
-        if (separator == 0) {
-            ++i;
-            continue;
-        }
-        out.emplace_back(begin, i);
-        i += separator;
-        begin = i;
+        if (c == '\n') separator = 1;
+        if (c == '\r') separator = i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+        if (c == 0xE2 && text.compare(i, 3, "\xE2\x80\xA9") == 0) separator = 3;
+        if (separator) return {i, i + separator};
     }
-    out.emplace_back(begin, text.size());
-    return out;
+    return {text.size(), text.size() + 1};
 }
 
 // The attributes that touch [begin, end), moved to the paragraph's own offsets.
@@ -61,9 +51,11 @@ PangoAttrListHandle attributesWithin(const std::vector<PangoAttribute*>& all, si
 
 LongTextLayout::LongTextLayout() : context_(makeTextContext()) {}
 
-void LongTextLayout::setText(const std::string& text) {
+LongTextLayout::~LongTextLayout() { reset(); }
+
+void LongTextLayout::setText(std::string text) {
     if (text == text_) return;
-    text_ = text;
+    text_ = std::move(text);
     valid_ = false;
 }
 
@@ -81,74 +73,112 @@ void LongTextLayout::setWidth(double width) {
 
 void LongTextLayout::setAttributes(PangoAttrListHandle attributes) {
     attributes_ = std::move(attributes);
+    paragraphAttributes_ = nullptr;
     valid_ = false;
 }
 
-void LongTextLayout::layOutIfNeeded() const {
-    if (valid_) return;
-    valid_ = true;
+void LongTextLayout::setParagraphAttributes(ParagraphAttributes attributes) {
+    paragraphAttributes_ = std::move(attributes);
+    attributes_.reset();
+    valid_ = false;
+}
+
+void LongTextLayout::reset() const {
     lines_.clear();
     paragraphs_.clear();
     height_ = 0;
+    next_ = 0;
+    for (PangoAttribute* a : all_) pango_attribute_destroy(a);
+    all_.clear();
+    nextAttribute_ = 0;
+    description_.reset();
+}
 
-    std::vector<PangoAttribute*> all;
-    std::vector<std::unique_ptr<PangoAttribute, AttributeRelease>> owned;
-    if (attributes_) {
-        GSList* list = pango_attr_list_get_attributes(attributes_.get());  // copies, sorted by start
-        for (GSList* l = list; l; l = l->next) {
-            all.push_back(static_cast<PangoAttribute*>(l->data));
-            owned.emplace_back(all.back());
+void LongTextLayout::layOutParagraph() const {
+    if (!valid_) {
+        // Starts again from the top.
+        reset();
+        valid_ = true;
+        if (attributes_) {
+            GSList* list = pango_attr_list_get_attributes(attributes_.get());  // copies, sorted by start
+            for (GSList* l = list; l; l = l->next) all_.push_back(static_cast<PangoAttribute*>(l->data));
+            g_slist_free(list);
         }
-        g_slist_free(list);
+        description_ = font_.description();
     }
-    size_t nextAttribute = 0;
+    if (next_ > text_.size()) return;
+    size_t begin = next_;
+    auto [end, after] = paragraphAt(text_, begin);
+    next_ = after;
 
-    PangoFontDescriptionHandle font = font_.description();
-    int width = width_ > 0 ? static_cast<int>(width_ * PANGO_SCALE) : -1;
-    std::string shown;
-    for (auto [begin, end] : paragraphsOf(text_)) {
-        PangoLayoutHandle layout(pango_layout_new(context_.get()));
-        pango_layout_set_font_description(layout.get(), font.get());
-        pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-        pango_layout_set_width(layout.get(), width);
-        // Pango refuses embedded NULs; show them as spaces so byte offsets stay the same.
-        shown.assign(text_, begin, end - begin);
-        std::replace(shown.begin(), shown.end(), '\0', ' ');
-        pango_layout_set_text(layout.get(), shown.data(), static_cast<int>(shown.size()));
-        if (!all.empty()) {
-            PangoAttrListHandle within = attributesWithin(all, nextAttribute, begin, end);
-            pango_layout_set_attributes(layout.get(), within.get());
-        }
-        size_t index = paragraphs_.size();
-        LayoutIter iter(pango_layout_get_iter(layout.get()));
-        do {
-            int top = 0, bottom = 0;
-            pango_layout_iter_get_line_yrange(iter.get(), &top, &bottom);
-            PangoRectangle logical;
-            pango_layout_iter_get_line_extents(iter.get(), nullptr, &logical);
-            lines_.push_back({pango_layout_iter_get_line_readonly(iter.get()), index, height_ + points(top),
-                              height_ + points(bottom), height_ + points(pango_layout_iter_get_baseline(iter.get())),
-                              points(logical.x)});
-        } while (pango_layout_iter_next_line(iter.get()));
-        int w = 0, h = 0;
-        pango_layout_get_size(layout.get(), &w, &h);
-        paragraphs_.push_back({begin, std::move(layout), height_});
-        height_ += points(h);
+    PangoLayoutHandle layout(pango_layout_new(context_.get()));
+    pango_layout_set_font_description(layout.get(), description_.get());
+    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_width(layout.get(), width_ > 0 ? static_cast<int>(width_ * PANGO_SCALE) : -1);
+    // Pango refuses embedded NULs; show them as spaces so byte offsets stay the same.
+    std::string shown(text_, begin, end - begin);
+    std::replace(shown.begin(), shown.end(), '\0', ' ');
+    pango_layout_set_text(layout.get(), shown.data(), static_cast<int>(shown.size()));
+    if (paragraphAttributes_) {
+        if (PangoAttrListHandle own = paragraphAttributes_(begin, std::string_view(text_).substr(begin, end - begin)))
+            pango_layout_set_attributes(layout.get(), own.get());
+    } else if (!all_.empty()) {
+        PangoAttrListHandle within = attributesWithin(all_, nextAttribute_, begin, end);
+        pango_layout_set_attributes(layout.get(), within.get());
     }
+    size_t index = paragraphs_.size();
+    LayoutIter iter(pango_layout_get_iter(layout.get()));
+    do {
+        int top = 0, bottom = 0;
+        pango_layout_iter_get_line_yrange(iter.get(), &top, &bottom);
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter.get(), nullptr, &logical);
+        lines_.push_back({pango_layout_iter_get_line_readonly(iter.get()), index, height_ + points(top),
+                          height_ + points(bottom), height_ + points(pango_layout_iter_get_baseline(iter.get())),
+                          points(logical.x)});
+    } while (pango_layout_iter_next_line(iter.get()));
+    int w = 0, h = 0;
+    pango_layout_get_size(layout.get(), &w, &h);
+    paragraphs_.push_back({begin, std::move(layout), height_});
+    height_ += points(h);
+}
+
+bool LongTextLayout::complete() const { return valid_ && next_ > text_.size(); }
+
+double LongTextLayout::laidOutHeight() const { return valid_ ? height_ : 0; }
+
+void LongTextLayout::layOutTo(double y) const {
+    if (!valid_) layOutParagraph();
+    while (!complete() && height_ < y) layOutParagraph();
+}
+
+bool LongTextLayout::layOutMore(size_t bytes) const {
+    size_t until = (valid_ ? next_ : 0) + bytes;
+    do layOutParagraph();
+    while (!complete() && next_ < until);
+    return complete();
+}
+
+// Every paragraph that begins at or before `index`.
+void LongTextLayout::layOutThrough(size_t index) const {
+    if (!valid_) layOutParagraph();
+    while (!complete() && next_ <= index) layOutParagraph();
 }
 
 double LongTextLayout::height() const {
-    layOutIfNeeded();
+    layOutAll();
     return height_;
 }
 
 int LongTextLayout::lineCount() const {
-    layOutIfNeeded();
+    layOutAll();
     return static_cast<int>(lines_.size());
 }
 
 std::vector<LongTextLayout::Line>::const_iterator LongTextLayout::lineBelow(double y) const {
-    layOutIfNeeded();
+    // Until a line ends below y, when there is one.
+    if (!valid_) layOutParagraph();
+    while (!complete() && (lines_.empty() || lines_.back().bottom <= y)) layOutParagraph();
     return std::upper_bound(lines_.begin(), lines_.end(), y,
                             [](double v, const Line& line) { return v < line.bottom; });
 }
@@ -163,7 +193,7 @@ int LongTextLayout::indexAt(double x, double y) const {
 }
 
 Rect LongTextLayout::caretRect(size_t index) const {
-    layOutIfNeeded();
+    layOutThrough(index);
     // The last paragraph that begins at or before the index; a separator's bytes belong to its end.
     auto it = std::upper_bound(paragraphs_.begin(), paragraphs_.end(), index,
                                [](size_t i, const Paragraph& p) { return i < p.begin; });
@@ -187,7 +217,22 @@ size_t LongTextLayout::boundaryAt(double x, double y) const {
     return p.begin + static_cast<size_t>(at - text);
 }
 
+LongTextLayout::Remains LongTextLayout::release() {
+    Remains remains;
+    remains.layouts.reserve(paragraphs_.size());
+    for (Paragraph& p : paragraphs_) remains.layouts.push_back(std::move(p.layout));
+    reset();
+    valid_ = false;
+    return remains;
+}
+
+bool LongTextLayout::Remains::freeSome(size_t count) {
+    layouts.resize(layouts.size() - std::min(count, layouts.size()));
+    return layouts.empty();
+}
+
 void LongTextLayout::drawLines(cairo_t* cr, double x, double y, double top, double bottom) const {
+    layOutTo(bottom);
     for (auto it = lineBelow(top); it != lines_.end() && it->top < bottom; ++it) {
         cairo_move_to(cr, x + it->x, y + it->baseline);
         pango_cairo_show_layout_line(cr, it->line);

@@ -57,6 +57,20 @@ TextView::TextView(Rect frame) : ScrollView(frame) {
     });
 }
 
+TextView::~TextView() {
+    if (!loopHost_ || loopAlive_.expired()) return;
+    auto remains = std::make_shared<LongTextLayout::Remains>(layout_.release());
+    if (remains->layouts.size() <= kLayoutsFreedPerSlice) return;
+    // A callback that frees a slice and comes back; dropped with the loop, freeing the rest then.
+    ViewHost* host = loopHost_;
+    auto freeSlice = std::make_shared<std::function<void()>>();
+    *freeSlice = [host, remains, weak = std::weak_ptr<std::function<void()>>(freeSlice)] {
+        if (remains->freeSome(kLayoutsFreedPerSlice)) return;
+        if (auto again = weak.lock()) host->runLoop().schedule(host->now() + kSliceInterval, [again] { (*again)(); });
+    };
+    host->runLoop().schedule(host->now() + kSliceInterval, [freeSlice] { (*freeSlice)(); });
+}
+
 void TextView::setText(std::string text) {
     editor_.setText(std::move(text));
     layoutDirty_ = true;
@@ -90,6 +104,8 @@ void TextView::setEditable(bool editable) {
 
 const std::vector<DetectedLink>& TextView::links() {
     layoutContentIfNeeded();
+    layout_.height();  // links are found as their paragraphs are laid out
+    updateContentSize();
     return links_;
 }
 
@@ -103,12 +119,26 @@ void TextView::layoutContentIfNeeded() {
     layout_.setWidth(width - 2 * kInset);
     layout_.setText(editor_.shown());
     const std::string& marked = editor_.marked();
-    if (marked.empty()) {
-        links_ = detectLinks_ ? detectLinks(editor_.text()) : std::vector<DetectedLink>{};
-        layout_.setAttributes(linkAttributes(links_));
+    links_.clear();
+    if (marked.empty() && detectLinks_) {
+        // Links never cross a line break: each paragraph's are found as it is laid out, in order.
+        layout_.setParagraphAttributes([this](size_t begin, std::string_view paragraph) {
+            if (begin == 0) links_.clear();
+            size_t first = links_.size();
+            for (DetectedLink link : detectLinks(paragraph)) {
+                link.begin += begin;
+                link.end += begin;
+                links_.push_back(std::move(link));
+            }
+            if (links_.size() == first) return PangoAttrListHandle();
+            std::vector<DetectedLink> own(links_.begin() + static_cast<std::ptrdiff_t>(first), links_.end());
+            for (auto& link : own) link.begin -= begin, link.end -= begin;
+            return linkAttributes(own);
+        });
+    } else if (marked.empty()) {
+        layout_.setAttributes(nullptr);
     } else {
         // A composition shows underlined in place; links wait until it is committed.
-        links_.clear();
         PangoAttrListHandle attrs(pango_attr_list_new());
         PangoAttribute* under = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
         under->start_index = static_cast<guint>(editor_.caret());
@@ -116,7 +146,31 @@ void TextView::layoutContentIfNeeded() {
         pango_attr_list_insert(attrs.get(), under);
         layout_.setAttributes(std::move(attrs));
     }
-    setContentSize({width, layout_.height() + 2 * kInset});
+    if (ViewHost* h = host()) {
+        loopHost_ = h;
+        loopAlive_ = h->runLoop().lifetime();
+        // What shows now (and a screen below it), the rest in slices.
+        layout_.layOutTo(contentOffset().y + 2 * bounds().height);
+        if (!layout_.complete()) slices_.start(h->runLoop(), h->now() + kSliceInterval, [this] { layOutSlice(); });
+    } else {
+        layout_.height();
+        slices_.cancel();
+    }
+    updateContentSize();
+}
+
+void TextView::layOutSlice() {
+    if (layoutDirty_) return;  // the next layout starts again and slices again
+    bool done = layout_.layOutMore(kSliceBytes);
+    updateContentSize();
+    // The indicator shows the range growing.
+    flashScrollIndicators();
+    ViewHost* h = host();
+    if (!done && h) slices_.start(h->runLoop(), h->now() + kSliceInterval, [this] { layOutSlice(); });
+}
+
+void TextView::updateContentSize() {
+    setContentSize({laidOutWidth_, layout_.laidOutHeight() + 2 * kInset});
 }
 
 void TextView::setBottomInset(double points) {
@@ -247,13 +301,15 @@ size_t TextView::caretOnLine(int lines) {
     Rect at = layout_.caretRect(editor_.caret());
     double y = at.y + lines * at.height + at.height / 2;
     if (y < 0) return 0;
-    if (y >= layout_.height()) return editor_.text().size();
+    layout_.layOutTo(y + at.height);
+    if (y >= layout_.laidOutHeight()) return editor_.text().size();
     return layout_.boundaryAt(at.x, y);
 }
 
 Rect TextView::caretRect() {
     layoutContentIfNeeded();
     Rect at = layout_.caretRect(editor_.caret() + editor_.marked().size());
+    updateContentSize();
     return {kInset + at.x - kCaretWidth / 2, kInset + at.y, kCaretWidth, std::max(1.0, at.height)};
 }
 

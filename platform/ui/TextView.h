@@ -1,7 +1,9 @@
 #pragma once
-// Scrolling text, editable or read-only. The text is laid out once for each text, font and width
-// (at the first draw or question that needs it), and a frame draws only the lines in sight, so a
-// text of megabytes scrolls as lightly as a page.
+// Scrolling text, editable or read-only. The text is laid out once for each text, font and width:
+// in a window, what shows first at the first draw or question that needs it, and the rest a slice
+// at a time on the run loop, the content size (and with it the scroll range and the indicator, which
+// shows meanwhile) growing as it goes; out of a window, all at once. A frame draws only the lines in
+// sight, so a text of megabytes opens at once and scrolls as lightly as a page.
 //
 // Read-only, web addresses, e-mail addresses and telephone numbers can become links. Editable, a
 // tap makes it the first responder: editing begins, a caret blinks on the run loop's clock and
@@ -25,6 +27,8 @@ namespace zv {
 class TextView : public ScrollView, public TextInputClient {
 public:
     explicit TextView(Rect frame = {});
+    // The layouts of a long text are freed a slice at a time on the run loop it was last shown on.
+    ~TextView() override;
 
     const std::string& text() const { return editor_.text(); }
     // Scrolls back to the top.
@@ -60,6 +64,8 @@ public:
     // Extra room below the text, for a view whose lower edge lies under something or off the screen;
     // the scroll indicator keeps above it too.
     void setBottomInset(double points);
+    // Whether all of the text is laid out, so that the content size is final.
+    bool laidOutWhole() const { return !layoutDirty_ && layout_.complete(); }
 
     void drawContent(cairo_t* cr, DrawContext& context) override;
     std::string kind() const override { return "TextView"; }
@@ -67,6 +73,11 @@ public:
 
     static constexpr double kInset = 8;  // between the view's edges and the text
     static constexpr double kBlinkInterval = 0.5;
+    // Text laid out a slice at a time after what shows first: a few milliseconds of pango's work,
+    // with time for a frame and the visitor's touches between two slices.
+    static constexpr size_t kSliceBytes = 8 * 1024;
+    static constexpr double kSliceInterval = 1.0 / 120;
+    static constexpr size_t kLayoutsFreedPerSlice = 400;
 
 protected:
     void layoutContentIfNeeded() override;
@@ -88,6 +99,9 @@ private:
     void showCaretSolid();
     void blink();
     void drawSelection(cairo_t* cr, TextRange range);
+    // The content size from what is laid out so far.
+    void updateContentSize();
+    void layOutSlice();
 
     EditableText editor_;
     Font font_ = Font::system(17);
@@ -99,6 +113,10 @@ private:
     bool detectLinks_ = false;
     std::vector<DetectedLink> links_;
     LongTextLayout layout_;
+    Timer slices_;
+    // The run loop (and its host) the text was last laid out on; `loopAlive_` expires with it.
+    ViewHost* loopHost_ = nullptr;
+    std::weak_ptr<void> loopAlive_;
     bool layoutDirty_ = true;
     double laidOutWidth_ = -1;
 };

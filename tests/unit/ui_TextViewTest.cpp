@@ -16,6 +16,7 @@ struct TextOnScreen {
         text->setDetectsLinks(true);
         text->setFont(Font::named("Verdana", 15));
         text->setText(std::move(content));
+        text->contentSize();  // out of a window: laid out whole at once
         platform.app->window().addSubview(text);
         platform.app->window().makeKeyAndVisible();
         platform.app->present();
@@ -100,10 +101,82 @@ TEST(TextView, TapThatStopsMovingTextOpensNoLink) {
     EXPECT_FALSE(s.text->decelerating());
 }
 
+TEST(TextView, LongTextShowsItsTopAtOnceAndTheRestOnTheRunLoop) {
+    std::string text;
+    for (int i = 0; i < 4000; ++i) text += "See www.quorin.example for day " + std::to_string(i) + ".\n";
+    zvtest::TestPlatform platform;
+    auto view = std::make_shared<TextView>(Rect{0, 0, 320, 200});
+    view->setEditable(false);
+    view->setDetectsLinks(true);
+    view->setFont(Font::named("Verdana", 15));
+    view->setText(text);
+    platform.app->window().addSubview(view);
+    platform.app->window().makeKeyAndVisible();
+    platform.app->present();
+    // The first frame laid out only about what shows; the range is still growing.
+    double first = view->contentSize().height;
+    EXPECT_GT(first, 200);
+    EXPECT_LT(first, 20000);
+    EXPECT_FALSE(view->laidOutWhole());
+    int turns = 0;
+    for (; !view->laidOutWhole() && turns < 1000; ++turns) platform.wait(TextView::kSliceInterval);
+    EXPECT_GT(turns, 10);  // a slice a turn of the loop
+    // Once the loop has run, all of it, as the same text laid out at once out of a window.
+    auto whole = std::make_shared<TextView>(Rect{0, 0, 320, 200});
+    whole->setFont(Font::named("Verdana", 15));
+    whole->setDetectsLinks(true);
+    whole->setText(text);
+    EXPECT_EQ(view->contentSize().height, whole->contentSize().height);
+    EXPECT_GT(view->contentSize().height, 20 * first);
+    EXPECT_EQ(view->links().size(), 4000u);
+    EXPECT_EQ(view->links(), whole->links());
+    // The last link opens once scrolled to.
+    view->setContentOffset({0, 1e9});
+    platform.app->present();
+    platform.takeLog();
+    double lineHeight = 15 * 1.25;
+    // The last paragraph is empty: the link is on the line above it.
+    double y = view->contentSize().height - TextView::kInset - lineHeight - lineHeight / 2 - view->contentOffset().y;
+    platform.tap({TextView::kInset + 60, y});
+    EXPECT_NE(platform.takeLog().find(" open http://www.quorin.example\n"), std::string::npos);
+}
+
 TEST(TextView, DumpShowsTextOffsetAndLinks) {
     TextOnScreen s(longTextEndingWith("Write to info@quorin.example or see www.quorin.example"));
     s.text->setContentOffset({0, 321.7});
     std::string dump = s.text->describeContent();
     EXPECT_EQ(dump.substr(0, 11), "text=\"Line ");
     EXPECT_NE(dump.find("\" offset=321 links=2"), std::string::npos) << dump;
+}
+
+TEST(TextView, LongTextGoneIsFreedOnTheLoopOrAtOnceWithoutIt) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "Day " + std::to_string(i) + " of the castle's long history.\n";
+    auto shown = [&](zvtest::TestPlatform& platform) {
+        auto view = std::make_shared<TextView>(Rect{0, 0, 320, 200});
+        view->setText(text);
+        platform.app->window().addSubview(view);
+        platform.app->window().makeKeyAndVisible();
+        platform.app->present();
+        platform.wait(5);
+        EXPECT_TRUE(view->laidOutWhole());
+        return view;
+    };
+    {
+        zvtest::TestPlatform platform;
+        auto view = shown(platform);
+        view->removeFromSuperview();
+        view.reset();  // its layouts go a slice at a time
+        EXPECT_TRUE(platform.app->runLoop().nextDue().has_value());
+        platform.wait(1);
+        EXPECT_FALSE(platform.app->runLoop().nextDue().has_value());
+    }
+    // A view that outlives its loop frees everything itself, reaching for no loop.
+    std::shared_ptr<TextView> survivor;
+    {
+        zvtest::TestPlatform platform;
+        survivor = shown(platform);
+        survivor->removeFromSuperview();
+    }
+    survivor.reset();
 }
