@@ -82,9 +82,21 @@ void MainViewController::viewDidLoad() {
     caption->setName("galleryCaption");
     view()->addSubview(caption);
 
-    // The description panel's pictures, ready before its button is tapped.
+    // The description panel's pictures, ready before its button is tapped; then every other panel's
+    // and screen's (the plan too), so that each first opening finds its pictures decoded.
     bundle.prefetchImages(
         {"background_description.png", "background_description_cut.png", "back_btn1.png", "back_btn2.png"});
+    bundle.prefetchImages({"googlebtn1.png", "googlebtn2.png", "satillitebtn1.png", "satillitebtn2.png",
+                           "background_gallery.png", "gal_back_btn1.png", "gal_back_btn2.png", "gal_backward_btn1.png",
+                           "gal_backward_btn2.png", "gal_forward_btn1.png", "gal_forward_btn2.png"});
+    prefetchGalleryPhotograph();
+    bundle.prefetchImages({"background_fav.png", "background_fav_cut.png", "fav_table_img.png", "cancel_btn1.png",
+                           "cancel_btn2.png", "background_favimg.png", "background_imageinfo.png",
+                           "background_map.png", "backward_btn1.png", "backward_btn2.png", "forward_btn1.png",
+                           "forward_btn2.png", "backgropund_camera.png", "camera1_btn1.png", "camera1_btn2.png",
+                           "map1_btn1.png", "map1_btn2.png", "overly_btn1.png", "overly_btn2.png",
+                           "addalbum_btn1.png", "addalbum_btn2.png", "row_image.png", "save_btn1.png", "save_btn2.png",
+                           "layout.png"});
 
     ViewController::viewDidLoad();
 }
@@ -163,6 +175,16 @@ void MainViewController::readGalleryList() {
     app().log().log(textFromFile);
     listitems = splitBy(textFromFile, "\r\n");
     actCount = static_cast<int>(listitems.size());
+}
+
+void MainViewController::prefetchGalleryPhotograph() {
+    // The list as the gallery will read it, without touching the fields it fills then (nor the log).
+    auto path = app().bundle().pathForResource("images", "txt");
+    auto content = path ? readTextFile(*path) : std::nullopt;
+    if (!content) return;
+    auto names = splitBy(content->text, "\r\n");
+    if (imageIndex >= 0 && imageIndex < static_cast<int>(names.size()))
+        if (auto picture = app().bundle().imageNamed(names[imageIndex])) picture->decodeAhead();
 }
 
 void MainViewController::showPhotograph() {

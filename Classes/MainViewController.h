@@ -81,6 +81,8 @@ private:
     void readGalleryList();
     // The photograph `imageIndex` as photoView's background; none when the entry names no picture.
     void showPhotograph();
+    // The photograph the gallery will open on, decoded ahead.
+    void prefetchGalleryPhotograph();
     // Wraps to the other end after a step of `delta`; an empty list stays at 0.
     void stepGallery(int delta, zv::TransitionSubtype subtype);
 };
