@@ -9,6 +9,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/render/FramePlan.h"
 #include "platform/render/Snapshot.h"
+#include "platform/render/TurnedPaint.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -74,6 +75,10 @@ void Compositor::drawPlanned(cairo_t* cr, const FramePlan& plan, size_t index, d
         addDeviceRects(cr, planned.clip);
         cairo_clip(cr);
     }
+    if (drawTurned(cr, plan, index, now, nextRedraw)) {
+        cairo_restore(cr);
+        return;
+    }
     cairo_set_matrix(cr, &planned.matrix);
     bool group = planned.state.alpha < 1;
     if (group) cairo_push_group(cr);
@@ -117,6 +122,49 @@ void Compositor::drawPlanned(cairo_t* cr, const FramePlan& plan, size_t index, d
         cairo_paint_with_alpha(cr, planned.state.alpha);
     }
     cairo_restore(cr);
+}
+
+bool Compositor::drawTurned(cairo_t* cr, const FramePlan& plan, size_t index, double now, double& nextRedraw) {
+    const PlannedView& planned = plan.views()[index];
+    const cairo_matrix_t& m = planned.matrix;
+    // Only a view turned off the axes, drawn whole at full alpha, and big enough to matter.
+    if ((m.xy == 0 && m.yx == 0) || planned.state.alpha < 1 || planned.snapshots || drawingTurned_) return false;
+    const Rect& b = planned.state.bounds;
+    int w = pixels(b.width, scale_), h = pixels(b.height, scale_);
+    if (double(w) * h < 64 * 64) return false;
+    // Its look, unturned at the device's scale, as the frame would draw it.
+    if (!turnedLook_ || cairo_image_surface_get_width(turnedLook_.get()) != w ||
+        cairo_image_surface_get_height(turnedLook_.get()) != h)
+        turnedLook_ = CairoSurface::image(CAIRO_FORMAT_ARGB32, w, h);
+    if (!turnedLook_) return false;
+    cairo_matrix_t root;
+    cairo_matrix_init_scale(&root, scale_, scale_);
+    cairo_matrix_translate(&root, -b.x, -b.y);
+    FramePlan::Options options;
+    options.placeRoot = false;
+    options.now = now;
+    options.scale = scale_;
+    options.width = w;
+    options.height = h;
+    if (!turnedPlan_) turnedPlan_ = std::make_unique<FramePlan>();
+    turnedPlan_->build(*planned.view, root, options, Badge<Compositor>{});
+    {
+        drawingTurned_ = true;
+        CairoContext look = makeContext(turnedLook_);
+        // Cleared only where no opaque view of it covers it.
+        if (!turnedPlan_->uncovered().empty()) {
+            cairo_set_operator(look.get(), CAIRO_OPERATOR_CLEAR);
+            addDeviceRects(look.get(), turnedPlan_->uncovered());
+            cairo_fill(look.get());
+            cairo_set_operator(look.get(), CAIRO_OPERATOR_OVER);
+        }
+        if (!turnedPlan_->views().empty()) drawPlanned(look.get(), *turnedPlan_, 0, now, nextRedraw);
+        drawingTurned_ = false;
+    }
+    cairo_matrix_t toDevice = m;
+    cairo_matrix_translate(&toDevice, b.x, b.y);
+    cairo_matrix_scale(&toDevice, 1 / scale_, 1 / scale_);
+    return paintTurned(cr, turnedLook_.get(), toDevice);
 }
 
 CairoSurface Compositor::snapshotModel(View& view, double now) {

@@ -64,6 +64,9 @@ public:
 
 private:
     void drawPlanned(cairo_t* cr, const FramePlan& plan, size_t index, double now, double& nextRedraw);
+    // A view turned off the axes (the gallery's quarter turn): its look drawn unturned, then painted
+    // turned by our own sampler. False when it is not such a view, or the sampler cannot paint there.
+    bool drawTurned(cairo_t* cr, const FramePlan& plan, size_t index, double now, double& nextRedraw);
     CairoSurface snapshotPresented(View& view);
     void startTransitions(View& view, double now, EventLog& log);
 
@@ -77,6 +80,10 @@ private:
     std::optional<double> nextFrame_;
     std::vector<std::weak_ptr<View>> active_;
     std::unique_ptr<FramePlan> framePlan_;  // kept, so that each frame reuses its storage
+    // For drawTurned(): kept from frame to frame while a view turns; one at a time.
+    CairoSurface turnedLook_;
+    std::unique_ptr<FramePlan> turnedPlan_;
+    bool drawingTurned_ = false;
 };
 
 }  // namespace zv
