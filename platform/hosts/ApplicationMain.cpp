@@ -96,16 +96,6 @@ int usageError(const AppIdentity& app, const std::string& message) {
     return 2;
 }
 
-// The script from standard input, at most kTextFileLimit bytes; nullopt past that.
-std::optional<std::string> readStandardInput() {
-    std::string text;
-    char buffer[16384];
-    while (text.size() <= kTextFileLimit && (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0))
-        text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
-    if (text.size() > kTextFileLimit) return std::nullopt;
-    return decodeText(text);
-}
-
 // The window's icon, read within the bounds of any picture; none when it is missing or unreadable.
 CairoSurface iconPicture(const std::filesystem::path& path) {
     std::error_code ec;
@@ -195,10 +185,6 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
                 return usageError(identity,
                                   "the script '" + options.script.string() + "' is longer than " + limit + " bytes");
             script = parseScript(text->text);
-        } else {
-            auto text = readStandardInput();
-            if (!text) return usageError(identity, "the script on standard input is longer than " + limit + " bytes");
-            script = parseScript(*text);
         }
         services.clock = std::make_unique<VirtualClock>();
         services.scale = options.scale;
@@ -208,7 +194,10 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
         app.launch(makeDelegate());
         HeadlessHost host(app, options.shots.empty() ? std::filesystem::path("shots") : options.shots, std::cout,
                           std::cerr, identity.programName);
-        return host.run(script);
+        if (!options.script.empty()) return host.run(script);
+        // Standard input runs as it arrives, so a driver at the other end of a pipe can answer it.
+        ScriptStream input(std::cin);
+        return host.run(input);
     }
 
     WindowSettings settings;

@@ -68,15 +68,28 @@ HeadlessHost::HeadlessHost(Application& app, std::filesystem::path shots, std::o
 }
 
 int HeadlessHost::run(const ParsedScript& script) {
+    size_t at = 0;
+    return runAll([&]() -> std::optional<ScriptCommand> {
+        if (at == script.commands.size()) return std::nullopt;
+        return script.commands[at++];
+    }, script.error);
+}
+
+int HeadlessHost::run(ScriptStream& script) {
+    return runAll([&] { return script.next(); }, script.error());
+}
+
+int HeadlessHost::runAll(const std::function<std::optional<ScriptCommand>()>& next,
+                         const std::optional<ScriptError>& error) {
     app_.present();
     if (outputFailed()) return status_;
-    for (const auto& command : script.commands) {
-        if (!runCommand(command)) return status_;
+    while (auto command = next()) {
+        if (!runCommand(*command)) return status_;
         app_.present();
         if (outputFailed()) return status_;
     }
-    if (script.error) {
-        fail(script.error->line, script.error->message);
+    if (error) {
+        fail(error->line, error->message);
         return status_;
     }
     return 0;

@@ -1,6 +1,8 @@
 #pragma once
 // Runs the app without a window: a script drives it on a virtual clock, screenshots go to PNG files.
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -9,6 +11,7 @@
 #include "platform/core/Geometry.h"
 
 #include "platform/hosts/Script.h"
+#include "platform/hosts/ScriptStream.h"
 
 namespace zv {
 
@@ -27,11 +30,15 @@ public:
     // the app cannot run, such as a wait past the clock's end); 1 as soon as the event log, the view
     // dump or a screenshot cannot be written. Every failure writes one line to `err` that says why.
     int run(const ParsedScript& script);
+    // The same, a command at a time as the stream gives them (ScriptStream.h).
+    int run(ScriptStream& script);
 
     static constexpr int kBadLine = 2;
     static constexpr int kWriteFailed = 1;
 
 private:
+    // Runs what `next` gives until it gives nothing; then `error`, if any, fails the run.
+    int runAll(const std::function<std::optional<ScriptCommand>()>& next, const std::optional<ScriptError>& error);
     // False when the run must end; status_ then holds the exit status.
     bool runCommand(const ScriptCommand& command);
     bool outputFailed();

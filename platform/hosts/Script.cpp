@@ -220,6 +220,12 @@ LineResult parseLine(std::string_view line, int lineNumber) {
 
 }  // namespace
 
+ScriptLine parseScriptLine(std::string_view line, int lineNumber) {
+    LineResult result = parseLine(line, lineNumber);
+    if (!result.error.empty()) return {std::nullopt, ScriptError{lineNumber, std::move(result.error)}};
+    return {std::move(result.command), std::nullopt};
+}
+
 ParsedScript parseScript(std::string_view text) {
     ParsedScript parsed;
     int lineNumber = 0;

@@ -67,4 +67,11 @@ struct ParsedScript {
 
 ParsedScript parseScript(std::string_view text);
 
+// One line (without its line feed): a command, nothing (a blank or comment line), or an error.
+struct ScriptLine {
+    std::optional<ScriptCommand> command;
+    std::optional<ScriptError> error;
+};
+ScriptLine parseScriptLine(std::string_view line, int lineNumber);
+
 }  // namespace zv

@@ -8,6 +8,20 @@ namespace zv {
 namespace {
 constexpr double kBarHeight = 44;
 constexpr double kPushDuration = 0.35;
+
+// The stack's view. Its dump says how many screens the stack holds, so a long run can show that
+// the stack stays bounded.
+class StackView final : public View {
+public:
+    StackView(Rect frame, std::weak_ptr<ViewController> controller) : View(frame), controller_(std::move(controller)) {}
+    std::string describeContent() const override {
+        auto controller = std::static_pointer_cast<NavigationController>(controller_.lock());
+        return controller ? "stack=" + std::to_string(controller->viewControllers().size()) : std::string();
+    }
+
+private:
+    std::weak_ptr<ViewController> controller_;
+};
 }  // namespace
 
 NavigationController::NavigationController(Application& app, std::shared_ptr<ViewController> root)
@@ -25,7 +39,7 @@ NavigationController::~NavigationController() {
 }
 
 void NavigationController::loadView() {
-    auto v = std::make_shared<View>(app().window().bounds());
+    auto v = std::make_shared<StackView>(app().window().bounds(), weak_from_this());
     v->setBackgroundColor(Color::black());
     v->setName("navigation");
     setView(v);
