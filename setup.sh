@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 libjpeg-turbo-progs
   libjpeg62-turbo-dev libexif-dev
   fonts-dejavu-core fontconfig xdg-utils python3-pil xvfb
+  python3-xlib
   gpsd gpsd-clients
   python3-cairo python3-numpy desktop-file-utils appstream
   python3-gdal python3-gi python3-gi-cairo gir1.2-pango-1.0 osmium-tool libzip-dev
