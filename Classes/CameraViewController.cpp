@@ -1,5 +1,6 @@
 #include "CameraViewController.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "CoordinateLabelText.h"
@@ -195,6 +196,11 @@ Coordinate CameraViewController::siteCoordinate() {
         return site;
     }
     site.longitude = static_cast<double>(floatValue(lines[1]));
+    // A number past the float range reads as infinity: no map or favourite can take it.
+    if (!std::isfinite(site.latitude) || !std::isfinite(site.longitude)) {
+        app().log().log("COORD.txt holds a number beyond any coordinate: the capture screen's map is centred on 0, 0");
+        return {};
+    }
     return site;
 }
 

@@ -342,7 +342,13 @@ Coordinate MainViewController::siteCoordinate() {
                         "on 0, 0");
         return {};
     }
-    return {static_cast<double>(floatValue(listitems[0])), static_cast<double>(floatValue(listitems[1]))};
+    Coordinate site{static_cast<double>(floatValue(listitems[0])), static_cast<double>(floatValue(listitems[1]))};
+    // A number past the float range reads as infinity, which no map region can take.
+    if (!std::isfinite(site.latitude) || !std::isfinite(site.longitude)) {
+        app().log().log("COORD.txt holds a number beyond any coordinate: the site map is centred on 0, 0");
+        return {};
+    }
+    return site;
 }
 
 std::shared_ptr<Button> MainViewController::mapTypeButton(Rect frame, const char* image,
