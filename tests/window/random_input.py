@@ -34,7 +34,8 @@ CONTROLS = [(150, 328), (80, 319), (240, 319), (80, 377), (240, 377), (80, 435),
             (22, 26), (287, 43), (160, 417), (160, 63), (40, 16), (193, 16), (273, 16), (56, 26), (40, 20),
             (35, 17), (92, 17), (158, 17), (254, 17), (160, 453), (40, 453), (54, 24), (278, 23), (160, 280),
             (160, 80), (60, 103), (280, 449), (159, 240)]
-KEYS = ["Return", "BackSpace", "Tab", "Escape", "Left", "Right", "Up", "Down", "Delete", "Home", "End", "a", "q",
+# Not q or w: Ctrl+Q and Ctrl+W close the window, as desktops have them.
+KEYS = ["Return", "BackSpace", "Tab", "Escape", "Left", "Right", "Up", "Down", "Delete", "Home", "End", "a", "b",
         "space", "7"]
 SCREENS = ["push OverViewController", "push GuideViewController", "push AlbumViewController",
            "push CameraViewController", "on desView", "on photoView", "on mapView"]
