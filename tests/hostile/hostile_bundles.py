@@ -10,6 +10,7 @@ The bundles are made here, in a temporary folder, from the demo bundle:
   garbage      binary garbage in every file (pictures, sounds, texts, pages, the favourites template)
   huge-text    a 100 MB Description.txt
   huge-png     every PNG a 20000 x 20000 header with no pixels behind it
+  huge-jpeg    every JPEG a small one whose header says 20000 x 20000
   huge-page    a 4 MB index.html of nested tables
   many-tiles   map tiles of 100,000 tiles each
   big-tiles    map tiles of 50 MB each
@@ -71,6 +72,15 @@ def png_header(width, height):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(b"\0" * 64)) + chunk(b"IEND", b""))
+
+
+def jpeg_header(width, height):
+    """A 16 x 16 JPEG (libjpeg-turbo's cjpeg) whose frame header says width x height."""
+    made = bytearray(subprocess.run(["cjpeg"], input=b"P6 16 16 255\n" + bytes(16 * 16 * 3), capture_output=True,
+                                    check=True).stdout)
+    frame = made.find(b"\xff\xc0")
+    made[frame + 5:frame + 9] = height.to_bytes(2, "big") + width.to_bytes(2, "big")
+    return bytes(made)
 
 
 def nested_tables(size):
@@ -154,6 +164,12 @@ def make_case(name, demo, work):
         for f in os.listdir(demo):
             if f.endswith(".png"):
                 replace(bundle, f, header)
+    elif name == "huge-jpeg":
+        link_demo(demo, bundle)
+        header = jpeg_header(20000, 20000)
+        for f in os.listdir(demo):
+            if f.endswith(".jpg"):
+                replace(bundle, f, header)
     elif name == "huge-page":
         link_demo(demo, bundle)
         replace(bundle, "index.html", nested_tables(4 * 1024 * 1024))
@@ -226,7 +242,7 @@ def tour(app, bundle, tiles, scratch):
 # What the tour logs on opening each screen and panel.
 SCREENS = ["push OverViewController", "push GuideViewController", "push AlbumViewController",
            "push CameraViewController", "on desView", "on photoView", "on mapView"]
-CASES = ["missing", "empty", "garbage", "huge-text", "huge-png", "huge-page", "many-tiles", "big-tiles"]
+CASES = ["missing", "empty", "garbage", "huge-text", "huge-png", "huge-jpeg", "huge-page", "many-tiles", "big-tiles"]
 
 
 def main(argv):
