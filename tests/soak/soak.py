@@ -17,7 +17,7 @@ and, from the dump, how many screens the navigation stack holds.
 Exit status 0 when every trip reached every screen, the app is still running and well, resident
 memory after the warm-up grew by at most --rss-growth MiB (the mean of the last tenth of the
 trips against the first tenth after the warm-up), the open files and database files were the same
-after every trip, and the stack never held more than two screens (in the album, and back on the menu); 1 otherwise, saying why.
+after every trip (the favourites file never among them: each store call closes it), and the stack never held more than two screens (in the album, and back on the menu); 1 otherwise, saying why.
 """
 import argparse
 import os
@@ -201,6 +201,8 @@ def main(argv):
             if not any(line.startswith("    View MainViewController") for line in dump):
                 failures.append("trip %d did not end on the main menu" % (k + 1))
             files, databases = open_files(pid)
+            if any(os.path.basename(d).startswith("favourites.sqlite") for d in databases):
+                failures.append("trip %d: the favourites file is still open between trips" % (k + 1))
             row = (k + 1, rss_kib(pid), files, len(databases), max(depth or 0, depth_inside or 0))
             database_names = sorted({os.path.basename(d) for d in databases})
             rows.append(row)
