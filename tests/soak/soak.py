@@ -15,9 +15,10 @@ and, from the dump, how many screens the navigation stack holds.
           [--rss-growth MIB] [--every N] [--table FILE]
 
 Exit status 0 when every trip reached every screen, the app is still running and well, resident
-memory after the warm-up grew by at most --rss-growth MiB (the mean of the last tenth of the
-trips against the first tenth after the warm-up), the open files and database files were the same
-after every trip (the favourites file never among them: each store call closes it), and the stack never held more than two screens (in the album, and back on the menu); 1 otherwise, saying why.
+memory after the warm-up grew by at most --rss-growth MiB (the mean of the last tenth of the trips
+against the first tenth after the warm-up), the open files and database files were the same after
+every trip (the favourites file never among them: each store call closes it), and the stack never
+held more than two screens (in the album, and back on the menu); 1 otherwise, saying why.
 """
 import argparse
 import os
