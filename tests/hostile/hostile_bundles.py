@@ -41,8 +41,6 @@ from zarvello_site import preview  # noqa: E402
 STEP_SLACK = 1.0  # seconds a step may take beyond the demo's slowest
 # Steps known to be slower today, each with why, and the most they may take.
 EXPECTED_SLOW = {
-    # The history is read up to its 4 MiB bound, and the text view lays all of it out on opening.
-    ("huge-text", "tap 80 319"): (6.0, "the history view lays out the 4 MiB that the text bound lets in"),
     # The guide's page costs are not yet bounded by its tables' size.
     ("huge-page", "*"): (120.0, "a 4 MB page of nested tables is laid out whole"),
 }
