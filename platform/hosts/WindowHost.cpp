@@ -13,7 +13,6 @@ namespace {
 
 constexpr double kWheelLine = 40;              // points a wheel notch scrolls
 constexpr double kLongestWait = 3600;          // seconds; a timer further away is waited for in steps
-constexpr double kMarkerRadius = 9;            // points, of the rings that mark two fingers
 constexpr Uint32 kLongestQueueWaitMs = 60000;  // an older event time is taken as a clock gone wrong
 
 // The modifier that adds the mirrored finger.
@@ -123,6 +122,9 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title, Size scre
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // X11's own window image takes the changed rectangles alone; SDL's stand-in for it, a GL texture,
+    // is drawn and swapped whole for any change.
+    if (std::string(SDL_GetCurrentVideoDriver()) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     double windowScale = settings.scale ? *settings.scale : 1;
     int w = static_cast<int>(std::lround(screen.width * windowScale));
     int h = static_cast<int>(std::lround(screen.height * windowScale));
@@ -160,17 +162,15 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title, Size scre
                                   SDL_WINDOWPOS_CENTERED_DISPLAY(display));
         }
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) {
         failure = {std::string("cannot draw in the window: ") + SDL_GetError(), false};
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    int ww = w, wh = h, pw = w, ph = h;
+    int ww = w, wh = h, pw = surface->w;
     SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer, &pw, &ph);
     double density = static_cast<double>(pw) / std::max(ww, 1);
     // Where the system already gives a window more pixels than coordinates, it has scaled it for the
     // display: the density is not counted twice.
@@ -188,11 +188,11 @@ std::unique_ptr<WindowHost> WindowHost::open(const std::string& title, Size scre
                                        static_cast<int>(std::lround(bounds.h * density)))
                             .scale;
     }
-    return std::unique_ptr<WindowHost>(new WindowHost(window, renderer, screen, std::max(1.0, drawScale)));
+    return std::unique_ptr<WindowHost>(new WindowHost(window, screen, std::max(1.0, drawScale)));
 }
 
-WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, Size screen, double scale)
-    : window_(window), renderer_(renderer), screen_(screen), scale_(scale), wakeEvent_(SDL_RegisterEvents(1)) {
+WindowHost::WindowHost(SDL_Window* window, Size screen, double scale)
+    : window_(window), presenter_(window, screen), screen_(screen), scale_(scale), wakeEvent_(SDL_RegisterEvents(1)) {
     if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = SDL_USEREVENT;
     // SDL starts with text input on; the system's keyboard and input method run only while a view
     // takes the keyboard (syncTextInput).
@@ -200,8 +200,6 @@ WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer, Size screen, 
 }
 
 WindowHost::~WindowHost() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -235,15 +233,11 @@ void WindowHost::setIcon(cairo_surface_t* picture) {
 double WindowHost::pixelDensity() const {
     int w = 1, h = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window_, &w, &h);
-    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    presenter_.outputSize(pw, ph);
     return static_cast<double>(pw) / std::max(w, 1);
 }
 
-Letterbox WindowHost::letterbox() const {
-    int w = 1, h = 1;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return Letterbox::fit(screen_, w, h);
-}
+Letterbox WindowHost::letterbox() const { return presenter_.letterbox(); }
 
 Point WindowHost::toPoints(double x, double y) const {
     double density = pixelDensity();
@@ -251,44 +245,16 @@ Point WindowHost::toPoints(double x, double y) const {
 }
 
 void WindowHost::show(Application& app) {
-    cairo_surface_t* fb = app.compositor().framebuffer();
-    int w = cairo_image_surface_get_width(fb), h = cairo_image_surface_get_height(fb);
-    if (!texture_) {
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-    }
-    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(fb), cairo_image_surface_get_stride(fb));
-    render();
+    render(app.compositor().framebuffer());
     ++framesShown_;
 }
 
-void WindowHost::render() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    Letterbox box = letterbox();
-    if (texture_) {
-        SDL_Rect area{box.x, box.y, box.width, box.height};
-        SDL_RenderCopy(renderer_, texture_, nullptr, &area);
-    }
+void WindowHost::render(cairo_surface_t* frame) {
     auto fingers = fingers_.fingers();
-    if (fingers.size() == 2) {
-        // Two rings, light inside dark, so they show on any picture.
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        for (Point f : fingers) {
-            for (auto [radius, shade] : {std::pair{kMarkerRadius, 40}, std::pair{kMarkerRadius - 1.5, 240}}) {
-                SDL_FPoint ring[25];
-                for (int i = 0; i < 25; ++i) {
-                    double a = i * 2 * M_PI / 24;
-                    ring[i] = {static_cast<float>(box.pixelX(f.x + radius * std::cos(a))),
-                               static_cast<float>(box.pixelY(f.y + radius * std::sin(a)))};
-                }
-                SDL_SetRenderDrawColor(renderer_, shade, shade, shade, 200);
-                SDL_RenderDrawLinesF(renderer_, ring, 25);
-            }
-        }
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    }
-    SDL_RenderPresent(renderer_);
+    if (fingers.size() == 2)
+        presenter_.show(frame, fingers);
+    else
+        presenter_.show(frame);
     fingersMoved_ = false;
 }
 
@@ -310,7 +276,7 @@ void WindowHost::touch(Application& app, const SDL_TouchFingerEvent& f) {
     // Fingers come in the window's own fractions, 0 to 1 across and down.
     if (f.touchId == SDL_MOUSE_TOUCHID) return;
     int w = 1, h = 1;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    presenter_.outputSize(w, h);
     Point p = letterbox().toPoints(f.x * w, f.y * h);
     std::optional<FingerEvent> event;
     if (f.type == SDL_FINGERDOWN)
@@ -381,7 +347,10 @@ void WindowHost::handle(Application& app, const SDL_Event& e, bool& quit) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) show(app);
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                presenter_.invalidate();
+                show(app);
+            }
             break;
         default: break;
     }
@@ -443,7 +412,7 @@ int WindowHost::run(Application& app) {
         }
         app.advanceTo(app.clock().now(), shown);
         syncTextInput(app);
-        if (fingersMoved_) render();
+        if (fingersMoved_) render(app.compositor().framebuffer());
     }
     app.runLoop().setWakeHook(nullptr);
     return 0;

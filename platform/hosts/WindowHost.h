@@ -16,6 +16,7 @@
 #include "platform/hosts/Letterbox.h"
 #include "platform/hosts/MouseFingers.h"
 #include "platform/hosts/ScreenFingers.h"
+#include "platform/hosts/WindowPresenter.h"
 
 namespace zv {
 
@@ -64,14 +65,14 @@ public:
     void setRunLimit(double seconds) { runLimit_ = seconds; }
 
 private:
-    WindowHost(SDL_Window* window, SDL_Renderer* renderer, Size screen, double scale);
+    WindowHost(SDL_Window* window, Size screen, double scale);
     void handle(Application& app, const SDL_Event& event, bool& quit);
     void apply(Application& app, const std::vector<FingerEvent>& events);
     void touch(Application& app, const SDL_TouchFingerEvent& finger);
-    // Copies the presented frame into the window, then shows it.
+    // Puts the presented frame up in the window, counted as a frame shown.
     void show(Application& app);
-    // Shows the last copied frame, with the two fingers marked while a pinch is held.
-    void render();
+    // Puts up what changed of `frame`, with the two fingers marked while a pinch is held.
+    void render(cairo_surface_t* frame);
     // A position in window coordinates (as SDL gives the mouse) as a point of the screen.
     Point toPoints(double x, double y) const;
     // Output pixels per window coordinate (above 1 where the system scales windows itself).
@@ -80,8 +81,7 @@ private:
     void syncTextInput(Application& app);
 
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    SDL_Texture* texture_ = nullptr;
+    WindowPresenter presenter_;
     Size screen_;
     double scale_;
     Uint32 wakeEvent_;

@@ -171,7 +171,7 @@ struct Fingers {
         int w = 1, h = 1;
         SDL_GetWindowSize(host.window(), &w, &h);
         int pw = 1, ph = 1;
-        SDL_GetRendererOutputSize(SDL_GetRenderer(host.window()), &pw, &ph);
+        SDL_GetWindowSizeInPixels(host.window(), &pw, &ph);
         finger(type, id, box.pixelX(p.x) / pw, box.pixelY(p.y) / ph, w, h);
     }
     void tap(Point p) {
