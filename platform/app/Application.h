@@ -124,7 +124,7 @@ public:
     bool present();
 
     // ViewHost
-    void viewNeedsDisplay(View&) override { compositor_.setNeedsDisplay(); }
+    void viewNeedsDisplay(View& view) override { compositor_.setNeedsDisplay(view); }
     bool animationBlockOpen() const override { return blocks_.open(); }
     void viewWillAnimate(View& view) override { blocks_.viewWillAnimate(view); }
     double now() const override { return clock_->now(); }

@@ -245,16 +245,17 @@ Point WindowHost::toPoints(double x, double y) const {
 }
 
 void WindowHost::show(Application& app) {
-    render(app.compositor().framebuffer());
+    render(app);
     ++framesShown_;
 }
 
-void WindowHost::render(cairo_surface_t* frame) {
+void WindowHost::render(Application& app) {
+    FrameDamage damage = app.compositor().takeDamage();
     auto fingers = fingers_.fingers();
     if (fingers.size() == 2)
-        presenter_.show(frame, fingers);
+        presenter_.show(app.compositor().framebuffer(), damage, fingers);
     else
-        presenter_.show(frame);
+        presenter_.show(app.compositor().framebuffer(), damage);
     fingersMoved_ = false;
 }
 
@@ -412,7 +413,7 @@ int WindowHost::run(Application& app) {
         }
         app.advanceTo(app.clock().now(), shown);
         syncTextInput(app);
-        if (fingersMoved_) render(app.compositor().framebuffer());
+        if (fingersMoved_) render(app);
     }
     app.runLoop().setWakeHook(nullptr);
     return 0;

@@ -71,8 +71,8 @@ private:
     void touch(Application& app, const SDL_TouchFingerEvent& finger);
     // Puts the presented frame up in the window, counted as a frame shown.
     void show(Application& app);
-    // Puts up what changed of `frame`, with the two fingers marked while a pinch is held.
-    void render(cairo_surface_t* frame);
+    // Puts up what changed of the presented frame, with the two fingers marked while a pinch is held.
+    void render(Application& app);
     // A position in window coordinates (as SDL gives the mouse) as a point of the screen.
     Point toPoints(double x, double y) const;
     // Output pixels per window coordinate (above 1 where the system scales windows itself).

@@ -5,20 +5,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/hosts/WindowDamage.h"
 
 namespace zv {
 namespace {
 
 constexpr double kMarkerRadius = 9;  // points, of the rings that mark two fingers
-constexpr std::uint32_t kColourBits = 0x00FFFFFF;  // a window's fourth byte is no colour
 
 bool intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) { return SDL_IntersectRect(&a, &b, &out); }
-
-PixelPlane planeOf(cairo_surface_t* s) {
-    return {reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s)),
-            cairo_image_surface_get_stride(s) / 4};
-}
 
 // The window pixels a frame rectangle reaches, scaled with bilinear smoothing: a pixel's change
 // reaches half a pixel further on each side, widened to whole window pixels.
@@ -52,7 +45,7 @@ Letterbox WindowPresenter::letterbox() const {
     return Letterbox::fit(screen_, w, h);
 }
 
-bool WindowPresenter::show(cairo_surface_t* frame, std::span<const Point> marks) {
+bool WindowPresenter::show(cairo_surface_t* frame, const FrameDamage& damage, std::span<const Point> marks) {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s || !frame || cairo_surface_status(frame) != CAIRO_STATUS_SUCCESS) return false;
     if (s != surface_) whole_ = true;
@@ -80,34 +73,25 @@ bool WindowPresenter::show(cairo_surface_t* frame, std::span<const Point> marks)
         return SDL_UpdateWindowSurface(window_) == 0;
     }
 
-    bool oneToOne = box.width == fw && box.height == fh;
-    if (oneToOne) {
-        shown_.reset();
-    } else if (!shown_ || cairo_image_surface_get_width(shown_.get()) != fw ||
-               cairo_image_surface_get_height(shown_.get()) != fh) {
-        shown_ = CairoSurface::image(CAIRO_FORMAT_ARGB32, fw, fh);
-        whole_ = true;
-        if (!shown_) return false;
-    }
-
     std::vector<SDL_Rect> paintRects;
     if (whole_) {
-        SDL_FillRect(s, nullptr, black);
+        // The bars, around the screen.
+        int right = box.x + box.width, bottom = box.y + box.height;
+        SDL_Rect bars[] = {{0, 0, box.x, s->h}, {right, 0, s->w - right, s->h}, {box.x, 0, box.width, box.y},
+                           {box.x, bottom, box.width, s->h - bottom}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_FillRect(s, &bar, black);
         paintRects.push_back(screenRect);
-        damage_.assign(1, SDL_Rect{0, 0, fw, fh});
         sent_.push_back({0, 0, s->w, s->h});
     } else {
-        if (oneToOne) {
-            // The window's own pixels are what it shows.
-            PixelPlane window{static_cast<const std::uint32_t*>(s->pixels) + static_cast<size_t>(box.y) * (s->pitch / 4) + box.x,
-                              s->pitch / 4};
-            findDamage(planeOf(frame), window, fw, fh, kColourBits, damage_);
-        } else {
-            cairo_surface_flush(shown_.get());
-            findDamage(planeOf(frame), planeOf(shown_.get()), fw, fh, 0xFFFFFFFF, damage_);
+        bool oneToOne = box.width == fw && box.height == fh;
+        SDL_Rect frameRect{0, 0, fw, fh};
+        if (damage.whole) paintRects.push_back(screenRect);
+        for (const auto& d : damage.rects) {
+            SDL_Rect r{d.x, d.y, d.width, d.height}, in{};
+            if (damage.whole || !intersect(r, frameRect, in)) continue;
+            paintRects.push_back(oneToOne ? SDL_Rect{in.x + box.x, in.y + box.y, in.w, in.h} : toWindow(in, box, fw, fh));
         }
-        for (const SDL_Rect& d : damage_)
-            paintRects.push_back(oneToOne ? SDL_Rect{d.x + box.x, d.y + box.y, d.w, d.h} : toWindow(d, box, fw, fh));
         // Where the rings were, the bars too.
         for (const SDL_Rect& r : marked_) {
             SDL_FillRect(s, &r, black);
@@ -116,17 +100,6 @@ bool WindowPresenter::show(cairo_surface_t* frame, std::span<const Point> marks)
         sent_ = paintRects;
     }
     marked_.clear();
-    if (!oneToOne) {
-        // The record of what is shown follows the frame where it changed.
-        auto* to = cairo_image_surface_get_data(shown_.get());
-        const auto* from = cairo_image_surface_get_data(frame);
-        int toStride = cairo_image_surface_get_stride(shown_.get()), fromStride = cairo_image_surface_get_stride(frame);
-        for (const SDL_Rect& d : damage_)
-            for (int y = d.y; y < d.y + d.h; ++y)
-                std::memcpy(to + static_cast<size_t>(y) * toStride + d.x * 4, from + static_cast<size_t>(y) * fromStride + d.x * 4,
-                            static_cast<size_t>(d.w) * 4);
-        cairo_surface_mark_dirty(shown_.get());
-    }
     paint(s, frame, box, paintRects);
     drawMarks(s, box, marks);
     whole_ = false;

@@ -1,9 +1,8 @@
 #pragma once
 // Puts frames up in an SDL window through the window's own surface (X11's shared-memory image, not a
 // GL texture drawn whole and swapped), as large as the window allows with bars around (Letterbox).
-// Only the tiles that differ from what the window shows are copied and sent; a new window size or an
-// uncovered window gets everything once. Where the frame is shown at its own size the window's
-// pixels are the record of what it shows; scaled, a copy of the last frame shown is kept instead.
+// Only what the compositor says changed is copied and sent; a new window size or an uncovered window
+// gets everything once.
 #include <SDL.h>
 #include <cairo.h>
 
@@ -13,6 +12,7 @@
 #include "platform/core/Geometry.h"
 #include "platform/graphics/CairoHandles.h"
 #include "platform/hosts/Letterbox.h"
+#include "platform/render/FrameDamage.h"
 
 namespace zv {
 
@@ -29,9 +29,9 @@ public:
     // The next show() puts up the whole window: it was resized or uncovered.
     void invalidate() { whole_ = true; }
     // Shows `frame` (the compositor's framebuffer: ARGB32, every pixel opaque) with rings at `marks`
-    // (points of the screen), sending only what changed since the last show. False when the window
-    // has no surface to draw in.
-    bool show(cairo_surface_t* frame, std::span<const Point> marks = {});
+    // (points of the screen), sending only `damage`, what changed since the last show, and where the
+    // rings were. False when the window has no surface to draw in.
+    bool show(cairo_surface_t* frame, const FrameDamage& damage, std::span<const Point> marks = {});
 
     // The window pixels the last show() sent.
     const std::vector<SDL_Rect>& lastSent() const { return sent_; }
@@ -45,8 +45,6 @@ private:
     Size screen_;
     bool whole_ = true;
     SDL_Surface* surface_ = nullptr;  // the one last drawn in; a new one holds nothing shown
-    CairoSurface shown_;              // the last frame shown, while it is shown scaled
-    std::vector<SDL_Rect> damage_;    // frame pixels
     std::vector<SDL_Rect> marked_;    // window pixels the rings cover now
     std::vector<SDL_Rect> sent_;      // window pixels
 };

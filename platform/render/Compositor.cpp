@@ -17,6 +17,7 @@ namespace zv {
 namespace {
 
 constexpr double kFrameInterval = 1.0 / 60;
+constexpr size_t kMostChangedViews = 256;  // past that, a frame counts as changed throughout
 
 void fillBackground(cairo_t* cr, const View& view, const Rect& b) {
     const Color& bg = view.backgroundColor();
@@ -51,6 +52,42 @@ Compositor::Compositor(Size screen, double scale)
       framePlan_(std::make_unique<FramePlan>()) {}
 
 Compositor::~Compositor() = default;
+
+void Compositor::setNeedsDisplay(View& view) {
+    dirty_ = true;
+    planStale_ = true;
+    if (changedAll_) return;
+    std::weak_ptr<View> weak = view.weak_from_this();
+    if (weak.expired() || changed_.size() >= kMostChangedViews) {
+        changedAll_ = true;
+        changed_.clear();
+        return;
+    }
+    changed_.push_back(std::move(weak));
+}
+
+void Compositor::addChangedReach(std::vector<cairo_rectangle_int_t>& out, bool& whole) const {
+    // A few views change at a time: looking each up in the plan's order costs less than keeping an index.
+    auto add = [&](const View* view) {
+        auto it = std::find_if(reach_.begin(), reach_.end(), [view](const auto& r) { return r.first == view; });
+        if (it != reach_.end()) out.push_back(it->second);
+    };
+    for (const auto& weak : changed_) {
+        auto view = weak.lock();
+        if (!view) {  // gone before it was drawn again: where it was is not known for certain
+            whole = true;
+            return;
+        }
+        add(view.get());
+    }
+    for (const View* view : timed_) add(view);
+}
+
+void Compositor::recordReach() {
+    reach_.clear();
+    auto views = framePlan_->views();
+    for (size_t i = 0; i < views.size(); ++i) reach_.emplace_back(views[i].view, framePlan_->reach(i));
+}
 
 int Compositor::pixelWidth() const { return pixels(screen_.width, scale_); }
 int Compositor::pixelHeight() const { return pixels(screen_.height, scale_); }
@@ -103,6 +140,7 @@ void Compositor::drawPlanned(cairo_t* cr, const FramePlan& plan, size_t index, d
             DrawContext context{now, scale_};
             view.drawContent(cr, context);
             nextRedraw = std::min(nextRedraw, context.nextRedraw);
+            if (context.nextRedraw < 1e299) timedNext_.push_back(&view);
             if (clipLook) cairo_restore(cr);
         }
         if (view.clipsToBounds()) {
@@ -116,6 +154,7 @@ void Compositor::drawPlanned(cairo_t* cr, const FramePlan& plan, size_t index, d
         DrawContext overlay{now, scale_};
         view.drawOverlay(cr, overlay);
         nextRedraw = std::min(nextRedraw, overlay.nextRedraw);
+        if (overlay.nextRedraw < 1e299) timedNext_.push_back(&view);
     }
     if (group) {
         cairo_pop_group_to_source(cr);
@@ -279,6 +318,11 @@ bool Compositor::present(Window& window, double now) {
     bool animatingNow = !active_.empty();
     if (!dirty_ && !animatingNow && !(nextFrame_ && *nextFrame_ <= now)) return false;
 
+    // What this frame changes: where the changed views were, and (after planning) where they are.
+    bool whole = changedAll_ || animatingNow || !window.visible();
+    std::vector<cairo_rectangle_int_t> changed;
+    if (!whole) addChangedReach(changed, whole);
+    timedNext_.clear();
     ++frameId_;
     cairo_t* cr = frameContext_.get();
     cairo_save(cr);
@@ -299,6 +343,7 @@ bool Compositor::present(Window& window, double now) {
         if (planStale_ || animatingNow || framePlan_->provisional()) {
             framePlan_->build(window, root, options, Badge<Compositor>{});
             planStale_ = false;
+            recordReach();
         } else {
             for (const PlannedView& planned : framePlan_->views()) planned.view->renderState(Badge<Compositor>{}).presentedFrame = frameId_;
         }
@@ -317,6 +362,15 @@ bool Compositor::present(Window& window, double now) {
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) frameContext_ = makeContext(framebuffer_);
     cairo_surface_flush(framebuffer_.get());
     dirty_ = false;
+    if (!whole) addChangedReach(changed, whole);
+    if (whole) {
+        damage_.addWhole();
+    } else {
+        for (const auto& r : changed) damage_.add(r);
+    }
+    changed_.clear();
+    changedAll_ = false;
+    timed_.swap(timedNext_);
 
     nextFrame_.reset();
     if (animatingNow) nextFrame_ = now + kFrameInterval;

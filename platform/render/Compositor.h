@@ -6,11 +6,13 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/AnimationBlocks.h"
 #include "platform/core/Geometry.h"
 #include "platform/graphics/CairoHandles.h"
+#include "platform/render/FrameDamage.h"
 #include "platform/render/FramePlan.h"
 
 namespace zv {
@@ -37,14 +39,21 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
 
-    // A view changed: the next present() draws, planning the frame anew.
+    // Something changed: the next present() draws, planning the frame anew, and all of it counts as
+    // changed.
     void setNeedsDisplay() {
         dirty_ = true;
         planStale_ = true;
+        changedAll_ = true;
     }
+    // `view` changed: the same, but only where it (with its subviews) was and is counts as changed.
+    void setNeedsDisplay(View& view);
     // Nothing changed, but the next present() draws anyway (a window uncovered): it reuses the last
     // frame's plan, as frames do while only views' content changes by itself (an animated image).
-    void setNeedsRedraw() { dirty_ = true; }
+    void setNeedsRedraw() {
+        dirty_ = true;
+        changedAll_ = true;
+    }
     bool needsDisplay() const { return dirty_; }
 
     // Starts what the iteration set up: snapshots for transitions, start times for blocks.
@@ -57,6 +66,8 @@ public:
     // The last presented picture (ARGB32, every pixel opaque); the compositor keeps it.
     cairo_surface_t* framebuffer() const { return framebuffer_.get(); }
     unsigned framesDrawn() const { return frameId_; }
+    // What the frames drawn since the last call changed of the framebuffer (all of it at first).
+    FrameDamage takeDamage() { return std::exchange(damage_, FrameDamage{false, {}}); }
 
     // Draws a view's own look (background, content and children) as the model is now,
     // into a new surface of its bounds at the screen's scale: RGB24 when opaque views cover it all.
@@ -69,6 +80,9 @@ private:
     bool drawTurned(cairo_t* cr, const FramePlan& plan, size_t index, double now, double& nextRedraw);
     CairoSurface snapshotPresented(View& view);
     void startTransitions(View& view, double now, EventLog& log);
+    // Where the views that changed since the last frame were; after planning, where they are.
+    void addChangedReach(std::vector<cairo_rectangle_int_t>& out, bool& whole) const;
+    void recordReach();
 
     Size screen_;
     double scale_;
@@ -84,6 +98,14 @@ private:
     CairoSurface turnedLook_;
     std::unique_ptr<FramePlan> turnedPlan_;
     bool drawingTurned_ = false;
+    // What changed where: views that asked to be drawn again since the last frame, unless something
+    // changed that no view bounds; views whose drawing asked for a frame at a time (their look follows
+    // the clock); where each view of the last plan reached, for finding where a changed view was.
+    std::vector<std::weak_ptr<View>> changed_;
+    bool changedAll_ = true;
+    std::vector<const View*> timed_, timedNext_;
+    std::vector<std::pair<const View*, cairo_rectangle_int_t>> reach_;  // in plan order
+    FrameDamage damage_;
 };
 
 }  // namespace zv

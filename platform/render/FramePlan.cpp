@@ -195,6 +195,8 @@ void FramePlan::build(View& root, const cairo_matrix_t& rootMatrix, const Option
     findHidden();
 }
 
+cairo_rectangle_int_t FramePlan::reach(size_t index) const { return work_->subtree[index].rect(); }
+
 void FramePlan::findHidden() {
     Work& work = *work_;
     IntBox screen{0, 0, options_.width, options_.height};

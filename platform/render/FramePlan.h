@@ -60,6 +60,8 @@ public:
 
     // Views in drawing order (each before its children); empty when the root is not shown.
     std::span<const PlannedView> views() const { return {views_.data(), count_}; }
+    // The device pixels the view at `index` and its subviews may draw in (its ancestors' clips applied).
+    cairo_rectangle_int_t reach(size_t index) const;
     // The device pixels that no opaque view covers, where the frame's own background shows.
     const std::vector<cairo_rectangle_int_t>& uncovered() const { return uncovered_; }
     // Some picture was not decoded yet when asked whether it hides what lies under it: planning again
