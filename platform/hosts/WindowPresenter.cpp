@@ -14,7 +14,9 @@ constexpr double kMarkerRadius = 9;  // points, of the rings that mark two finge
 bool intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) { return SDL_IntersectRect(&a, &b, &out); }
 
 // The window pixels a frame rectangle reaches, scaled with bilinear smoothing: a pixel's change
-// reaches half a pixel further on each side, widened to whole window pixels.
+// reaches up to a pixel further on each side, widened to whole window pixels. (Pixman steps along
+// from where a drawing starts, so a part drawn alone may round a sample by one from the same part
+// drawn with the whole.)
 SDL_Rect toWindow(const SDL_Rect& r, const Letterbox& box, int frameWidth, int frameHeight) {
     double kx = static_cast<double>(box.width) / frameWidth, ky = static_cast<double>(box.height) / frameHeight;
     int x0 = static_cast<int>(std::floor(box.x + (r.x - 1) * kx));
