@@ -1,6 +1,6 @@
 // Putting the app's frames up in the window under a private Xvfb: what the compositor says changed,
-// against the whole frame, the two taking turns in one loop, each in a window of its own (side by
-// side, neither covering the other), both showing the same frame. A small change is the main menu's
+// against the whole frame, the two taking turns in one loop in the same window, both showing the
+// same frame. A small change is the main menu's
 // History button pressed, then let go as the finger slides off; a screen-wide one is the main menu
 // and the History panel in turn. The window is the screen's own size at scale 2 (640 × 960), or
 // resized larger, the screen scaled to fit with bars. Beside them, for reference, the way frames went
@@ -26,27 +26,22 @@ double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock:
 
 constexpr Size kScreen{320, 480};
 constexpr double kScale = 2;
-constexpr const char* kXvfbScreen = "1700x1024x24";
+constexpr const char* kXvfbScreen = "1280x1024x24";
 
-// Two windows side by side on one private Xvfb, `width` × `height` pixels each.
-struct TwoWindows {
+// A window of `width` × `height` pixels on a private Xvfb.
+struct BenchWindow {
     zvtest::VirtualDisplay display{zvtest::VirtualDisplay::Kind::Xvfb, kXvfbScreen};
     std::string error;
-    std::unique_ptr<WindowHost> first, second;
-    TwoWindows(int width, int height) {
+    std::unique_ptr<WindowHost> host;
+    BenchWindow(int width, int height) {
         if (display.kind() != zvtest::VirtualDisplay::Kind::Xvfb) {
             error = "no Xvfb";
             return;
         }
-        first = WindowHost::open("changed", kScreen, kScale, error);
-        second = first ? WindowHost::open("whole", kScreen, kScale, error) : nullptr;
-        if (!second) return;
-        int x = 0;
-        for (WindowHost* host : {first.get(), second.get()}) {
-            SDL_SetWindowSize(host->window(), width, height);
-            SDL_SetWindowPosition(host->window(), x, 0);
-            x += width + 10;
-        }
+        host = WindowHost::open("bench", kScreen, kScale, error);
+        if (!host) return;
+        SDL_SetWindowSize(host->window(), width, height);
+        SDL_SetWindowPosition(host->window(), 0, 0);
         SDL_PumpEvents();
     }
 };
@@ -54,13 +49,15 @@ struct TwoWindows {
 // `step` changes the app and draws its frame; each frame is then shown both ways.
 void measure(benchmark::State& state, BenchApp& screen, const std::function<void(bool)>& step) {
     int width = state.range(0) ? 760 : 640, height = state.range(0) ? 1000 : 960;
-    TwoWindows windows(width, height);
-    if (!windows.second) {
-        state.SkipWithError(windows.error.c_str());
+    BenchWindow window(width, height);
+    if (!window.host) {
+        state.SkipWithError(window.error.c_str());
         return;
     }
     Compositor& compositor = screen.app->compositor();
-    WindowPresenter changed(windows.first->window(), kScreen), whole(windows.second->window(), kScreen);
+    // Both put the frame up in the same window, one after the other: either finds there the frame
+    // before, or the same frame (when the other went first), and sends what it sends all the same.
+    WindowPresenter changed(window.host->window(), kScreen), whole(window.host->window(), kScreen);
     changed.show(compositor.framebuffer(), compositor.takeDamage());
     whole.show(compositor.framebuffer(), FrameDamage{});
     double changedTime = 0, wholeTime = 0, sent = 0;
@@ -141,7 +138,8 @@ void BM_WindowShowsAButtonPressThroughATexture(benchmark::State& state) {
     SDL_Window* window = SDL_CreateWindow("texture", 0, 0, 640, 960, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     SDL_Texture* texture =
-        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 960) : nullptr;
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 960)
+                 : nullptr;
     if (!texture) {
         state.SkipWithError(SDL_GetError());
     } else {
@@ -175,6 +173,11 @@ void BM_WindowShowsAButtonPressThroughATexture(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WindowShowsAButtonPress)->ArgName("resized")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowShowsAButtonPress)
+    ->ArgName("resized")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowShowsANewScreen)->ArgName("resized")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowShowsAButtonPressThroughATexture)->Unit(benchmark::kMicrosecond);

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-
 namespace zv {
 namespace {
 
@@ -62,9 +61,9 @@ bool WindowPresenter::show(cairo_surface_t* frame, const FrameDamage& damage, st
     bool ownLayout = s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
     if (!ownLayout) {
         // A window of another pixel layout: SDL converts and scales it, whole.
-        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(frame), fw, fh, 32,
-                                                               cairo_image_surface_get_stride(frame),
-                                                               SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* from =
+            SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(frame), fw, fh, 32,
+                                               cairo_image_surface_get_stride(frame), SDL_PIXELFORMAT_ARGB8888);
         if (!from) return false;
         SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
         SDL_FillRect(s, nullptr, black);
@@ -79,7 +78,9 @@ bool WindowPresenter::show(cairo_surface_t* frame, const FrameDamage& damage, st
     if (whole_) {
         // The bars, around the screen.
         int right = box.x + box.width, bottom = box.y + box.height;
-        SDL_Rect bars[] = {{0, 0, box.x, s->h}, {right, 0, s->w - right, s->h}, {box.x, 0, box.width, box.y},
+        SDL_Rect bars[] = {{0, 0, box.x, s->h},
+                           {right, 0, s->w - right, s->h},
+                           {box.x, 0, box.width, box.y},
                            {box.x, bottom, box.width, s->h - bottom}};
         for (const SDL_Rect& bar : bars)
             if (bar.w > 0 && bar.h > 0) SDL_FillRect(s, &bar, black);
@@ -92,7 +93,8 @@ bool WindowPresenter::show(cairo_surface_t* frame, const FrameDamage& damage, st
         for (const auto& d : damage.rects) {
             SDL_Rect r{d.x, d.y, d.width, d.height}, in{};
             if (damage.whole || !intersect(r, frameRect, in)) continue;
-            paintRects.push_back(oneToOne ? SDL_Rect{in.x + box.x, in.y + box.y, in.w, in.h} : toWindow(in, box, fw, fh));
+            paintRects.push_back(oneToOne ? SDL_Rect{in.x + box.x, in.y + box.y, in.w, in.h}
+                                          : toWindow(in, box, fw, fh));
         }
         // Where the rings were, the bars too.
         for (const SDL_Rect& r : marked_) {

@@ -63,7 +63,9 @@ void Compositor::setNeedsDisplay(View& view) {
         changed_.clear();
         return;
     }
-    changed_.push_back(std::move(weak));
+    // A view often changes several properties in a row.
+    bool again = !changed_.empty() && !changed_.back().owner_before(weak) && !weak.owner_before(changed_.back());
+    if (!again) changed_.push_back(std::move(weak));
 }
 
 void Compositor::addChangedReach(std::vector<cairo_rectangle_int_t>& out, bool& whole) const {
@@ -222,8 +224,7 @@ CairoSurface Compositor::snapshotModel(View& view, double now) {
     FramePlan plan;
     plan.build(view, root, options, Badge<Compositor>{});
     // Where opaque views cover the whole look, it is opaque without looking at its pixels.
-    CairoSurface s =
-        CairoSurface::image(plan.uncovered().empty() ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
+    CairoSurface s = CairoSurface::image(plan.uncovered().empty() ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
     if (!s) return s;
     CairoContext cr = makeContext(s);
     double ignored = 1e300;
@@ -295,8 +296,8 @@ void Compositor::commit(Window& window, std::vector<AnimationBlock> blocks, doub
             animation->start = now;
             active_.push_back(weak);
             setNeedsDisplay();
-            log.write("animate", EventLog::seconds(animation->duration) + " " + std::string(curveName(animation->curve)) +
-                                     " on " + view->logName());
+            log.write("animate", EventLog::seconds(animation->duration) + " " +
+                                     std::string(curveName(animation->curve)) + " on " + view->logName());
         }
     }
     size_t before = active_.size();
@@ -345,7 +346,8 @@ bool Compositor::present(Window& window, double now) {
             planStale_ = false;
             recordReach();
         } else {
-            for (const PlannedView& planned : framePlan_->views()) planned.view->renderState(Badge<Compositor>{}).presentedFrame = frameId_;
+            for (const PlannedView& planned : framePlan_->views())
+                planned.view->renderState(Badge<Compositor>{}).presentedFrame = frameId_;
         }
         // Black only where no opaque view covers the screen.
         if (!framePlan_->uncovered().empty()) {

@@ -19,6 +19,13 @@ struct FrameDamage {
     }
     void add(const cairo_rectangle_int_t& r) {
         if (whole || r.width <= 0 || r.height <= 0) return;
+        // A view that changed in place is where it was: its rectangle comes twice.
+        auto inside = [](const cairo_rectangle_int_t& a, const cairo_rectangle_int_t& b) {
+            return a.x >= b.x && a.y >= b.y && a.x + a.width <= b.x + b.width && a.y + a.height <= b.y + b.height;
+        };
+        for (const auto& q : rects)
+            if (inside(r, q)) return;
+        std::erase_if(rects, [&](const cairo_rectangle_int_t& q) { return inside(q, r); });
         rects.push_back(r);
         // Many small ones cost more to send one by one than their bounding box.
         if (rects.size() > kMostRects) {

@@ -111,7 +111,8 @@ TEST(WindowPresenter, AfterChangesSentOneByOneTheWindowShowsTheFrameAtItsOwnSize
             int differ = 0;
             for (int y = 0; y < 960; ++y)
                 for (int x = 0; x < 640; ++x)
-                    differ += shown[static_cast<size_t>(y + box.y) * w + x + box.x] != (zvtest::pixelAt(fb, x, y) & 0xFFFFFF);
+                    differ +=
+                        shown[static_cast<size_t>(y + box.y) * w + x + box.x] != (zvtest::pixelAt(fb, x, y) & 0xFFFFFF);
             EXPECT_EQ(differ, 0);
         }
         // The whole frame put up afresh shows the same; scaled, a sample may round by one the other
@@ -125,7 +126,11 @@ TEST(WindowPresenter, AfterChangesSentOneByOneTheWindowShowsTheFrameAtItsOwnSize
                 differ += std::abs(int((whole[i] >> shift) & 255) - int((shown[i] >> shift) & 255)) > tolerance;
         EXPECT_EQ(differ, 0);
         // Bars are black.
-        if (box.x > 0) EXPECT_EQ(whole[static_cast<size_t>(h / 2) * w], 0u);
-        if (box.y > 0) EXPECT_EQ(whole[static_cast<size_t>(w / 2)], 0u);
+        if (box.x > 0) {
+            EXPECT_EQ(whole[static_cast<size_t>(h / 2) * w], 0u);
+        }
+        if (box.y > 0) {
+            EXPECT_EQ(whole[static_cast<size_t>(w / 2)], 0u);
+        }
     }
 }

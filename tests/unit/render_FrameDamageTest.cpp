@@ -52,7 +52,8 @@ struct DamageWatch {
                     if (!inside && missed++ == 0) firstX = x, firstY = y;
                 }
             }
-            if (missed && ++missedFrames <= 5) misses << step << ": " << missed << " pixels outside, the first at " << firstX << "," << firstY << "\n";
+            if (missed && ++missedFrames <= 5)
+                misses << step << ": " << missed << " pixels outside, the first at " << firstX << "," << firstY << "\n";
         }
         if (!last) last = CairoSurface::image(CAIRO_FORMAT_ARGB32, w, h);
         std::memcpy(cairo_image_surface_get_data(last.get()), cairo_image_surface_get_data(fb),
