@@ -224,7 +224,8 @@ CairoSurface Compositor::snapshotModel(View& view, double now) {
     FramePlan plan;
     plan.build(view, root, options, Badge<Compositor>{});
     // Where opaque views cover the whole look, it is opaque without looking at its pixels.
-    CairoSurface s = CairoSurface::image(plan.uncovered().empty() ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
+    CairoSurface s =
+        CairoSurface::image(plan.uncovered().empty() ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
     if (!s) return s;
     CairoContext cr = makeContext(s);
     double ignored = 1e300;
@@ -296,8 +297,8 @@ void Compositor::commit(Window& window, std::vector<AnimationBlock> blocks, doub
             animation->start = now;
             active_.push_back(weak);
             setNeedsDisplay();
-            log.write("animate", EventLog::seconds(animation->duration) + " " +
-                                     std::string(curveName(animation->curve)) + " on " + view->logName());
+            log.write("animate", EventLog::seconds(animation->duration) + " " + std::string(curveName(animation->curve)) +
+                                     " on " + view->logName());
         }
     }
     size_t before = active_.size();
@@ -346,8 +347,7 @@ bool Compositor::present(Window& window, double now) {
             planStale_ = false;
             recordReach();
         } else {
-            for (const PlannedView& planned : framePlan_->views())
-                planned.view->renderState(Badge<Compositor>{}).presentedFrame = frameId_;
+            for (const PlannedView& planned : framePlan_->views()) planned.view->renderState(Badge<Compositor>{}).presentedFrame = frameId_;
         }
         // Black only where no opaque view covers the screen.
         if (!framePlan_->uncovered().empty()) {

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/AnimationBlocks.h"
 #include "platform/core/Geometry.h"
 #include "platform/graphics/CairoHandles.h"
 #include "platform/render/FrameDamage.h"
 #include "platform/render/FramePlan.h"
-#include "platform/ui/AnimationBlocks.h"
 
 namespace zv {
 
@@ -31,7 +31,8 @@ public:
     double scale() const { return scale_; }
     // Plans a frame of `root` as a frame would be planned, drawing nothing (for measurements that
     // need to know what a frame shows).
-    static void planFrame(FramePlan& plan, View& root, const cairo_matrix_t& rootMatrix, FramePlan::Options options) {
+    static void planFrame(FramePlan& plan, View& root, const cairo_matrix_t& rootMatrix,
+                          FramePlan::Options options) {
         options.record = false;  // what was presented stays the compositor's own record
         plan.build(root, rootMatrix, options, Badge<Compositor>{});
     }
