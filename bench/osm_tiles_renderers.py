@@ -24,7 +24,7 @@ from PIL import Image  # noqa: E402
 
 import osm_fixture  # noqa: E402
 from zarvello_site import tiles as T  # noqa: E402
-from zarvello_site.maptiles import draw, mercator, osm, style  # noqa: E402
+from zarvello_site.maptiles import canvas, draw, mercator, osm, style  # noqa: E402
 from zarvello_site.maptiles.mercator import TILE  # noqa: E402
 
 LAT, LON = 47.376887, 8.541694
@@ -112,12 +112,10 @@ def ours(extract):
         window = (b[0] * TILE, b[1] * TILE, (b[2] + 1) * TILE, (b[3] + 1) * TILE)
         w, h = window[2] - window[0], window[3] - window[1]
         surface = cairo.ImageSurface(cairo.FORMAT_RGB24, w, h)
-        ctx = draw.new_context(surface)
+        ctx = canvas.new_context(surface)
         ctx.translate(-window[0], -window[1])
         levels[z].draw(ctx, window)
-        surface.flush()
-        buf = np.frombuffer(surface.get_data(), dtype=np.uint8).reshape(h, surface.get_stride())
-        rgb = buf[:, :w * 4].reshape(h, w, 4)[:, :, 2::-1]
+        rgb = canvas.surface_rgb(surface)
         drawing += time.monotonic() - t
         t = time.monotonic()
         for tile in tiles_of(rgb, b):

@@ -1,52 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "CameraViewController.h"
-#include "MainViewController.h"
+#include "CaptureScreen.h"
 #include "TestPlatform.h"
-#include "platform/graphics/Image.h"
 #include "platform/media/TestCamera.h"
-#include "platform/nav/NavigationController.h"
 
 using namespace zv;
 
 namespace {
 
-// The capture screen pushed over a main screen, on the demo bundle, with a test camera or none.
-struct CaptureScreen {
-    bool withCamera;
-    zvtest::TempFolder photos;
-    zvtest::TestPlatform platform{1, ZV_DEFAULT_BUNDLE, {}, [this](PlatformServices& s) {
-                                      s.photos = photos.path;
-                                      if (withCamera)
-                                          s.camera = [](RunLoop&, EventLog&) { return std::make_unique<TestCamera>(); };
-                                  }};
-    std::shared_ptr<NavigationController> navigation;
-    std::shared_ptr<CameraViewController> screen;
-    Button sender;  // the actions ignore who sent them
-
-    explicit CaptureScreen(bool camera) : withCamera(camera) {
-        navigation = std::make_shared<NavigationController>(*platform.app,
-                                                            ViewController::create<MainViewController>(*platform.app));
-        navigation->setNavigationBarHidden(true);
-        platform.app->window().addSubview(navigation->view());
-        platform.app->window().makeKeyAndVisible();
-        screen = ViewController::create<CameraViewController>(*platform.app);
-        navigation->pushViewController(screen, false);
-        platform.app->commit();
-        platform.wait(1);
+// The capture screen with a test camera or none, its log read from its opening on.
+struct CaptureScreen : zvtest::CaptureScreen {
+    explicit CaptureScreen(bool camera)
+        : zvtest::CaptureScreen([camera](PlatformServices& s) {
+              if (camera) s.camera = [](RunLoop&, EventLog&) { return std::make_unique<TestCamera>(); };
+          }) {
         platform.takeLog();
-    }
-    // One of the screen's views, by the name of its field.
-    template <class T>
-    std::shared_ptr<T> view(std::string_view name) {
-        return zvtest::viewNamed<T>(platform.app->window(), name);
-    }
-    // A picture as the picker delivers one.
-    void deliverPicture() {
-        CairoSurface pixels = CairoSurface::image(CAIRO_FORMAT_RGB24, 64, 48);
-        screen->imagePickerDidFinishPickingImage(*screen->picker(), std::make_shared<Image>(std::move(pixels), 1), {});
-        platform.app->commit();
-        platform.wait(1);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "CameraViewController.h"
 #include "FavouritesFixture.h"
 #include "MainViewController.h"
+#include "PhotoChecks.h"
 #include "PhotoFixtures.h"
 #include "TestPlatform.h"
 #include "platform/graphics/Image.h"
@@ -21,10 +22,7 @@ void expectUpright(cairo_surface_t* s, const std::string& what, bool landscape =
     ASSERT_TRUE(s) << what;
     int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
     if (landscape) EXPECT_GT(w, h) << what;
-    EXPECT_TRUE(zvtest::near(zvtest::pixelAt(s, w / 4, h / 4), 0xFF0000)) << what;
-    EXPECT_TRUE(zvtest::near(zvtest::pixelAt(s, 3 * w / 4, h / 4), 0x00FF00)) << what;
-    EXPECT_TRUE(zvtest::near(zvtest::pixelAt(s, w / 4, 3 * h / 4), 0x0000FF)) << what;
-    EXPECT_TRUE(zvtest::near(zvtest::pixelAt(s, 3 * w / 4, 3 * h / 4), 0xFFFFFF)) << what;
+    zvtest::expectUprightQuarters(s, what);
 }
 
 }  // namespace

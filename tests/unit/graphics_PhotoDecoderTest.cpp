@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include "PhotoChecks.h"
 #include "PhotoFixtures.h"
 #include "TestPlatform.h"
 #include "platform/graphics/PhotoDecoder.h"
@@ -12,15 +13,6 @@ namespace {
 
 int widthOf(const DecodedPhoto& p) { return p.pixels ? cairo_image_surface_get_width(p.pixels.get()) : 0; }
 int heightOf(const DecodedPhoto& p) { return p.pixels ? cairo_image_surface_get_height(p.pixels.get()) : 0; }
-
-// The four quarters at their middles.
-void expectUpright(cairo_surface_t* s, const std::string& what) {
-    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    EXPECT_TRUE(zvtest::near(zvtest::pixelAt(s, w / 4, h / 4), 0xFF0000)) << what;
-    EXPECT_TRUE(zvtest::near(zvtest::pixelAt(s, 3 * w / 4, h / 4), 0x00FF00)) << what;
-    EXPECT_TRUE(zvtest::near(zvtest::pixelAt(s, w / 4, 3 * h / 4), 0x0000FF)) << what;
-    EXPECT_TRUE(zvtest::near(zvtest::pixelAt(s, 3 * w / 4, 3 * h / 4), 0xFFFFFF)) << what;
-}
 
 }  // namespace
 
@@ -83,7 +75,7 @@ TEST(PhotoDecoder, EveryExifOrientationComesOutUpright) {
             ASSERT_TRUE(photo.pixels) << name << " " << photo.error;
             EXPECT_EQ(photo.orientation, o == 0 ? 1 : o);
             EXPECT_GT(widthOf(photo), heightOf(photo)) << name;  // landscape, as it was taken
-            expectUpright(photo.pixels.get(), name);
+            zvtest::expectUprightQuarters(photo.pixels.get(), name);
         }
     }
 }
@@ -102,7 +94,7 @@ TEST(PhotoDecoder, PngsAreBoundedByTheirHeaderAndReducedARowAtATime) {
     DecodedPhoto small = decodePhoto(png, PhotoSize::within(30, 20));
     ASSERT_EQ(widthOf(small), 30) << small.error;  // each 3 x 3 block averaged into one pixel
     EXPECT_EQ(heightOf(small), 20);
-    expectUpright(small.pixels.get(), "png");
+    zvtest::expectUprightQuarters(small.pixels.get(), "png");
     EXPECT_EQ(zvtest::pixelAt(small.pixels.get(), 0, 0) & 0xFFFFFF, 0xFF0000u);  // blocks inside a quarter stay exact
 
     auto claiming = [&](std::uint32_t w, std::uint32_t h) {

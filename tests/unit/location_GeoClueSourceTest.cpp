@@ -17,15 +17,13 @@
 #include <thread>
 
 #include "CameraViewController.h"
-#include "MainViewController.h"
+#include "CaptureScreen.h"
 #include "TestPlatform.h"
 #include "platform/core/Clock.h"
-#include "platform/graphics/Image.h"
 #include "platform/location/GeoClueSource.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/LocationService.h"
 #include "platform/media/TestCamera.h"
-#include "platform/nav/NavigationController.h"
 
 extern char** environ;
 
@@ -210,40 +208,20 @@ TEST(GeoClueSource, NoServiceIsSaidOnceAndNeverBlocks) {
 namespace {
 
 // The capture screen with a test camera and GeoClue for positions.
-struct CaptureWithGeoClue {
-    zvtest::TestPlatform platform{1, ZV_DEFAULT_BUNDLE, {}, [](PlatformServices& s) {
-                                      s.camera = [](RunLoop&, EventLog&) { return std::make_unique<TestCamera>(); };
-                                      s.locationSource = [](RunLoop& loop, const Clock& clock, EventLog& log) {
-                                          return std::make_unique<GeoClueSource>(loop, clock, log, "zarvello-test");
-                                      };
-                                  }};
-    std::shared_ptr<NavigationController> navigation;
-    std::shared_ptr<CameraViewController> screen;
-    Button sender;
-
-    CaptureWithGeoClue() {
-        navigation = std::make_shared<NavigationController>(*platform.app,
-                                                            ViewController::create<MainViewController>(*platform.app));
-        navigation->setNavigationBarHidden(true);
-        platform.app->window().addSubview(navigation->view());
-        platform.app->window().makeKeyAndVisible();
-        screen = ViewController::create<CameraViewController>(*platform.app);
-        navigation->pushViewController(screen, false);
-        platform.app->commit();
-        platform.wait(1);
-    }
+struct CaptureWithGeoClue : zvtest::CaptureScreen {
+    CaptureWithGeoClue()
+        : zvtest::CaptureScreen([](PlatformServices& s) {
+              s.camera = [](RunLoop&, EventLog&) { return std::make_unique<TestCamera>(); };
+              s.locationSource = [](RunLoop& loop, const Clock& clock, EventLog& log) {
+                  return std::make_unique<GeoClueSource>(loop, clock, log, "zarvello-test");
+              };
+          }) {}
     // Real time passes for the service; the virtual clock steps with it.
     void waitFor(const std::function<bool()>& done, double seconds = 15) {
         for (int i = 0; i < seconds * 50 && !done(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             platform.wait(0.02);
         }
-    }
-    void deliverPicture() {
-        CairoSurface pixels = CairoSurface::image(CAIRO_FORMAT_RGB24, 64, 48);
-        screen->imagePickerDidFinishPickingImage(*screen->picker(), std::make_shared<Image>(std::move(pixels), 1), {});
-        platform.app->commit();
-        platform.wait(1);
     }
 };
 

@@ -9,7 +9,6 @@ Usage: python3 -m tiles.generate OUTPUT_DIR [LEVEL...]
 
 import io
 import os
-import sqlite3
 import sys
 from multiprocessing import Pool
 
@@ -18,18 +17,12 @@ from PIL import Image
 
 import quorin as SITE
 from tiles import geo
+from zarvello_site.maptiles import canvas, mbtiles
 
 # Metres around the castle that each level covers.
 RADIUS = {10: 26000, 11: 20000, 12: 14000, 13: 9000, 14: 5500, 15: 3500, 16: 2000, 17: 1200}
 
 ATTRIBUTION = "\u00a9 Quorin demo maps \u00b7 fictional"
-
-
-def surface_rgb(surface):
-    surface.flush()
-    h, w, stride = surface.get_height(), surface.get_width(), surface.get_stride()
-    buf = np.frombuffer(surface.get_data(), dtype=np.uint8).reshape(h, stride)[:, :w * 4]
-    return np.ascontiguousarray(buf.reshape(h, w, 4)[:, :, 2::-1])
 
 
 def encode(tile, fmt):
@@ -49,7 +42,7 @@ def render_level(args):
     frame = geo.Frame(z, RADIUS[z])
     if style == "standard":
         from tiles import standard
-        rgb = surface_rgb(standard.draw(frame))
+        rgb = canvas.surface_rgb(standard.draw(frame))
         fmt = "png"
     else:
         from tiles import hybrid
@@ -67,11 +60,7 @@ def render_level(args):
 def write(path, name, fmt, levels, bounds):
     if os.path.exists(path):
         os.remove(path)
-    db = sqlite3.connect(path)
-    db.execute("PRAGMA page_size = 4096")
-    db.execute("CREATE TABLE metadata (name TEXT, value TEXT)")
-    db.execute("CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER, tile_data BLOB)")
-    db.execute("CREATE UNIQUE INDEX tile_index ON tiles (zoom_level, tile_column, tile_row)")
+    db = mbtiles.create(path)
     zs = sorted(levels)
     meta = [("name", name), ("format", fmt), ("type", "baselayer"), ("version", "1"),
             ("description", "Fictional demo map of the coast around %s" % SITE.NAME),

@@ -10,23 +10,24 @@ from PIL import Image, ImageFilter
 from tiles import noise
 from tiles import paint as P
 from tiles import world as W
+from zarvello_site.maptiles import canvas as C
 
-LAND = P.hexrgb("6f8045")
-CROPS = [tuple(0.55 * c + 0.45 * l for c, l in zip(P.hexrgb(h), LAND))
+LAND = C.rgb("6f8045")
+CROPS = [tuple(0.55 * c + 0.45 * l for c, l in zip(C.rgb(h), LAND))
          for h in ("6d8a40", "8c9c56", "b0a066", "85704f", "557238", "99a26e")]
-WOOD = P.hexrgb("34502a")
-HEDGE = P.hexrgb("3c5528")
-TOWN = P.hexrgb("717a58")
-GRASS = P.hexrgb("7f9d4f")
-SAND = P.hexrgb("cdbb92")
-ROCK = P.hexrgb("7c7568")
-DEEP = np.array(P.hexrgb("173f50"), np.float32)
-SHALLOW = np.array(P.hexrgb("2f6a72"), np.float32)
-ASPHALT = {"a": P.hexrgb("807d77"), "b": P.hexrgb("85827b"), "minor": P.hexrgb("8f8b82"),
-           "street": P.hexrgb("8a867e"), "track": P.hexrgb("a09677")}
-STONE = P.hexrgb("a79d8b")
-STONE_DARK = P.hexrgb("6f665a")
-ROOFS = [P.hexrgb(h) for h in ("5f6367", "6e7176", "8a5a46", "7b4f40", "9a9388")]
+WOOD = C.rgb("34502a")
+HEDGE = C.rgb("3c5528")
+TOWN = C.rgb("717a58")
+GRASS = C.rgb("7f9d4f")
+SAND = C.rgb("cdbb92")
+ROCK = C.rgb("7c7568")
+DEEP = np.array(C.rgb("173f50"), np.float32)
+SHALLOW = np.array(C.rgb("2f6a72"), np.float32)
+ASPHALT = {"a": C.rgb("807d77"), "b": C.rgb("85827b"), "minor": C.rgb("8f8b82"),
+           "street": C.rgb("8a867e"), "track": C.rgb("a09677")}
+STONE = C.rgb("a79d8b")
+STONE_DARK = C.rgb("6f665a")
+ROOFS = [C.rgb(h) for h in ("5f6367", "6e7176", "8a5a46", "7b4f40", "9a9388")]
 WHITE = (1, 1, 1)
 DARK_HALO = (0, 0, 0, 0.7)
 
@@ -34,30 +35,30 @@ DARK_HALO = (0, 0, 0, 0.7)
 def style(kind, z):
     base = dict(halo=DARK_HALO)
     sizes = {
-        "castle": (P.by_zoom(z, {11: 10, 13: 12.5, 15: 15, 17: 17}), dict(family=P.SERIF, bold=True,
-                                                                            colour=P.hexrgb("ffe9b8"))),
-        "town": (P.by_zoom(z, {10: 12, 13: 15, 15: 17}), dict(bold=True)),
-        "village": (P.by_zoom(z, {11: 10, 13: 12.5, 16: 15}), dict(bold=True)),
-        "farm": (P.by_zoom(z, {13: 9, 16: 11}), dict(colour=P.hexrgb("f0f0f0"))),
-        "bay": (P.by_zoom(z, {12: 11, 16: 14}), dict(italic=True, spacing=1.5, colour=P.hexrgb("cfe8f0"))),
-        "sea": (P.by_zoom(z, {10: 13, 13: 16}), dict(italic=True, spacing=3.0, colour=P.hexrgb("cfe8f0"))),
-        "lake": (P.by_zoom(z, {12: 10, 15: 13}), dict(italic=True, colour=P.hexrgb("cfe8f0"))),
-        "water": (11, dict(italic=True, colour=P.hexrgb("cfe8f0"))),
-        "cape": (P.by_zoom(z, {12: 10, 15: 12}), dict(italic=True)),
-        "hill": (P.by_zoom(z, {13: 10, 16: 12}), dict(italic=True)),
+        "castle": (C.by_zoom(z, {11: 10, 13: 12.5, 15: 15, 17: 17}), dict(family=P.SERIF, bold=True,
+                                                                            colour=C.rgb("ffe9b8"))),
+        "town": (C.by_zoom(z, {10: 12, 13: 15, 15: 17}), dict(bold=True)),
+        "village": (C.by_zoom(z, {11: 10, 13: 12.5, 16: 15}), dict(bold=True)),
+        "farm": (C.by_zoom(z, {13: 9, 16: 11}), dict(colour=C.rgb("f0f0f0"))),
+        "bay": (C.by_zoom(z, {12: 11, 16: 14}), dict(italic=True, spacing=1.5, colour=C.rgb("cfe8f0"))),
+        "sea": (C.by_zoom(z, {10: 13, 13: 16}), dict(italic=True, spacing=3.0, colour=C.rgb("cfe8f0"))),
+        "lake": (C.by_zoom(z, {12: 10, 15: 13}), dict(italic=True, colour=C.rgb("cfe8f0"))),
+        "water": (11, dict(italic=True, colour=C.rgb("cfe8f0"))),
+        "cape": (C.by_zoom(z, {12: 10, 15: 12}), dict(italic=True)),
+        "hill": (C.by_zoom(z, {13: 10, 16: 12}), dict(italic=True)),
         "height": (9, {}),
-        "forest": (P.by_zoom(z, {11: 10, 14: 11, 16: 13}), dict(italic=True, colour=P.hexrgb("d8efc4"))),
-        "poi": (P.by_zoom(z, {15: 10, 17: 12}), dict(italic=True)),
-        "river": (P.by_zoom(z, {13: 9.5, 16: 12}), dict(colour=P.hexrgb("cfe8f0"))),
-        "street": (P.by_zoom(z, {15: 9, 17: 11}), dict(italic=False)),
+        "forest": (C.by_zoom(z, {11: 10, 14: 11, 16: 13}), dict(italic=True, colour=C.rgb("d8efc4"))),
+        "poi": (C.by_zoom(z, {15: 10, 17: 12}), dict(italic=True)),
+        "river": (C.by_zoom(z, {13: 9.5, 16: 12}), dict(colour=C.rgb("cfe8f0"))),
+        "street": (C.by_zoom(z, {15: 9, 17: 11}), dict(italic=False)),
     }
     if kind == "hillmark":
         return dict(colour=WHITE)
     if kind == "shield-a":
-        return dict(size=9, fill_colour=P.hexrgb("c4524a"), text_colour=WHITE, edge=P.hexrgb("f4d0c8"))
+        return dict(size=9, fill_colour=C.rgb("c4524a"), text_colour=WHITE, edge=C.rgb("f4d0c8"))
     if kind == "shield-b":
-        return dict(size=8.5, fill_colour=P.hexrgb("f7c56b"), text_colour=P.hexrgb("3a2a10"),
-                    edge=P.hexrgb("fff0c8"))
+        return dict(size=8.5, fill_colour=C.rgb("f7c56b"), text_colour=C.rgb("3a2a10"),
+                    edge=C.rgb("fff0c8"))
     size, extra = sizes[kind]
     out = dict(base, size=size, colour=WHITE)
     out.update(extra)
@@ -121,18 +122,18 @@ def draw_ground(ctx, frame, z):
             P.fill(ctx, frame, poly, TOWN)
     if z >= 12:
         P.fill(ctx, frame, W.CASTLE_GROUNDS, GRASS)
-        P.fill(ctx, frame, W.GARDEN, P.hexrgb("6f9345"))
+        P.fill(ctx, frame, W.GARDEN, C.rgb("6f9345"))
         if z >= 15:
             g = W.GARDEN
             mid_x, mid_y = g[:, 0].mean(), g[:, 1].mean()
-            P.stroke(ctx, frame, [(g[0][0], mid_y), (g[1][0], mid_y)], P.hexrgb("b9ab8a"), 2.5 * frame.ppm)
-            P.stroke(ctx, frame, [(mid_x, g[0][1]), (mid_x, g[2][1])], P.hexrgb("b9ab8a"), 2.5 * frame.ppm)
+            P.stroke(ctx, frame, [(g[0][0], mid_y), (g[1][0], mid_y)], C.rgb("b9ab8a"), 2.5 * frame.ppm)
+            P.stroke(ctx, frame, [(mid_x, g[0][1]), (mid_x, g[2][1])], C.rgb("b9ab8a"), 2.5 * frame.ppm)
             P.stroke(ctx, frame, g, STONE, max(1.0, 1.8 * frame.ppm), closed=True)
-        P.fill(ctx, frame, W.ORCHARD, P.hexrgb("5f8a3c"))
-    P.fill(ctx, frame, W.LOCH, P.hexrgb("2b4650"))
-    P.stroke(ctx, frame, W.RIVER, P.hexrgb("36545a"), max(0.8, 22 * frame.ppm))
+        P.fill(ctx, frame, W.ORCHARD, C.rgb("5f8a3c"))
+    P.fill(ctx, frame, W.LOCH, C.rgb("2b4650"))
+    P.stroke(ctx, frame, W.RIVER, C.rgb("36545a"), max(0.8, 22 * frame.ppm))
     if z >= 12:
-        P.stroke(ctx, frame, W.BURN, P.hexrgb("36545a"), max(0.6, 8 * frame.ppm))
+        P.stroke(ctx, frame, W.BURN, C.rgb("36545a"), max(0.6, 8 * frame.ppm))
     P.stroke(ctx, frame, W.COAST, SAND, max(1.0, 16 * frame.ppm))
     for rock in W.SKERRIES:
         P.fill(ctx, frame, rock, ROCK)
@@ -146,7 +147,7 @@ def draw_ground(ctx, frame, z):
             continue
         P.stroke(ctx, frame, pts, ASPHALT[kind], max(0.8, width), alpha=min(1.0, width))
     if z >= 14:
-        P.fill(ctx, frame, W.CAR_PARK, P.hexrgb("8f8b84"))
+        P.fill(ctx, frame, W.CAR_PARK, C.rgb("8f8b84"))
         for pier in (W.NORTH_PIER, W.SOUTH_PIER):
             P.stroke(ctx, frame, pier, STONE, max(1.5, 9 * frame.ppm), cap=cairo.LINE_CAP_SQUARE)
     draw_roofs(ctx, frame, z)
@@ -182,7 +183,7 @@ def draw_castle(ctx, frame, z):
     for part in (W.KEEP, W.HALL, W.CHAPEL, W.KITCHENS):
         P.fill(ctx, frame, part, (0.05, 0.06, 0.04), 0.5)
     ctx.restore()
-    P.fill(ctx, frame, W.CASTLE_WALL, P.hexrgb("8d9a5c"))
+    P.fill(ctx, frame, W.CASTLE_WALL, C.rgb("8d9a5c"))
     P.stroke(ctx, frame, W.CASTLE_WALL, STONE, max(1.5, 3.2 * frame.ppm), closed=True)
     for part in (W.KEEP, W.HALL, W.CHAPEL, W.KITCHENS):
         P.fill(ctx, frame, part, STONE)
@@ -208,14 +209,14 @@ def draw_castle(ctx, frame, z):
             ctx.set_source_rgba(0.05, 0.08, 0.03, 0.5)
             ctx.fill()
             ctx.arc(at[0], at[1], rr, 0, 2 * math.pi)
-            ctx.set_source_rgb(*P.hexrgb("3f6a2c"))
+            ctx.set_source_rgb(*C.rgb("3f6a2c"))
             ctx.fill()
 
 
 def draw(frame):
     z = frame.z
     surface = cairo.ImageSurface(cairo.FORMAT_RGB24, frame.width, frame.height)
-    ctx = P.new_context(surface)
+    ctx = C.new_context(surface)
     draw_ground(ctx, frame, z)
     rgb = surface_array(surface)
 
@@ -261,17 +262,14 @@ def draw(frame):
             rgb = rgb * (1 - foam[:, :, None] * 0.7) + 0.92 * foam[:, :, None] * 0.7
 
     surface = array_surface(np.clip(rgb, 0, 1))
-    ctx = P.new_context(surface)
+    ctx = C.new_context(surface)
     # Labels and the main roads over the picture, as hybrid maps show them.
     for name, kind, pts in W.ROADS:
         if kind in ("a", "b") and P.visible(frame, pts):
-            P.stroke(ctx, frame, pts, P.hexrgb("f3d36b") if kind == "a" else P.hexrgb("f6e7a8"),
+            P.stroke(ctx, frame, pts, C.rgb("f3d36b") if kind == "a" else C.rgb("f6e7a8"),
                      max(1.0, P.road_width(kind, z) * 0.45), alpha=0.75)
         elif kind == "minor" and z >= 14 and P.visible(frame, pts):
             P.stroke(ctx, frame, pts, (1, 1, 1), max(0.8, P.road_width(kind, z) * 0.3), alpha=0.5)
     labels = P.Labels(frame)
     P.place_labels(ctx, frame, labels, lambda kind: style(kind, z))
-    surface.flush()
-    h, w, stride = surface.get_height(), surface.get_width(), surface.get_stride()
-    buf = np.frombuffer(surface.get_data(), dtype=np.uint8).reshape(h, stride)[:, :w * 4]
-    return np.ascontiguousarray(buf.reshape(h, w, 4)[:, :, 2::-1])
+    return C.surface_rgb(surface)

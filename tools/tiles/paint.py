@@ -8,28 +8,10 @@ from PIL import Image, ImageFilter
 
 from tiles import noise
 from tiles import world as W
+from zarvello_site.maptiles.canvas import by_zoom
 
 SANS = "DejaVu Sans"
 SERIF = "DejaVu Serif"
-
-
-def hexrgb(h):
-    h = h.lstrip("#")
-    return tuple(int(h[i:i + 2], 16) / 255.0 for i in (0, 2, 4))
-
-
-def by_zoom(z, table):
-    """Linear between the zoom levels of the table, held at its ends."""
-    keys = sorted(table)
-    if z <= keys[0]:
-        return table[keys[0]]
-    if z >= keys[-1]:
-        return table[keys[-1]]
-    for a, b in zip(keys, keys[1:]):
-        if a <= z <= b:
-            t = (z - a) / (b - a)
-            return table[a] + (table[b] - table[a]) * t
-    return table[keys[-1]]
 
 
 # ------------------------------------------------------------------ geometry on a frame
@@ -66,16 +48,6 @@ def visible(frame, pts, margin=200):
     p = frame.px(pts)
     return (p[:, 0].max() > -margin and p[:, 0].min() < frame.width + margin and p[:, 1].max() > -margin and
             p[:, 1].min() < frame.height + margin)
-
-
-def new_context(surface):
-    ctx = cairo.Context(surface)
-    fo = cairo.FontOptions()
-    fo.set_hint_metrics(cairo.HINT_METRICS_OFF)
-    fo.set_hint_style(cairo.HINT_STYLE_NONE)
-    fo.set_antialias(cairo.ANTIALIAS_GRAY)
-    ctx.set_font_options(fo)
-    return ctx
 
 
 # ------------------------------------------------------------------ fields and houses

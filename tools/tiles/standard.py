@@ -7,58 +7,59 @@ import numpy as np
 
 from tiles import paint as P
 from tiles import world as W
+from zarvello_site.maptiles import canvas as C
 
-LAND = P.hexrgb("f1efe6")
-FARMLAND = P.hexrgb("eef0d9")
-WOOD = P.hexrgb("c4dcad")
-WOOD_EDGE = P.hexrgb("a9c793")
-URBAN = P.hexrgb("e3ddd6")
-GROUNDS = P.hexrgb("ece3cf")
-GARDEN = P.hexrgb("cfe7b2")
-WATER = P.hexrgb("aad3df")
-WATER_EDGE = P.hexrgb("8fbfd0")
-SAND = P.hexrgb("f3e6c0")
-ROCK = P.hexrgb("d9d3c8")
-PIER = P.hexrgb("c8c2b8")
-BUILDING = P.hexrgb("d9d0c9")
-BUILDING_EDGE = P.hexrgb("c1b4a8")
-STONE = P.hexrgb("c9b896")
-STONE_EDGE = P.hexrgb("8c7757")
-ROAD_FILL = {"a": P.hexrgb("ef9d8f"), "b": P.hexrgb("fcd6a4"), "minor": P.hexrgb("ffffff"),
-             "street": P.hexrgb("ffffff"), "track": P.hexrgb("a87e5f")}
-ROAD_EDGE = {"a": P.hexrgb("c46b5a"), "b": P.hexrgb("c9a05d"), "minor": P.hexrgb("c2bbb2"),
-             "street": P.hexrgb("c9c2b9")}
-TEXT = P.hexrgb("333333")
+LAND = C.rgb("f1efe6")
+FARMLAND = C.rgb("eef0d9")
+WOOD = C.rgb("c4dcad")
+WOOD_EDGE = C.rgb("a9c793")
+URBAN = C.rgb("e3ddd6")
+GROUNDS = C.rgb("ece3cf")
+GARDEN = C.rgb("cfe7b2")
+WATER = C.rgb("aad3df")
+WATER_EDGE = C.rgb("8fbfd0")
+SAND = C.rgb("f3e6c0")
+ROCK = C.rgb("d9d3c8")
+PIER = C.rgb("c8c2b8")
+BUILDING = C.rgb("d9d0c9")
+BUILDING_EDGE = C.rgb("c1b4a8")
+STONE = C.rgb("c9b896")
+STONE_EDGE = C.rgb("8c7757")
+ROAD_FILL = {"a": C.rgb("ef9d8f"), "b": C.rgb("fcd6a4"), "minor": C.rgb("ffffff"),
+             "street": C.rgb("ffffff"), "track": C.rgb("a87e5f")}
+ROAD_EDGE = {"a": C.rgb("c46b5a"), "b": C.rgb("c9a05d"), "minor": C.rgb("c2bbb2"),
+             "street": C.rgb("c9c2b9")}
+TEXT = C.rgb("333333")
 HALO = (1, 1, 1, 0.85)
 
 
 def style(kind, z):
     big = z >= 14
     table = {
-        "castle": dict(size=P.by_zoom(z, {11: 10, 13: 12.5, 15: 15, 17: 17}), colour=P.hexrgb("7b3f1d"),
+        "castle": dict(size=C.by_zoom(z, {11: 10, 13: 12.5, 15: 15, 17: 17}), colour=C.rgb("7b3f1d"),
                        halo=HALO, family=P.SERIF, bold=True),
-        "town": dict(size=P.by_zoom(z, {10: 12, 13: 15, 15: 17}), colour=TEXT, halo=HALO, bold=True),
-        "village": dict(size=P.by_zoom(z, {11: 10, 13: 12.5, 16: 15}), colour=TEXT, halo=HALO, bold=True),
-        "farm": dict(size=P.by_zoom(z, {13: 9, 16: 11}), colour=P.hexrgb("555555"), halo=HALO),
-        "bay": dict(size=P.by_zoom(z, {12: 11, 16: 14}), colour=P.hexrgb("3f7ea0"), halo=None, italic=True,
+        "town": dict(size=C.by_zoom(z, {10: 12, 13: 15, 15: 17}), colour=TEXT, halo=HALO, bold=True),
+        "village": dict(size=C.by_zoom(z, {11: 10, 13: 12.5, 16: 15}), colour=TEXT, halo=HALO, bold=True),
+        "farm": dict(size=C.by_zoom(z, {13: 9, 16: 11}), colour=C.rgb("555555"), halo=HALO),
+        "bay": dict(size=C.by_zoom(z, {12: 11, 16: 14}), colour=C.rgb("3f7ea0"), halo=None, italic=True,
                     spacing=1.5),
-        "sea": dict(size=P.by_zoom(z, {10: 13, 13: 16}), colour=P.hexrgb("4a8bb0"), halo=None, italic=True,
+        "sea": dict(size=C.by_zoom(z, {10: 13, 13: 16}), colour=C.rgb("4a8bb0"), halo=None, italic=True,
                     spacing=3.0),
-        "lake": dict(size=P.by_zoom(z, {12: 10, 15: 13}), colour=P.hexrgb("3f7ea0"), halo=None, italic=True),
-        "water": dict(size=11, colour=P.hexrgb("3f7ea0"), halo=None, italic=True),
-        "cape": dict(size=P.by_zoom(z, {12: 10, 15: 12}), colour=P.hexrgb("5a4a3a"), halo=HALO, italic=True),
-        "hill": dict(size=P.by_zoom(z, {13: 10, 16: 12}), colour=P.hexrgb("6a5a40"), halo=HALO, italic=True),
-        "height": dict(size=9, colour=P.hexrgb("6a5a40"), halo=HALO),
-        "hillmark": dict(colour=P.hexrgb("8a6a40")),
-        "forest": dict(size=P.by_zoom(z, {11: 10, 14: 11, 16: 13}), colour=P.hexrgb("4d7a3a"), halo=None,
+        "lake": dict(size=C.by_zoom(z, {12: 10, 15: 13}), colour=C.rgb("3f7ea0"), halo=None, italic=True),
+        "water": dict(size=11, colour=C.rgb("3f7ea0"), halo=None, italic=True),
+        "cape": dict(size=C.by_zoom(z, {12: 10, 15: 12}), colour=C.rgb("5a4a3a"), halo=HALO, italic=True),
+        "hill": dict(size=C.by_zoom(z, {13: 10, 16: 12}), colour=C.rgb("6a5a40"), halo=HALO, italic=True),
+        "height": dict(size=9, colour=C.rgb("6a5a40"), halo=HALO),
+        "hillmark": dict(colour=C.rgb("8a6a40")),
+        "forest": dict(size=C.by_zoom(z, {11: 10, 14: 11, 16: 13}), colour=C.rgb("4d7a3a"), halo=None,
                        italic=True),
-        "poi": dict(size=P.by_zoom(z, {15: 10, 17: 12}), colour=P.hexrgb("6b4a2a"), halo=HALO, italic=True),
-        "river": dict(size=P.by_zoom(z, {13: 9.5, 16: 12}), colour=P.hexrgb("3f7ea0"), halo=(1, 1, 1, 0.6)),
-        "street": dict(size=P.by_zoom(z, {15: 9, 17: 11}), colour=P.hexrgb("444444"), halo=HALO, italic=False),
-        "shield-a": dict(size=8.5 if not big else 9.5, fill_colour=P.hexrgb("c4524a"), text_colour=(1, 1, 1),
-                         edge=P.hexrgb("8e2f28")),
-        "shield-b": dict(size=8 if not big else 9, fill_colour=P.hexrgb("f7c56b"), text_colour=P.hexrgb("3a2a10"),
-                         edge=P.hexrgb("a57a2a")),
+        "poi": dict(size=C.by_zoom(z, {15: 10, 17: 12}), colour=C.rgb("6b4a2a"), halo=HALO, italic=True),
+        "river": dict(size=C.by_zoom(z, {13: 9.5, 16: 12}), colour=C.rgb("3f7ea0"), halo=(1, 1, 1, 0.6)),
+        "street": dict(size=C.by_zoom(z, {15: 9, 17: 11}), colour=C.rgb("444444"), halo=HALO, italic=False),
+        "shield-a": dict(size=8.5 if not big else 9.5, fill_colour=C.rgb("c4524a"), text_colour=(1, 1, 1),
+                         edge=C.rgb("8e2f28")),
+        "shield-b": dict(size=8 if not big else 9, fill_colour=C.rgb("f7c56b"), text_colour=C.rgb("3a2a10"),
+                         edge=C.rgb("a57a2a")),
     }
     return dict(table[kind])
 
@@ -80,7 +81,7 @@ def draw_roads(ctx, frame, z, fills, edges, minor_alpha=1.0):
 def draw(frame):
     z = frame.z
     surface = cairo.ImageSurface(cairo.FORMAT_RGB24, frame.width, frame.height)
-    ctx = P.new_context(surface)
+    ctx = C.new_context(surface)
     ctx.set_source_rgb(*LAND)
     ctx.paint()
     for name, poly in W.WOODS:
@@ -122,15 +123,15 @@ def draw(frame):
             p = frame.px([a, a - n * 9])
             ctx.move_to(*p[0])
             ctx.line_to(*p[1])
-        ctx.set_source_rgb(*P.hexrgb("a99d88"))
+        ctx.set_source_rgb(*C.rgb("a99d88"))
         ctx.set_line_width(0.8)
         ctx.stroke()
     if z >= 15:
         for name, pts in W.FOOTPATHS:
-            P.stroke(ctx, frame, pts, P.hexrgb("e3795f"), 1.3, dash=[3, 2.5], cap=cairo.LINE_CAP_BUTT)
+            P.stroke(ctx, frame, pts, C.rgb("e3795f"), 1.3, dash=[3, 2.5], cap=cairo.LINE_CAP_BUTT)
     draw_roads(ctx, frame, z, ROAD_FILL, ROAD_EDGE)
     if z >= 14:
-        P.fill(ctx, frame, W.CAR_PARK, P.hexrgb("e6e0d8"))
+        P.fill(ctx, frame, W.CAR_PARK, C.rgb("e6e0d8"))
         P.stroke(ctx, frame, W.CAR_PARK, BUILDING_EDGE, 0.7, closed=True)
     # Buildings.
     if z >= 14:
@@ -146,9 +147,9 @@ def draw(frame):
     if z >= 14:
         # Car park sign.
         at = frame.px([W.plan(80, 528)])[0]
-        r = P.by_zoom(z, {14: 5, 17: 8})
+        r = C.by_zoom(z, {14: 5, 17: 8})
         P._round_rect(ctx, at[0] - r, at[1] - r, 2 * r, 2 * r, r * 0.3)
-        ctx.set_source_rgb(*P.hexrgb("3b78c2"))
+        ctx.set_source_rgb(*C.rgb("3b78c2"))
         ctx.fill()
         ctx.select_font_face(P.SANS, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
         ctx.set_font_size(r * 1.5)
@@ -159,7 +160,7 @@ def draw(frame):
     if z >= 15:
         at = frame.px([W.LIGHTHOUSE])[0]
         ctx.arc(at[0], at[1], 4, 0, 2 * math.pi)
-        ctx.set_source_rgb(*P.hexrgb("7b3f1d"))
+        ctx.set_source_rgb(*C.rgb("7b3f1d"))
         ctx.fill()
     labels = P.Labels(frame)
     P.place_labels(ctx, frame, labels, lambda kind: style(kind, z))
@@ -182,9 +183,9 @@ def draw_castle(ctx, frame, z):
         P.stroke(ctx, frame, W.CASTLE_WALL, STONE_EDGE, 1.2 if z == 13 else 2.0, closed=True)
         return
     wall = max(2.0, 3.2 * frame.ppm)
-    P.fill(ctx, frame, W.CASTLE_WALL, P.hexrgb("efe6d2"))
+    P.fill(ctx, frame, W.CASTLE_WALL, C.rgb("efe6d2"))
     P.fill(ctx, frame, W.GARDEN, GARDEN)
-    P.stroke(ctx, frame, W.GARDEN, P.hexrgb("a4714f"), max(1.2, 1.5 * frame.ppm), closed=True)
+    P.stroke(ctx, frame, W.GARDEN, C.rgb("a4714f"), max(1.2, 1.5 * frame.ppm), closed=True)
     P.stroke(ctx, frame, W.CASTLE_WALL, STONE_EDGE, wall, closed=True)
     for part in (W.KEEP, W.HALL, W.CHAPEL, W.KITCHENS):
         P.fill(ctx, frame, part, STONE)

@@ -24,7 +24,7 @@ import cairo
 import numpy as np
 from PIL import Image
 
-from zarvello_site.maptiles import mercator
+from zarvello_site.maptiles import canvas, mercator
 from zarvello_site.maptiles.mercator import TILE
 
 ATTRIBUTION = "\u00a9 OpenStreetMap contributors"
@@ -93,21 +93,18 @@ def encode(rgb, fmt):
 
 
 def render_block(task):
-    from zarvello_site.maptiles import draw
     look_name, z, (bx0, by0, bx1, by1) = task
     level = _job["levels"][look_name, z]
     window = (bx0 * TILE, by0 * TILE, (bx1 + 1) * TILE, (by1 + 1) * TILE)
     width, height = window[2] - window[0], window[3] - window[1]
     surface = cairo.ImageSurface(cairo.FORMAT_RGB24, width, height)
-    ctx = draw.new_context(surface)
+    ctx = canvas.new_context(surface)
     ctx.translate(-window[0], -window[1])
     background = None
     if look_name == "hybrid":
         background, _keep = _job["aerial"].block(z, window)
     level.draw(ctx, window, background)
-    surface.flush()
-    buf = np.frombuffer(surface.get_data(), dtype=np.uint8).reshape(height, surface.get_stride())
-    rgb = buf[:, :width * 4].reshape(height, width, 4)[:, :, 2::-1]
+    rgb = canvas.surface_rgb(surface)
     fmt = "jpg" if look_name == "hybrid" else "png"
     out = []
     for ty in range(by0, by1 + 1):

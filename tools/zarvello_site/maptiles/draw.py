@@ -15,6 +15,7 @@ gi.require_version("PangoCairo", "1.0")
 gi.require_foreign("cairo")
 from gi.repository import Pango, PangoCairo  # noqa: E402
 
+from zarvello_site.maptiles import canvas as C  # noqa: E402
 from zarvello_site.maptiles import style as S  # noqa: E402
 from zarvello_site.maptiles.mercator import TILE
 
@@ -22,21 +23,8 @@ from zarvello_site.maptiles.mercator import TILE
 MARGIN = 64
 
 
-def new_context(surface):
-    ctx = cairo.Context(surface)
-    fo = cairo.FontOptions()
-    fo.set_hint_metrics(cairo.HINT_METRICS_OFF)
-    fo.set_hint_style(cairo.HINT_STYLE_NONE)
-    fo.set_antialias(cairo.ANTIALIAS_GRAY)
-    ctx.set_font_options(fo)
-    return ctx
-
-
-# Metrics without hinting: a name measures the same wherever it stands, in every block.
-_FONT_OPTIONS = cairo.FontOptions()
-_FONT_OPTIONS.set_hint_metrics(cairo.HINT_METRICS_OFF)
-_FONT_OPTIONS.set_hint_style(cairo.HINT_STYLE_NONE)
-_FONT_OPTIONS.set_antialias(cairo.ANTIALIAS_GRAY)
+# A name measures the same wherever it stands, in every block.
+_FONT_OPTIONS = C.unhinted_font_options()
 
 
 def text_layout(ctx, text, size, bold=False, italic=False):
@@ -92,7 +80,7 @@ class Level:
         self.scale = 2 ** z
         self.x0, self.y0, self.x1, self.y1 = tiles
         self.data = data
-        scratch = new_context(cairo.ImageSurface(cairo.FORMAT_RGB24, 1, 1))
+        scratch = C.new_context(cairo.ImageSurface(cairo.FORMAT_RGB24, 1, 1))
         self.labels = self._place(scratch)
 
     # -------------------------------------------------------------- labels
@@ -125,7 +113,7 @@ class Level:
             size = s0 + (s1 - s0) * (z - z0) / max(1, z1 - z0)
             at = (f.anchor[0] * self.scale, f.anchor[1] * self.scale)
             italic = f.kind == "poi"
-            straight(f.name, at, size, S.rgb("6b4a2a") if italic and not look.hybrid else look.text, bold, italic)
+            straight(f.name, at, size, C.rgb("6b4a2a") if italic and not look.hybrid else look.text, bold, italic)
 
         size = S.road_label_size(z)
         for f in reversed(self.data.lines):
@@ -151,7 +139,7 @@ class Level:
                 continue
             colour = {"water": look.water_text, "wood": look.wood_text}.get(f.kind, look.text)
             at = (f.anchor[0] * self.scale, f.anchor[1] * self.scale)
-            straight(f.name, at, S.by_zoom(z, {13: 10, 16: 12, 18: 13}), colour, italic=f.kind != "building")
+            straight(f.name, at, C.by_zoom(z, {13: 10, 16: 12, 18: 13}), colour, italic=f.kind != "building")
         return placed
 
     @staticmethod

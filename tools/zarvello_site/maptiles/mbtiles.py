@@ -4,17 +4,22 @@ import os
 import sqlite3
 
 
+def create(path):
+    """An empty tile set at path: its two tables and the index readers look tiles up by."""
+    db = sqlite3.connect(path)
+    db.execute("PRAGMA page_size = 4096")
+    db.execute("CREATE TABLE metadata (name TEXT, value TEXT)")
+    db.execute("CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER, tile_data BLOB)")
+    db.execute("CREATE UNIQUE INDEX tile_index ON tiles (zoom_level, tile_column, tile_row)")
+    return db
+
+
 class Writer:
     def __init__(self, path, name, fmt, attribution, description):
         self.path, self.temporary = path, path + ".part"
         if os.path.exists(self.temporary):
             os.remove(self.temporary)
-        self.db = sqlite3.connect(self.temporary)
-        self.db.execute("PRAGMA page_size = 4096")
-        self.db.execute("CREATE TABLE metadata (name TEXT, value TEXT)")
-        self.db.execute("CREATE TABLE tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER, "
-                        "tile_data BLOB)")
-        self.db.execute("CREATE UNIQUE INDEX tile_index ON tiles (zoom_level, tile_column, tile_row)")
+        self.db = create(self.temporary)
         self.meta = {"name": name, "format": fmt, "type": "baselayer", "version": "1",
                      "description": description, "attribution": attribution}
         self.zooms = set()

@@ -2,24 +2,7 @@
 Two looks share the geometry: "standard" (a quiet street map) and "hybrid" (roads and names
 over an aerial picture)."""
 
-
-def rgb(hexcode):
-    h = hexcode.lstrip("#")
-    return tuple(int(h[i:i + 2], 16) / 255.0 for i in (0, 2, 4))
-
-
-def by_zoom(z, table):
-    """Linear between the zoom levels of the table, held at its ends."""
-    keys = sorted(table)
-    if z <= keys[0]:
-        return table[keys[0]]
-    if z >= keys[-1]:
-        return table[keys[-1]]
-    for a, b in zip(keys, keys[1:]):
-        if a <= z <= b:
-            return table[a] + (table[b] - table[a]) * (z - a) / (b - a)
-    return table[keys[-1]]
-
+from zarvello_site.maptiles.canvas import by_zoom, rgb
 
 LAND = rgb("f2efe9")
 AREA_FILL = {
