@@ -96,22 +96,19 @@ void BM_LaterOpening(benchmark::State& state, const Screen& screen) {
 }
 
 const int registered = [] {
-    for (const Screen& screen : kScreens) {
-        benchmark::RegisterBenchmark((std::string("BM_FirstOpening/") + screen.name).c_str(), BM_FirstOpening, screen)
-            ->ArgName("scale")
-            ->Arg(1)
-            ->Arg(2)
-            ->UseManualTime()
-            ->Iterations(8)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("BM_LaterOpening/") + screen.name).c_str(), BM_LaterOpening, screen)
-            ->ArgName("scale")
-            ->Arg(1)
-            ->Arg(2)
-            ->UseManualTime()
-            ->Iterations(8)
-            ->Unit(benchmark::kMillisecond);
-    }
+    const struct {
+        const char* name;
+        void (*run)(benchmark::State&, const Screen&);
+    } openings[] = {{"BM_FirstOpening/", BM_FirstOpening}, {"BM_LaterOpening/", BM_LaterOpening}};
+    for (const Screen& screen : kScreens)
+        for (const auto& opening : openings)
+            benchmark::RegisterBenchmark((std::string(opening.name) + screen.name).c_str(), opening.run, screen)
+                ->ArgName("scale")
+                ->Arg(1)
+                ->Arg(2)
+                ->UseManualTime()
+                ->Iterations(8)
+                ->Unit(benchmark::kMillisecond);
     return 0;
 }();
 

@@ -98,6 +98,23 @@ def tiles_of(rgb, b):
             yield np.ascontiguousarray(rgb[ty * TILE:(ty + 1) * TILE, tx * TILE:(tx + 1) * TILE])
 
 
+def drawn_and_encoded(draw_block):
+    """Every block drawn by draw_block(z, b), an RGB array, and cut into PNG tiles: the seconds
+    each step took, the bytes and the tiles."""
+    drawing = encoding = 0.0
+    size = count = 0
+    for z, _, b in blocks():
+        t = time.monotonic()
+        rgb = draw_block(z, b)
+        drawing += time.monotonic() - t
+        t = time.monotonic()
+        for tile in tiles_of(rgb, b):
+            size += png8(tile)
+            count += 1
+        encoding += time.monotonic() - t
+    return drawing, encoding, size, count
+
+
 def ours(extract):
     t = time.monotonic()
     area = mercator.Area(LAT, LON, T.radius_at(12, T.DEFAULT_RADIUS))
@@ -105,24 +122,16 @@ def ours(extract):
     levels = {z: draw.Level(data, z, mercator.Area(LAT, LON, T.radius_at(z, T.DEFAULT_RADIUS)).tiles(z),
                             style.Look("standard")) for z in T.ZOOMS}
     read = time.monotonic() - t
-    drawing = encoding = 0.0
-    size = count = 0
-    for z, _, b in blocks():
-        t = time.monotonic()
+
+    def draw_block(z, b):
         window = (b[0] * TILE, b[1] * TILE, (b[2] + 1) * TILE, (b[3] + 1) * TILE)
-        w, h = window[2] - window[0], window[3] - window[1]
-        surface = cairo.ImageSurface(cairo.FORMAT_RGB24, w, h)
+        surface = cairo.ImageSurface(cairo.FORMAT_RGB24, window[2] - window[0], window[3] - window[1])
         ctx = canvas.new_context(surface)
         ctx.translate(-window[0], -window[1])
         levels[z].draw(ctx, window)
-        rgb = canvas.surface_rgb(surface)
-        drawing += time.monotonic() - t
-        t = time.monotonic()
-        for tile in tiles_of(rgb, b):
-            size += png8(tile)
-            count += 1
-        encoding += time.monotonic() - t
-    return read, drawing, encoding, size, count
+        return canvas.surface_rgb(surface)
+
+    return (read,) + drawn_and_encoded(draw_block)
 
 
 def with_mapnik(extract, folder):
@@ -138,10 +147,8 @@ def with_mapnik(extract, folder):
                                                 ds_points=datasource(gpkg, "points")))
     m.buffer_size = 64
     read = time.monotonic() - t
-    drawing = encoding = 0.0
-    size = count = 0
-    for z, _, b in blocks():
-        t = time.monotonic()
+
+    def draw_block(z, b):
         w, h = (b[2] - b[0] + 1) * TILE, (b[3] - b[1] + 1) * TILE
         m.resize(w, h)
         x0, y1 = mercator.mercator_metres((b[0] * TILE, b[1] * TILE), z)
@@ -149,14 +156,9 @@ def with_mapnik(extract, folder):
         m.zoom_to_box(mapnik.Box2d(x0, y0, x1, y1))
         im = mapnik.Image(w, h)
         mapnik.render(m, im)
-        rgb = np.frombuffer(im.tostring(), dtype=np.uint8).reshape(h, w, 4)[:, :, :3]
-        drawing += time.monotonic() - t
-        t = time.monotonic()
-        for tile in tiles_of(rgb, b):
-            size += png8(tile)
-            count += 1
-        encoding += time.monotonic() - t
-    return read, drawing, encoding, size, count
+        return np.frombuffer(im.tostring(), dtype=np.uint8).reshape(h, w, 4)[:, :, :3]
+
+    return (read,) + drawn_and_encoded(draw_block)
 
 
 def main():

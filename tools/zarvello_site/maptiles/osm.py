@@ -205,6 +205,10 @@ def _add_sea(data, window):
             data.areas.append(Feature(kind, [part], "", 0, _bbox([part])))
 
 
+# How each layer of ways names what it draws; coastlines of any of them make the coast.
+_KIND_OF = {"multipolygons": area_kind, "lines": line_kind, "multilinestrings": line_kind}
+
+
 def _add(data, layer, feature, fields, window):
     geometry = feature.GetGeometryRef()
     if geometry is None:
@@ -214,34 +218,26 @@ def _add(data, layer, feature, fields, window):
         return
     tags = tags_of(feature, fields)
     name = tags.get("name", "")
-    if layer == "multipolygons":
+    if layer in _KIND_OF:
         if tags.get("natural") == "coastline":
             # A closed coastline (an island) comes as an area; its ring keeps the way's direction.
             data.coast += _lines(geometry)
             return
-        kind = area_kind(tags)
-        if not kind:
-            return
-        rings = _lines(geometry)
-        if not rings:
-            return
-        anchor = None
-        if name:
-            try:
-                p = geometry.PointOnSurface().GetPoint_2D()
-                anchor = tuple(mercator.world_pixels([p])[0])
-            except RuntimeError:
-                anchor = None
-        data.areas.append(Feature(kind, rings, name, 0, _bbox(rings), anchor))
-    elif layer in ("lines", "multilinestrings"):
-        if tags.get("natural") == "coastline":
-            data.coast += _lines(geometry)
-            return
-        kind = line_kind(tags)
+        kind = _KIND_OF[layer](tags)
         if not kind:
             return
         parts = _lines(geometry)
         if not parts:
+            return
+        if layer == "multipolygons":
+            anchor = None
+            if name:
+                try:
+                    p = geometry.PointOnSurface().GetPoint_2D()
+                    anchor = tuple(mercator.world_pixels([p])[0])
+                except RuntimeError:
+                    anchor = None
+            data.areas.append(Feature(kind, parts, name, 0, _bbox(parts), anchor))
             return
         try:
             layer_no = int(tags.get("layer", "0"))
