@@ -7,7 +7,6 @@ PNG; reading, drawing and encoding are timed apart, the two taking turns, best o
 Needs python3-mapnik (not installed by setup.sh; only this comparison uses it).
 Usage: bench/osm_tiles_renderers.py [SIZE]   (SIZE grows the made-up village; default 100)"""
 
-import io
 import os
 import sys
 import tempfile
@@ -20,7 +19,6 @@ import cairo  # noqa: E402
 import mapnik  # noqa: E402
 import numpy as np  # noqa: E402
 from osgeo import gdal  # noqa: E402
-from PIL import Image  # noqa: E402
 
 import osm_fixture  # noqa: E402
 from zarvello_site import tiles as T  # noqa: E402
@@ -78,10 +76,7 @@ def datasource(path, layer):
 
 
 def png8(rgb):
-    out = io.BytesIO()
-    Image.fromarray(rgb, "RGB").quantize(colors=128, method=Image.Quantize.FASTOCTREE,
-                                         dither=Image.Dither.NONE).save(out, "PNG", optimize=True)
-    return len(out.getvalue())
+    return len(T.encode(rgb, "png"))
 
 
 def blocks():

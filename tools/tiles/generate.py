@@ -7,7 +7,6 @@ closest look asked for is 0.009 degrees (zoom 15 to 16); the sets hold zoom 10 t
 Usage: python3 -m tiles.generate OUTPUT_DIR [LEVEL...]
 """
 
-import io
 import os
 import sys
 from multiprocessing import Pool
@@ -26,15 +25,8 @@ ATTRIBUTION = "\u00a9 Quorin demo maps \u00b7 fictional"
 
 
 def encode(tile, fmt):
-    out = io.BytesIO()
-    img = Image.fromarray(tile, "RGB")
-    if fmt == "png":
-        # Flat colours: a palette keeps the files small without a visible change.
-        img = img.quantize(colors=96, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
-        img.save(out, "PNG", optimize=True)
-    else:
-        img.save(out, "JPEG", quality=72, optimize=True, progressive=False, subsampling="4:2:0")
-    return out.getvalue()
+    return canvas.encode(tile, fmt, colours=96, quantize=Image.Quantize.MEDIANCUT, quality=72,
+                         progressive=False, subsampling="4:2:0")
 
 
 def render_level(args):

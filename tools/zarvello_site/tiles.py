@@ -11,7 +11,6 @@ the site map's opening view. Each level thus holds about half the tiles of the o
 """
 
 import argparse
-import io
 import math
 import os
 import re
@@ -81,15 +80,7 @@ def blocks(area, z):
 
 
 def encode(rgb, fmt):
-    out = io.BytesIO()
-    img = Image.fromarray(rgb, "RGB")
-    if fmt == "png":
-        # Flat colours: a palette keeps the files small without a visible change.
-        img = img.quantize(colors=128, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
-        img.save(out, "PNG", optimize=True)
-    else:
-        img.save(out, "JPEG", quality=80, optimize=True)
-    return out.getvalue()
+    return canvas.encode(rgb, fmt, colours=128, quantize=Image.Quantize.FASTOCTREE, quality=80)
 
 
 def render_block(task):

@@ -1,8 +1,12 @@
 """The cairo canvas both map painters draw on (the site's tiles and the demo's): colours from hex,
-sizes by zoom, a context whose text measures alike in every tile, and its pixels as RGB."""
+sizes by zoom, a context whose text measures alike in every tile, its pixels as RGB, and a tile's
+bytes."""
+
+import io
 
 import cairo
 import numpy as np
+from PIL import Image
 
 
 def rgb(hexcode):
@@ -46,3 +50,16 @@ def surface_rgb(surface):
     h, w, stride = surface.get_height(), surface.get_width(), surface.get_stride()
     buf = np.frombuffer(surface.get_data(), dtype=np.uint8).reshape(h, stride)[:, :w * 4]
     return np.ascontiguousarray(buf.reshape(h, w, 4)[:, :, 2::-1])
+
+
+def encode(rgb, fmt, colours, quantize, quality, **jpeg):
+    """A tile as PNG in a palette of `colours` (`quantize` names how it is chosen), or as JPEG."""
+    out = io.BytesIO()
+    img = Image.fromarray(rgb, "RGB")
+    if fmt == "png":
+        # Flat colours: a palette keeps the files small without a visible change.
+        img = img.quantize(colors=colours, method=quantize, dither=Image.Dither.NONE)
+        img.save(out, "PNG", optimize=True)
+    else:
+        img.save(out, "JPEG", quality=quality, optimize=True, **jpeg)
+    return out.getvalue()
