@@ -31,8 +31,67 @@ __m128i gatherFour(const std::uint32_t* src, std::int64_t at, std::int64_t dx) {
 }
 #endif
 
+// Under a slight squeeze (a step a little over one pixel) the samples run on along the source in
+// long stretches, skipping one now and then: those stretches are copied, not gathered. Each stretch
+// ends where the position's fraction next carries over, so the pixels are the very ones gathered.
+constexpr std::int64_t kOne = std::int64_t(1) << 32;
+constexpr int kLongRun = 16;  // shorter on average and gathering costs less
+
+bool runsLong(std::int64_t dx) { return dx >= kOne && (dx - kOne) * kLongRun <= kOne; }
+
+// How many pixels from `at` on sample consecutive source pixels.
+int runAt(std::int64_t at, std::int64_t dx) {
+    std::int64_t extra = dx - kOne;
+    if (extra == 0) return 1 << 30;
+    std::int64_t toCarry = kOne - (at & (kOne - 1));
+    return int(std::min<std::int64_t>((toCarry + extra - 1) / extra, 1 << 30));
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+__attribute__((target("avx2"))) int copyRunAvx2(std::uint32_t* row, int a, int b, const std::uint32_t* src) {
+    const __m256i opaque = _mm256_set1_epi32(int(kOpaque));
+    int x = a;
+    for (; x + 8 <= b; x += 8, src += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x),
+                            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)), opaque));
+    return x;
+}
+#endif
+
+void copyRun(std::uint32_t* row, int a, int b, const std::uint32_t* src) {
+    int x = a;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasAvx2 && b - a >= 8) {
+        x = copyRunAvx2(row, a, b, src);
+        src += x - a;
+    }
+#endif
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(int(kOpaque));
+    for (; x + 4 <= b; x += 4, src += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), opaque));
+#endif
+    for (; x < b; ++x) row[x] = *src++ | kOpaque;
+}
+
+// The same for each stretch, for both rows of gatherTwo() at once.
+template <class Copy>
+void eachRun(int a, int b, std::int64_t at, std::int64_t dx, Copy&& copy) {
+    for (int x = a; x < b;) {
+        int n = std::min(b - x, runAt(at, dx));
+        copy(x, x + n, at >> 32);
+        x += n;
+        at += std::int64_t(n) * dx;
+    }
+}
+
 // row[a, b) sampled from src at `at`, `dx` a pixel, all inside the row.
 void gather(std::uint32_t* row, int a, int b, const std::uint32_t* src, std::int64_t at, std::int64_t dx) {
+    if (runsLong(dx))
+        return eachRun(a, b, at, dx, [&](int x0, int x1, std::int64_t i) { copyRun(row, x0, x1, src + i); });
     int x = a;
 #if defined(__SSE2__)
     // Four single loads put together for one store: stores one pixel at a time are the bottleneck.
@@ -79,6 +138,11 @@ __attribute__((target("sse4.1"))) void gatherTwoSse41(std::uint32_t* row, std::u
 
 void gatherTwo(std::uint32_t* row, std::uint32_t* row2, int a, int b, const std::uint32_t* src,
                const std::uint32_t* src2, std::int64_t at, std::int64_t dx) {
+    if (runsLong(dx))
+        return eachRun(a, b, at, dx, [&](int x0, int x1, std::int64_t i) {
+            copyRun(row, x0, x1, src + i);
+            copyRun(row2, x0, x1, src2 + i);
+        });
 #if defined(__x86_64__) || defined(__i386__)
     if (kHasSse41) return gatherTwoSse41(row, row2, a, b, src, src2, at, dx);
 #endif

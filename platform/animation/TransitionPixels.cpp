@@ -104,8 +104,31 @@ namespace {
 
 // row[a, b) = src[a, b), opaque. Two vectors an iteration keep up with memcpy; short spans are common
 // (the strips of a curl), so one vector more before going one by one.
+#if defined(__x86_64__) || defined(__i386__)
+// Sixteen pixels a step: at a small size a frame's copies are bound by the steps, not the memory.
+__attribute__((target("avx2"))) int copyAvx2(std::uint32_t* row, int a, int b, const std::uint32_t* src) {
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    int x = a;
+    for (; x + 16 <= b; x += 16) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x + 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_or_si256(v, opaque));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x + 8), _mm256_or_si256(u, opaque));
+    }
+    if (x + 8 <= b) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_or_si256(v, opaque));
+        x += 8;
+    }
+    return x;
+}
+#endif
+
 void copyPixels(std::uint32_t* row, int a, int b, const std::uint32_t* src) {
     int x = a;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasAvx2 && b - a >= 16) x = copyAvx2(row, a, b, src);
+#endif
 #if defined(__SSE2__)
     const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
     for (; x + 8 <= b; x += 8) {

@@ -39,6 +39,10 @@ TEST(ColumnMap, RowsSampleTheNearestPixelKeptInsideTheRow) {
         {"part of the strip, as a clip leaves it", 128, 4, 100, 7, 1.25, 21, 58},
         {"a part shorter than four pixels", 64, 0, 40, 0, 1.5, 9, 12},
         {"a row of one pixel", 1, 0, 9, 0, 3, 0, 9},
+        {"a slight squeeze, copied in stretches", 700, 0, 640, 0.25, 1.03, 0, 640},
+        {"a slight squeeze, a clipped part", 700, 5, 600, 31.7, 1.0625, 77, 333},
+        {"no squeeze at all", 200, 0, 150, 20, 1, 0, 150},
+        {"a squeeze just over a stretch of sixteen", 400, 0, 300, 0.5, 1.0 + 1.0 / 16, 0, 300},
     };
     for (const Case& c : cases) {
         std::vector<std::uint32_t> src(size_t(c.width)), src2(size_t(c.width));
