@@ -49,11 +49,6 @@ struct Site {
 
 }  // namespace
 
-// Fontconfig keeps what it matches in caches that the leak checker cannot see into: the first
-// run of each new font, size or family looks like a leak. (A run repeated thousands of times
-// holds its memory steady.)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Site site;
     static zv::LinkPolicy policy(site.root);

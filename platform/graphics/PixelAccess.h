@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -39,8 +40,9 @@ public:
 
 private:
     PixelAccess() = default;
+    // Only for a row that a clip box holds, which lies inside the target.
     std::uint32_t* row(int y) const {
-        return reinterpret_cast<std::uint32_t*>(data_ + size_t(y + oy_) * size_t(stride_)) + ox_;
+        return reinterpret_cast<std::uint32_t*>(data_ + std::ptrdiff_t(y + oy_) * stride_) + ox_;
     }
 
     struct ClipBox {
@@ -59,11 +61,12 @@ void PixelAccess::eachSpan(int y, int x0, int x1, F&& write) {
     if (y < 0 || y >= h_) return;
     x0 = std::max(x0, 0), x1 = std::min(x1, w_);
     if (x1 <= x0) return;
-    std::uint32_t* pixels = row(y);
+    std::uint32_t* pixels = nullptr;
     for (const ClipBox& c : clip_) {
         if (!c.holds(y)) continue;
         int a = std::max(x0, c.x0), b = std::min(x1, c.x1);
         if (b <= a) continue;
+        if (!pixels) pixels = row(y);
         write(pixels, a, b);
         wrote_ = true;
     }
@@ -76,11 +79,12 @@ bool PixelAccess::eachSpanOfTwo(int y, int x0, int x1, F&& write) {
         if (c.holds(y) != c.holds(y + 1)) return false;
     x0 = std::max(x0, 0), x1 = std::min(x1, w_);
     if (x1 <= x0) return true;
-    std::uint32_t *pixels = row(y), *pixels2 = row(y + 1);
+    std::uint32_t *pixels = nullptr, *pixels2 = nullptr;
     for (const ClipBox& c : clip_) {
         if (!c.holds(y)) continue;
         int a = std::max(x0, c.x0), b = std::min(x1, c.x1);
         if (b <= a) continue;
+        if (!pixels) pixels = row(y), pixels2 = row(y + 1);
         write(pixels, pixels2, a, b);
         wrote_ = true;
     }

@@ -1,0 +1,105 @@
+// The favourites store over a file of any bytes: the first byte chooses whether the bytes are the
+// favourites file already in the documents folder (odd) or the bundle's template that a first
+// visit copies (even). The album's reading and a save never crash; every record read is whole;
+// a save reported as stored into a sound file is in the file when it is read again. (A damaged
+// file may take a row that a reading then cannot reach past the damage.)
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <sqlite3.h>
+
+#include "DataBaseReader.h"
+#include "Database.h"
+#include "platform/app/Application.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Folders {
+    fs::path root = fs::temp_directory_path() / ("zv-favourites-fuzz-" + std::to_string(getpid()));
+    fs::path bundle = root / "bundle";
+    fs::path documents = root / "documents";
+    Folders() {
+        fs::create_directories(bundle);
+        fs::create_directories(documents);
+    }
+    ~Folders() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+void write(const fs::path& file, const std::uint8_t* data, std::size_t size) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+bool sound(const fs::path& file) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    sqlite3_stmt* check = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "pragma integrity_check", -1, &check, nullptr) == SQLITE_OK &&
+         sqlite3_step(check) == SQLITE_ROW &&
+         std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+    return ok;
+}
+
+void requireWhole(const DataBaseReader::Favourites& list) {
+    for (const auto& record : list)
+        if (!record || !record->ZIMAGE()) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Folders folders;
+    static std::ostringstream log;
+    static zv::Application app([] {
+        zv::PlatformServices services;
+        services.logStream = &log;
+        services.bundle = folders.bundle;
+        services.documents = folders.documents;
+        return services;
+    }());
+    if (size == 0) return 0;
+    log.str({});
+    for (const auto& dir : {folders.bundle, folders.documents}) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir, ec)) fs::remove_all(entry.path(), ec);
+    }
+    write((data[0] & 1 ? folders.documents : folders.bundle) / "favourites.sqlite", data + 1, size - 1);
+
+    DataBaseReader album(app);
+    album.checkAndCreateDatabase();
+    auto before = album.readDatabase();
+    if (!before) __builtin_trap();
+    requireWhole(*before);
+
+    const bool wasSound = sound(folders.documents / "favourites.sqlite");
+    DataBaseReader form(app);
+    form.checkAndCreateDatabase();
+    const std::string name = "fuzzed favourite";
+    form.setDbInsert(Database::initWithName(name, "a description", "12.3456", "-45.6789", "07/04/2010 03:05PM",
+                                            std::make_shared<const std::vector<std::uint8_t>>(4, 0xFF)));
+    form.writeDatabase();
+
+    DataBaseReader again(app);
+    again.checkAndCreateDatabase();
+    auto after = again.readDatabase();
+    if (!after) __builtin_trap();
+    requireWhole(*after);
+    if (wasSound && form.isUpdated() && std::none_of(after->begin(), after->end(), [&](const auto& r) { return r->NameEntry() == name; }))
+        __builtin_trap();
+    return 0;
+}
