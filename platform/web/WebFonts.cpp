@@ -174,7 +174,7 @@ bool WebFonts::glyphRuns(PangoLayout* layout, double baseline, std::vector<Glyph
             break;
         }
         GlyphRun run{CairoScaledFont(cairo_scaled_font_reference(font)), {}};
-        int at = logical.x;
+        std::int64_t at = logical.x;  // pango units: a long word runs past an int
         for (int i = 0; i < item->glyphs->num_glyphs; ++i) {
             const PangoGlyphInfo& g = item->glyphs->glyphs[i];
             if (g.glyph == PANGO_GLYPH_EMPTY) {
