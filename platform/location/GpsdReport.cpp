@@ -9,10 +9,39 @@
 
 namespace zv {
 
+namespace {
+
+// gpsd's reports nest a few levels (a sky view's satellites); the JSON reader and writer recurse.
+constexpr int kDeepestReport = 16;
+
+bool nestsAtMost(std::string_view line, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit) return false;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 GpsdReport readGpsdReport(std::string_view line) {
-    if (line.empty() || line.front() != '{' || !nlohmann::json::accept(line)) return {};
-    // libgps reads a NUL-terminated buffer and writes into it while it parses.
-    std::string buffer(line);
+    if (line.empty() || line.front() != '{' || !nestsAtMost(line, kDeepestReport)) return {};
+    auto json = nlohmann::json::parse(line, nullptr, false);
+    if (json.is_discarded() || !json.is_object() || !json.contains("class") || !json["class"].is_string()) return {};
+    // Written again, each key once (libgps loops for ever on a second "class"), as libgps reads it:
+    // a NUL-terminated buffer that it writes into while it parses.
+    std::string buffer = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     auto data = std::make_unique<gps_data_t>();
     if (gps_unpack(buffer.data(), data.get()) != 0) return {};
     GpsdReport report;

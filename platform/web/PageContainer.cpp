@@ -10,6 +10,7 @@
 #include "platform/core/TextFile.h"
 #include "platform/web/FileUrl.h"
 #include "platform/web/StyleElement.h"
+#include "platform/web/SelectorCost.h"
 #include "platform/web/StyleSheetText.h"
 
 namespace zv {
@@ -354,7 +355,14 @@ void PageContainer::import_css(litehtml::tstring& text, const litehtml::tstring&
 
 std::optional<std::string> PageContainer::usableStyleSheet(std::string_view css, const std::string& where) {
     std::string text = withoutComments(css);
-    if (styleSheetNesting(text, kMaxStyleSheetNesting) <= kMaxStyleSheetNesting) return text;
+    if (refusal_) return std::nullopt;
+    if (styleSheetNesting(text, kMaxStyleSheetNesting) <= kMaxStyleSheetNesting) {
+        if (selectorLimit_ < 0) return text;
+        selectorCost_ += selectorCost(text, elementsAtDepth_, selectorLimit_);
+        if (selectorCost_ <= selectorLimit_) return text;
+        refusal_ = "style rules too costly to match (selectors of many parts over deeply nested elements): " + where;
+        return std::nullopt;
+    }
     notes_.push_back("style sheet not used: nested more than " + std::to_string(kMaxStyleSheetNesting) +
                      " deep: " + where);
     return std::nullopt;

@@ -39,6 +39,16 @@ public:
     // What of the page was left out while it was read (style sheets refused), one line each, for the log.
     const std::vector<std::string>& notes() const { return notes_; }
 
+    // The page's elements as written, how many at each depth, for what matching the sheets' selectors
+    // will cost (SelectorCost.h). Sheets are matched as long as all of them together cost at most
+    // `limit`; past it the page is refused (refusal() says why), for a page without its style is not
+    // the page.
+    void setSelectorBudget(std::vector<double> elementsAtDepth, double limit) {
+        elementsAtDepth_ = std::move(elementsAtDepth);
+        selectorLimit_ = limit;
+    }
+    const std::optional<std::string>& refusal() const { return refusal_; }
+
     // Style sheets nested deeper than this are not used (see StyleSheetText.h).
     static constexpr int kMaxStyleSheetNesting = 64;
     // Nor sheets beyond this many on one page, nor those imported more than this many sheets deep:
@@ -129,6 +139,10 @@ private:
     std::vector<std::string> notes_;
     // Each sheet file read for the page, with how many sheets deep it was imported (1: by the page).
     std::map<std::filesystem::path, int> sheetsRead_;
+    std::vector<double> elementsAtDepth_;
+    double selectorLimit_ = -1;  // no budget set: not counted
+    double selectorCost_ = 0;
+    std::optional<std::string> refusal_;
 };
 
 }  // namespace zv

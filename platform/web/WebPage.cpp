@@ -49,8 +49,11 @@ bool opensNoLevel(std::string_view name) {
 bool holdsRawText(std::string_view name) { return isOneOf(name, {"script", "style", "textarea", "title", "xmp"}); }
 
 // How deeply the page's tags nest as written, counted until it passes `limit`. An estimate from
-// the tags alone, without the parser's repairs; what it counts as nesting does nest.
-int writtenNesting(std::string_view html, int limit) {
+// the tags alone, without the parser's repairs; what it counts as nesting does nest. Each element
+// opened is counted in `elementsAtDepth` a little deeper than written, for the levels the parser
+// adds (html, body, a table's body) and those of elements that close themselves (p, li, td).
+int writtenNesting(std::string_view html, int limit, std::vector<double>& elementsAtDepth) {
+    constexpr int kUnwrittenLevels = 3;
     int depth = 0, deepest = 0;
     int foreign = 0;  // inside <svg> or <math>, where "/>" closes a tag in place as it does in XML
     size_t i = 0;
@@ -89,6 +92,11 @@ int writtenNesting(std::string_view html, int limit) {
             }
         }
         bool foreignRoot = name == "svg" || name == "math";
+        if (!closing) {
+            size_t at = size_t(depth + kUnwrittenLevels);
+            if (elementsAtDepth.size() <= at) elementsAtDepth.resize(at + 1);
+            elementsAtDepth[at] += 1;
+        }
         if (opensNoLevel(name)) continue;
         if (closing) {
             depth = std::max(0, depth - 1);
@@ -157,13 +165,16 @@ std::unique_ptr<WebPage> WebPage::load(const std::filesystem::path& file, const 
     if (bytes > kMaxBytes) return fail("larger than " + std::to_string(kMaxBytes) + " bytes");
     auto text = readTextFile(file, kMaxBytes);
     if (!text) return nullptr;
-    if (writtenNesting(text->text, kMaxNesting) > kMaxNesting)
+    std::vector<double> elementsAtDepth;
+    if (writtenNesting(text->text, kMaxNesting, elementsAtDepth) > kMaxNesting)
         return fail("elements nested more than " + std::to_string(kMaxNesting) + " deep");
 
     std::unique_ptr<WebPage> page(new WebPage(file, policy, engine));
     page->container_.setViewport(viewport);
+    page->container_.setSelectorBudget(std::move(elementsAtDepth), kMaxSelectorCost);
     page->document_ = litehtml::document::createFromUTF8(text->text.c_str(), &page->container_, &engine.context());
     if (!page->document_) return nullptr;
+    if (page->container_.refusal()) return fail(*page->container_.refusal());
     if (layoutCost(page->document_->root(), kMaxLayoutCost) > kMaxLayoutCost)
         return fail("too costly to lay out (tables nested too deeply)");
     findViewport(page->document_->root(), page->viewportWidth_);

@@ -29,6 +29,9 @@ public:
     // Nor pages that would cost more than this to lay out (see LayoutCost.h): 2,000 words inside 5 nested
     // tables cost a million, some 0.2 s of work.
     static constexpr double kMaxLayoutCost = 2e6;
+    // Nor pages whose style rules would cost more than this many steps to match (see SelectorCost.h),
+    // some 0.3 s of work.
+    static constexpr double kMaxSelectorCost = 1e7;
 
     // Reads and parses the page in `file` for a view of `viewport` points; nullptr when the file cannot
     // be read (missing, a folder, unreadable, too large, nested too deeply or too costly to lay out), and

@@ -127,7 +127,8 @@ TEST(GpsdReport, OnlyAWellFormedReportIsReadAndOnlyAFixAtARealPlaceIsAPosition) 
         {"{\"foo\":1}", false, false},
         {"garbage", false, false},
         {"", false, false},
-        {"{o\"class\":\"SKY\"", false, false},  // libgps's reader never returns from this one
+        {"{o\"class\":\"SKY\"", false, false},  // libgps's reader never returns from this one,
+        {"{\"class\":\"TPV\",\"mode\":2,\"class\":\"ERROR\"}", true, false},  // nor from a second "class"
         {"{\"class\":\"TPV\",\"mode\":3,\"lat\":1,\"lon\":2", false, false},  // cut short
     };
     for (const Case& c : cases) {

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestPlatform.h"
+#include "platform/web/SelectorCost.h"
+#include "platform/web/WebEngine.h"
+#include "platform/web/WebPage.h"
+
+using namespace zv;
+
+namespace {
+
+std::string nested(int divs, const std::string& inside) {
+    std::string html;
+    for (int i = 0; i < divs; ++i) html += "<div>";
+    html += inside;
+    for (int i = 0; i < divs; ++i) html += "</div>";
+    return html;
+}
+
+}  // namespace
+
+TEST(SelectorCost, CountsTheAncestorsAndSiblingsEachCombinatorMayTry) {
+    // Ten elements at depth 10.
+    std::vector<double> depths(11, 0);
+    depths[10] = 10;
+    struct Case {
+        const char* css;
+        double cost;
+    } cases[] = {
+        {"p { color: red }", 10},
+        {"div p { color: red }", 10 * 10},                     // C(10, 1)
+        {"section div div p { color: red }", 10 * 120},        // C(10, 3)
+        {"div > p, p + p { color: red }", 10 + 10},            // fixed steps
+        {"h1 ~ p { color: red }", 10 * 10},                    // the preceding siblings: C(10, 1)
+        {"a[title='x y'] b:not(.c d) { }", 10 * 10},           // spaces in brackets and parentheses are no combinators
+        {"@media screen { div p { } } @font-face { src: url(a b) } p { }", 10 * 10 + 10},
+        {"@import url(x.css); div  p{}", 10 * 10},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(selectorCost(c.css, depths, 1e12), c.cost) << c.css;
+}
+
+TEST(WebPage, StyleRulesTooCostlyToMatchFailTheLoadBeforeAnyIsMatched) {
+    zvtest::TempFolder folder;
+    WebEngine engine;
+    LinkPolicy policy{folder.path};
+    struct Case {
+        const char* what;
+        std::string style;
+        bool loads;
+    } cases[] = {
+        {"a selector of seven parts in a <style>", "<style>section div div div div div p{color:red}</style>", false},
+        {"the same in a linked sheet", "<link rel=stylesheet href=s.css>", false},
+        {"a selector of two parts", "<style>div p{color:red}</style>", true},
+    };
+    folder.writeText("s.css", "p { margin: 0 }\nsection div div div div div p { color: red }");
+    for (const Case& c : cases) {
+        folder.writeText("p.html", c.style + nested(100, "<p>deep</p>"));
+        std::string failure;
+        auto page = WebPage::load(folder.path / "p.html", policy, engine, {320, 480}, &failure);
+        EXPECT_EQ(page != nullptr, c.loads) << c.what;
+        if (!c.loads) {
+            EXPECT_NE(failure.find("style rules too costly to match"), std::string::npos) << failure;
+        }
+    }
+}
