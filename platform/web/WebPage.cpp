@@ -48,11 +48,66 @@ bool opensNoLevel(std::string_view name) {
 // Elements whose content is text up to their end tag, whatever it holds.
 bool holdsRawText(std::string_view name) { return isOneOf(name, {"script", "style", "textarea", "title", "xmp"}); }
 
+// The tables of a page as written: their cells, and the slots of their grids (rows times the
+// widest row's columns), which the layout engine allocates and lays out whole.
+struct WrittenTables {
+    double cells = 0;
+    double slots = 0;
+
+    void open() { tables_.push_back({}); }
+    void close() {
+        if (tables_.empty()) return;
+        Table t = tables_.back();
+        tables_.pop_back();
+        t.endRow();
+        slots += std::max(1.0, t.rows) * std::max(1.0, t.widest);
+    }
+    void row() {
+        if (tables_.empty()) return;
+        tables_.back().endRow();
+        tables_.back().rows += 1;
+    }
+    void cell(double columns) {
+        if (tables_.empty()) return;
+        Table& t = tables_.back();
+        if (t.rows == 0) t.rows = 1;  // a cell before any <tr> starts one
+        t.columns += columns;
+        cells += 1;
+    }
+    void closeAll() {
+        while (!tables_.empty()) close();
+    }
+
+private:
+    struct Table {
+        double rows = 0, columns = 0, widest = 0;
+        void endRow() {
+            widest = std::max(widest, columns);
+            columns = 0;
+        }
+    };
+    std::vector<Table> tables_;
+};
+
+// A cell's colspan as browsers read it: a whole number from 1 to 1000, else 1.
+double colspanOf(std::string_view attributes) {
+    std::string lower = lowered(attributes);
+    size_t at = lower.find("colspan");
+    if (at == std::string::npos) return 1;
+    at = lower.find_first_not_of(" \t\r\n", at + 7);
+    if (at == std::string::npos || lower[at] != '=') return 1;
+    at = lower.find_first_not_of(" \t\r\n\"'", at + 1);
+    double span = 0;
+    while (at < lower.size() && std::isdigit(static_cast<unsigned char>(lower[at])) && span <= 1000)
+        span = span * 10 + (lower[at++] - '0');
+    return span < 1 ? 1 : std::min(span, 1000.0);
+}
+
 // How deeply the page's tags nest as written, counted until it passes `limit`. An estimate from
 // the tags alone, without the parser's repairs; what it counts as nesting does nest. Each element
 // opened is counted in `elementsAtDepth` a little deeper than written, for the levels the parser
 // adds (html, body, a table's body) and those of elements that close themselves (p, li, td).
-int writtenNesting(std::string_view html, int limit, std::vector<double>& elementsAtDepth) {
+int writtenNesting(std::string_view html, int limit, std::vector<double>& elementsAtDepth, WrittenTables& tables) {
     constexpr int kUnwrittenLevels = 3;
     int depth = 0, deepest = 0;
     int foreign = 0;  // inside <svg> or <math>, where "/>" closes a tag in place as it does in XML
@@ -77,6 +132,7 @@ int writtenNesting(std::string_view html, int limit, std::vector<double>& elemen
         }
         std::string name = lowered(html.substr(start, i - start));
         // The rest of the tag, its attributes' quoted values included.
+        size_t attributes = i;
         char quote = 0;
         bool selfClosed = false;
         for (; i < html.size(); ++i) {
@@ -96,6 +152,11 @@ int writtenNesting(std::string_view html, int limit, std::vector<double>& elemen
             size_t at = size_t(depth + kUnwrittenLevels);
             if (elementsAtDepth.size() <= at) elementsAtDepth.resize(at + 1);
             elementsAtDepth[at] += 1;
+            if (name == "table") tables.open();
+            if (name == "tr") tables.row();
+            if (name == "td" || name == "th") tables.cell(colspanOf(html.substr(attributes, i - attributes)));
+        } else if (name == "table") {
+            tables.close();
         }
         if (opensNoLevel(name)) continue;
         if (closing) {
@@ -109,6 +170,7 @@ int writtenNesting(std::string_view html, int limit, std::vector<double>& elemen
             if (foreignRoot) ++foreign;
         }
     }
+    tables.closeAll();
     return deepest;
 }
 
@@ -166,8 +228,13 @@ std::unique_ptr<WebPage> WebPage::load(const std::filesystem::path& file, const 
     auto text = readTextFile(file, kMaxBytes);
     if (!text) return nullptr;
     std::vector<double> elementsAtDepth;
-    if (writtenNesting(text->text, kMaxNesting, elementsAtDepth) > kMaxNesting)
+    WrittenTables tables;
+    if (writtenNesting(text->text, kMaxNesting, elementsAtDepth, tables) > kMaxNesting)
         return fail("elements nested more than " + std::to_string(kMaxNesting) + " deep");
+    if (tables.cells > kMaxTableCells)
+        return fail("tables of more than " + std::to_string(kMaxTableCells) + " cells");
+    if (tables.slots > kMaxTableSlots)
+        return fail("tables wider and longer than " + std::to_string(kMaxTableSlots) + " columns times rows");
 
     std::unique_ptr<WebPage> page(new WebPage(file, policy, engine));
     page->container_.setViewport(viewport);

@@ -29,6 +29,12 @@ public:
     // Nor pages that would cost more than this to lay out (see LayoutCost.h): 2,000 words inside 5 nested
     // tables cost a million, some 0.2 s of work.
     static constexpr double kMaxLayoutCost = 2e6;
+    // Nor pages whose tables hold more cells than this (each laid out several times: 30,000 take a
+    // second), or whose tables' grids, the rows times the widest row's columns (colspan counting as
+    // browsers count it, at most 1000), have more slots than this (1000 rows of colspan=10000 took
+    // 2.7 s and 676 MB).
+    static constexpr int kMaxTableCells = 20000;
+    static constexpr int kMaxTableSlots = 500000;
     // Nor pages whose style rules would cost more than this many steps to match (see SelectorCost.h),
     // some 0.3 s of work.
     static constexpr double kMaxSelectorCost = 1e7;

@@ -20,6 +20,18 @@ std::string nested(int divs, const std::string& inside) {
     return html;
 }
 
+std::string table(int rows, const std::string& row) {
+    std::string html = "<table>";
+    for (int i = 0; i < rows; ++i) html += "<tr>" + row;
+    return html + "</table>";
+}
+
+std::string repeated(int times, const std::string& text) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 }  // namespace
 
 TEST(SelectorCost, CountsTheAncestorsAndSiblingsEachCombinatorMayTry) {
@@ -64,5 +76,34 @@ TEST(WebPage, StyleRulesTooCostlyToMatchFailTheLoadBeforeAnyIsMatched) {
         if (!c.loads) {
             EXPECT_NE(failure.find("style rules too costly to match"), std::string::npos) << failure;
         }
+    }
+}
+
+TEST(WebPage, TablesOfTooManyCellsOrTooWideAGridFailTheLoadBeforeTheyAreBuilt) {
+    zvtest::TempFolder folder;
+    WebEngine engine;
+    LinkPolicy policy{folder.path};
+    struct Case {
+        const char* what;
+        std::string html;
+        const char* failure;  // empty: loads
+    } cases[] = {
+        {"100 x 50 cells", table(100, repeated(50, "<td>x")), ""},
+        {"300 x 100 cells", table(300, repeated(100, "<td>x")), "tables of more than 20000 cells"},
+        {"cells of tables within tables", table(200, "<td>" + table(1, repeated(100, "<td>x"))),
+         "tables of more than 20000 cells"},
+        {"1000 rows of colspan=10000", table(1000, "<td colspan=10000>x"),
+         "tables wider and longer than 500000 columns times rows"},
+        {"a colspan past 1000 counts as 1000", table(100, "<td colspan=\"99999\">x"), ""},
+        {"600 rows, one of them 1000 wide", "<table><tr><td colspan=1000>x" + repeated(599, "<tr><td>x") + "</table>",
+         "tables wider and longer than 500000 columns times rows"},
+        {"a colspan that is no number counts as 1", table(500, "<td colspan=x>a<td COLSPAN = '0'>b"), ""},
+    };
+    for (const Case& c : cases) {
+        folder.writeText("p.html", c.html);
+        std::string failure;
+        auto page = WebPage::load(folder.path / "p.html", policy, engine, {320, 480}, &failure);
+        EXPECT_EQ(failure, c.failure) << c.what;
+        EXPECT_EQ(page != nullptr, std::string(c.failure).empty()) << c.what;
     }
 }
