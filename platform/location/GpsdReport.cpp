@@ -37,11 +37,17 @@ bool nestsAtMost(std::string_view line, int limit) {
 
 GpsdReport readGpsdReport(std::string_view line) {
     if (line.empty() || line.front() != '{' || !nestsAtMost(line, kDeepestReport)) return {};
-    auto json = nlohmann::json::parse(line, nullptr, false);
+    using Json = nlohmann::ordered_json;
+    Json json = Json::parse(line, nullptr, false);
     if (json.is_discarded() || !json.is_object() || !json.contains("class") || !json["class"].is_string()) return {};
-    // Written again, each key once (libgps loops for ever on a second "class"), as libgps reads it:
-    // a NUL-terminated buffer that it writes into while it parses.
-    std::string buffer = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // Written again as gpsd writes it, "class" first and each key once (libgps loops for ever on a
+    // second "class", or on an array or object before it), into the NUL-terminated buffer that
+    // libgps reads and writes into while it parses.
+    auto text = [](const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    std::string buffer = "{\"class\":" + text(json["class"]);
+    for (const auto& item : json.items())
+        if (item.key() != "class") buffer += "," + text(Json(item.key())) + ":" + text(item.value());
+    buffer += "}";
     auto data = std::make_unique<gps_data_t>();
     if (gps_unpack(buffer.data(), data.get()) != 0) return {};
     GpsdReport report;

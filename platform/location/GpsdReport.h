@@ -1,8 +1,8 @@
 #pragma once
 // What one line of gpsd's JSON says: whether it is a report gpsd sends at all (as opposed to bytes
 // that are no gpsd JSON), and whether it is a position to hand on (a 2D or 3D fix at a real place).
-// libgps's reader loops for ever on some malformed objects and on a key given twice, so it reads only
-// what a JSON reader has read and written again.
+// libgps's reader loops for ever on some malformed objects, on a key given twice and on an array
+// before "class", so it reads only what a JSON reader has read and written again as gpsd writes it.
 #include <optional>
 #include <string_view>
 

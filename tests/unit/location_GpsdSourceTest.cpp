@@ -128,7 +128,9 @@ TEST(GpsdReport, OnlyAWellFormedReportIsReadAndOnlyAFixAtARealPlaceIsAPosition) 
         {"garbage", false, false},
         {"", false, false},
         {"{o\"class\":\"SKY\"", false, false},  // libgps's reader never returns from this one,
-        {"{\"class\":\"TPV\",\"mode\":2,\"class\":\"ERROR\"}", true, false},  // nor from a second "class"
+        {"{\"class\":\"TPV\",\"mode\":2,\"class\":\"ERROR\"}", true, false},  // nor from a second "class",
+        {"{\"x\":[1],\"class\":\"TPV\"}", true, false},                            // nor an array before it
+        {"{\"mode\":3,\"lat\":1.5,\"lon\":2.5,\"class\":\"TPV\"}", true, true},          // "class" last
         {"{\"class\":\"TPV\",\"mode\":3,\"lat\":1,\"lon\":2", false, false},  // cut short
     };
     for (const Case& c : cases) {
