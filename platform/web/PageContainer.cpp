@@ -204,7 +204,14 @@ std::shared_ptr<Image> PageContainer::image(const char* src, const char* baseurl
     std::pair<std::string, std::string> name(src, from.string());
     if (auto found = imagesNamed_.find(name); found != imagesNamed_.end()) return found->second;
     auto file = policy_.resource(src, from);
-    auto picture = file ? images_.load(*file, policy_) : nullptr;
+    auto picture = file && !refusal_ ? images_.load(*file, policy_) : nullptr;
+    if (picture && picturesCounted_.insert(picture.get()).second) {
+        picturePixels_ += double(picture->pixelWidth()) * picture->pixelHeight();
+        if (picturePixels_ > kMaxPicturePixels) {
+            refusal_ = "pictures of more than " + std::to_string(int(kMaxPicturePixels)) + " pixels together";
+            picture = nullptr;
+        }
+    }
     imagesNamed_.emplace(std::move(name), picture);
     return picture;
 }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ public:
         selectorLimit_ = limit;
     }
     const std::optional<std::string>& refusal() const { return refusal_; }
+
+    // The pixels of all the pictures one page shows, at most: as many as the largest one picture may
+    // have (ImageDecoder.h), 128 MB decoded. A page past it is refused (refusal()).
+    static constexpr double kMaxPicturePixels = 32 << 20;
 
     // Style sheets nested deeper than this are not used (see StyleSheetText.h).
     static constexpr int kMaxStyleSheetNesting = 64;
@@ -143,6 +148,8 @@ private:
     double selectorLimit_ = -1;  // no budget set: not counted
     double selectorCost_ = 0;
     std::optional<std::string> refusal_;
+    std::set<const Image*> picturesCounted_;
+    double picturePixels_ = 0;
 };
 
 }  // namespace zv

@@ -8,7 +8,10 @@ namespace zv {
 
 std::shared_ptr<Image> WebImages::load(const std::filesystem::path& file, const LinkPolicy& policy) {
     auto found = images_.find(file);
-    if (found != images_.end()) return found->second;
+    if (found != images_.end()) {
+        if (auto kept = found->second.lock()) return kept;
+    }
+    std::erase_if(images_, [](const auto& entry) { return entry.second.expired(); });
     std::shared_ptr<Image> image;
     std::error_code ec;
     if (std::filesystem::is_regular_file(file, ec)) {
@@ -18,7 +21,7 @@ std::shared_ptr<Image> WebImages::load(const std::filesystem::path& file, const 
         if (!image) image = Image::fromFile(file, 1);
         if (image) image->setName(file.filename().string());
     }
-    images_.emplace(file, image);
+    if (image) images_[file] = image;
     return image;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// Pictures that pages name, decoded once per file and shared by every page of a web view.
+// Pictures that pages name, decoded once per file and shared by the pages of a web view that show
+// them. The pages hold their pictures; once no page does, a picture goes, and a page that names it
+// later reads it again.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -18,7 +20,7 @@ public:
     std::shared_ptr<Image> load(const std::filesystem::path& file, const LinkPolicy& policy);
 
 private:
-    std::map<std::filesystem::path, std::shared_ptr<Image>> images_;
+    std::map<std::filesystem::path, std::weak_ptr<Image>> images_;
 };
 
 }  // namespace zv

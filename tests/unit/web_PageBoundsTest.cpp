@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "TestPlatform.h"
 #include "platform/web/SelectorCost.h"
 #include "platform/web/WebEngine.h"
+#include "platform/web/WebImages.h"
 #include "platform/web/WebPage.h"
 
 using namespace zv;
@@ -30,6 +34,17 @@ std::string repeated(int times, const std::string& text) {
     std::string out;
     for (int i = 0; i < times; ++i) out += text;
     return out;
+}
+
+// The start of a PNG of the given size: its header says how many pixels it would take.
+void writePngHeader(const std::filesystem::path& file, std::uint32_t width, std::uint32_t height) {
+    unsigned char bytes[33] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (int i = 0; i < 4; ++i) {
+        bytes[16 + i] = static_cast<unsigned char>(width >> (24 - 8 * i));
+        bytes[20 + i] = static_cast<unsigned char>(height >> (24 - 8 * i));
+    }
+    bytes[24] = 8, bytes[25] = 2;  // 8 bits, RGB
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 }  // namespace
@@ -106,4 +121,44 @@ TEST(WebPage, TablesOfTooManyCellsOrTooWideAGridFailTheLoadBeforeTheyAreBuilt) {
         EXPECT_EQ(failure, c.failure) << c.what;
         EXPECT_EQ(page != nullptr, std::string(c.failure).empty()) << c.what;
     }
+}
+
+TEST(WebPage, PicturesOfMoreThan32MiPixelsTogetherFailTheLoadBeforeAnyIsDecoded) {
+    zvtest::TempFolder folder;
+    WebEngine engine;
+    LinkPolicy policy{folder.path};
+    writePngHeader(folder.path / "a.png", 4096, 4096);  // 16 Mi pixels each
+    writePngHeader(folder.path / "b.png", 4096, 4096);
+    writePngHeader(folder.path / "c.png", 4096, 4096);
+    struct Case {
+        const char* html;
+        bool loads;
+    } cases[] = {
+        {"<img src=a.png><img src=b.png>", true},                   // 32 Mi: the most
+        {"<img src=a.png><img src=a.png><p style='background:url(a.png)'>", true},  // one picture, named thrice
+        {"<img src=a.png><img src=b.png><img src=c.png>", false},
+        {"<img src=a.png><div style='background:url(b.png)'></div><ul style='list-style-image:url(c.png)'><li>x</ul>",
+         false},
+    };
+    for (const Case& c : cases) {
+        folder.writeText("p.html", c.html);
+        std::string failure;
+        auto page = WebPage::load(folder.path / "p.html", policy, engine, {320, 480}, &failure);
+        EXPECT_EQ(page != nullptr, c.loads) << c.html;
+        EXPECT_EQ(failure, c.loads ? "" : "pictures of more than 33554432 pixels together") << c.html;
+    }
+}
+
+TEST(WebImages, APictureNoPageHoldsIsLetGoAndReadAgainWhenNamedAgain) {
+    zvtest::TempFolder folder;
+    folder.writePng("p.png", 8, 8, 1, 0, 0);
+    LinkPolicy policy{folder.path};
+    WebImages images;
+    auto first = images.load(folder.path / "p.png", policy);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(images.load(folder.path / "p.png", policy), first);  // shared while a page holds it
+    std::weak_ptr<Image> held = first;
+    first.reset();
+    EXPECT_TRUE(held.expired());
+    EXPECT_NE(images.load(folder.path / "p.png", policy), nullptr);
 }
