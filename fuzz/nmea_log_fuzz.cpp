@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             clock.advanceTo(std::max(*due, clock.now()));
             while (loop.runOneDue(clock.now())) {
             }
+            loop.takeForeignPosts();  // the next window of the log, when the replay asked for it
         }
         source.stop();
     }

@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -18,23 +22,53 @@ constexpr double kMetresPerHdop = 5;
 
 }  // namespace
 
+// Windows asked of the reader: each ask holds a work token, so a repeatable run takes the window
+// at the same step every time.
+struct NmeaReplaySource::Requests {
+    std::mutex mutex;
+    std::condition_variable_any asked;
+    std::deque<RunLoop::WorkToken> pending;
+
+    void ask(RunLoop& loop) {
+        {
+            std::lock_guard lock(mutex);
+            pending.push_back(loop.beginWork());
+        }
+        asked.notify_one();
+    }
+    // On the reader: the next ask, or nothing once stopped.
+    std::optional<RunLoop::WorkToken> next(const std::stop_token& stop) {
+        std::unique_lock lock(mutex);
+        if (!asked.wait(lock, stop, [&] { return !pending.empty(); })) return std::nullopt;
+        RunLoop::WorkToken token = std::move(pending.front());
+        pending.pop_front();
+        return token;
+    }
+};
+
 struct NmeaReplaySource::Replay {
     Sink sink;
     EventLog& log;
     const Clock& clock;
     RunLoop& loop;
     bool recorded;
+    std::shared_ptr<Requests> requests;
     double startedAt;
     std::optional<double> firstLogTime;
     double lastDue;
     double lastLogTime = 0;
     long dayOffset = 0;
-    std::vector<RunLoop::TimerId> scheduled;
+    // The fixes read and not yet reported, in order, with when each is due; only the first waits on a timer.
+    std::deque<std::pair<double, LocationFix>> coming;
+    RunLoop::TimerId timer = 0;
+    bool asking = true;  // start() asks for the first window
+    bool ended = false;  // the whole log is read
 
-    Replay(Sink s, EventLog& g, const Clock& c, RunLoop& l, bool rec)
-        : sink(std::move(s)), log(g), clock(c), loop(l), recorded(rec), startedAt(c.now()), lastDue(startedAt) {}
+    Replay(Sink s, EventLog& g, const Clock& c, RunLoop& l, bool rec, std::shared_ptr<Requests> r)
+        : sink(std::move(s)), log(g), clock(c), loop(l), recorded(rec), requests(std::move(r)), startedAt(c.now()),
+          lastDue(startedAt) {}
     ~Replay() {
-        for (auto id : scheduled) loop.cancel(id);
+        if (timer) loop.cancel(timer);
     }
 
     void arrived(const NmeaFix& fix) {
@@ -57,13 +91,34 @@ struct NmeaReplaySource::Replay {
             due = std::max(lastDue, startedAt + (logTime - *firstLogTime));
         }
         lastDue = due;
-        auto id = std::make_shared<RunLoop::TimerId>(0);
-        *id = loop.schedule(due, [this, out, id]() mutable {
-            std::erase(scheduled, *id);
+        coming.emplace_back(due, out);
+    }
+
+    void windowRead(const std::vector<NmeaFix>& fixes, bool end) {
+        for (const NmeaFix& fix : fixes) arrived(fix);
+        asking = false;
+        ended = end;
+        next();
+    }
+
+    // Asks for the next window once half of this one is reported, and waits for the next fix.
+    void next() {
+        if (!asking && !ended && coming.size() < kWindow / 2) {
+            asking = true;
+            requests->ask(loop);
+        }
+        // Every fix read is reported and the next window is still being read: a loop that waits for
+        // work (a virtual clock's) takes it now, so its fixes are reported at their own times.
+        if (coming.empty() && asking) loop.takeWorkResults();
+        if (timer || coming.empty()) return;
+        timer = loop.schedule(coming.front().first, [this] {
+            timer = 0;
+            LocationFix out = coming.front().second;
+            coming.pop_front();
+            next();
             out.timestamp = clock.now();
-            sink(out);
+            sink(out);  // last: the sink may stop the replay
         });
-        scheduled.push_back(*id);
     }
 };
 
@@ -76,11 +131,15 @@ void NmeaReplaySource::start(Sink sink) {
     stop();
     std::error_code ec;
     bool recorded = std::filesystem::is_regular_file(file_, ec);
-    replay_ = std::make_shared<Replay>(std::move(sink), log_, clock_, loop_, recorded);
-    // Repeatable runs wait for a log to be read; for a live device, which never ends, only for it to open.
-    RunLoop::WorkToken work = loop_.beginWork();
-    reader_ = std::jthread(read, file_, recorded, std::ref(loop_), std::weak_ptr<Replay>(replay_), std::move(work));
+    requests_ = std::make_shared<Requests>();
+    replay_ = std::make_shared<Replay>(std::move(sink), log_, clock_, loop_, recorded, requests_);
+    // Repeatable runs wait for a log's first window to be read; for a live device, which never ends,
+    // only for it to open.
+    requests_->ask(loop_);
+    reader_ = std::jthread(read, file_, recorded, std::ref(loop_), std::weak_ptr<Replay>(replay_), requests_);
 }
+
+size_t NmeaReplaySource::fixesAhead() const { return replay_ ? replay_->coming.size() : 0; }
 
 void NmeaReplaySource::stop() {
     if (reader_.joinable()) {
@@ -88,25 +147,47 @@ void NmeaReplaySource::stop() {
         reader_.join();
     }
     replay_.reset();  // drops its pending fixes; posts still in flight find it gone
+    requests_.reset();
 }
 
 void NmeaReplaySource::read(std::stop_token stop, std::filesystem::path file, bool recorded, RunLoop& loop,
-                            std::weak_ptr<Replay> replay, RunLoop::WorkToken work) {
+                            std::weak_ptr<Replay> replay, std::shared_ptr<Requests> requests) {
     auto post = [&](std::function<void(Replay&)> f) {
         loop.postFromAnyThread([replay, f = std::move(f)] {
             if (auto r = replay.lock()) f(*r);
         });
     };
+    std::optional<RunLoop::WorkToken> work = requests->next(stop);
+    if (!work) return;
     int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         std::string message = "location: cannot read " + file.string() + ": " + std::generic_category().message(errno);
         post([message](Replay& r) { r.log.log(message); });
         return;
     }
-    if (!recorded) work.release();
+    if (!recorded) work->release();
     std::string pending;
+    std::vector<NmeaFix> window;
     char buffer[4096];
+    auto take = [&](std::string_view line) {
+        auto fix = parseNmeaSentence(line);
+        if (!fix) return;
+        if (recorded)
+            window.push_back(*fix);
+        else
+            post([fix = *fix](Replay& r) { r.arrived(fix); });
+    };
     while (!stop.stop_requested()) {
+        if (recorded && window.size() >= kWindow) {
+            // This window is read: hand it over, and wait until the replay asks for the next.
+            work->postResult([replay, fixes = std::move(window)] {
+                if (auto r = replay.lock()) r->windowRead(fixes, false);
+            });
+            window.clear();
+            work->release();
+            work = requests->next(stop);
+            if (!work) break;
+        }
         pollfd p{fd, POLLIN, 0};
         int ready = ::poll(&p, 1, kPollMilliseconds);
         if (ready < 0 && errno != EINTR) break;
@@ -119,19 +200,20 @@ void NmeaReplaySource::read(std::stop_token stop, std::filesystem::path file, bo
         }
         pending.append(buffer, static_cast<size_t>(n));
         size_t start = 0;
-        for (size_t eol; (eol = pending.find('\n', start)) != std::string::npos; start = eol + 1) {
-            if (auto fix = parseNmeaSentence(std::string_view(pending).substr(start, eol - start))) {
-                post([fix = *fix](Replay& r) { r.arrived(fix); });
-            }
-        }
+        for (size_t eol; (eol = pending.find('\n', start)) != std::string::npos; start = eol + 1)
+            take(std::string_view(pending).substr(start, eol - start));
         pending.erase(0, start);
         if (pending.size() > kLongestLine) pending.clear();
     }
-    if (recorded && !pending.empty()) {
-        if (auto fix = parseNmeaSentence(pending)) post([fix = *fix](Replay& r) { r.arrived(fix); });
+    // Whatever ended the reading but a stop ends the log: the replay asks for nothing more.
+    if (!stop.stop_requested() && !pending.empty()) take(pending);
+    if (recorded && work) {
+        work->postResult([replay, fixes = std::move(window)] {
+            if (auto r = replay.lock()) r->windowRead(fixes, true);
+        });
     }
     ::close(fd);
-    work.release();
+    if (work) work->release();
 }
 
 }  // namespace zv
