@@ -3,6 +3,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/graphics/ImageDecoder.h"
 
@@ -42,12 +43,32 @@ bool acceptable(Dimensions d) {
     return d.width > 0 && d.height > 0 && d.width <= kMaxTilePixels && d.height <= kMaxTilePixels;
 }
 
+// A tile larger than is ever drawn, reduced (smoothly) to kKeptTilePixels on its longer side.
+CairoSurface kept(CairoSurface tile) {
+    if (!tile) return tile;
+    int w = cairo_image_surface_get_width(tile.get()), h = cairo_image_surface_get_height(tile.get());
+    if (w <= kKeptTilePixels && h <= kKeptTilePixels) return tile;
+    double scale = double(kKeptTilePixels) / std::max(w, h);
+    int kw = std::max(1, int(std::lround(w * scale))), kh = std::max(1, int(std::lround(h * scale)));
+    CairoSurface out = CairoSurface::image(cairo_image_surface_get_format(tile.get()), kw, kh);
+    if (!out) return {};
+    CairoContext cr = makeContext(out);
+    cairo_scale(cr.get(), double(kw) / w, double(kh) / h);
+    cairo_set_source_surface(cr.get(), tile.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr.get());
+    cairo_surface_flush(out.get());
+    return out;
+}
+
 }  // namespace
 
 CairoSurface decodeTile(std::span<const std::uint8_t> bytes) {
     Dimensions png = pngDimensions(bytes);
-    if (png.width) return acceptable(png) ? decodePng(bytes) : CairoSurface();
-    if (acceptable(jpegDimensions(bytes))) return decodeJpeg(bytes);
+    if (png.width) return acceptable(png) ? kept(decodePng(bytes)) : CairoSurface();
+    if (acceptable(jpegDimensions(bytes))) return kept(decodeJpeg(bytes));
     return {};
 }
 

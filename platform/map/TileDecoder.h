@@ -11,7 +11,14 @@ namespace zv {
 // so a hostile file cannot make the worker allocate for a huge image.
 constexpr int kMaxTilePixels = 1024;
 
-// An image surface, or an empty one for bytes that are no readable tile.
+// The most pixels a side a decoded tile keeps. The map draws a tile between 181 and 362 device
+// pixels wide at any zoom and scale (it takes the level whose tiles come nearest 256), so a larger
+// tile is reduced to this once, when it is decoded: a set of 1024-pixel tiles then costs the cache
+// and each frame what a set of standard ones does (its tiles kept 16 times over, none decoded again
+// while it pans, none scaled down by a quarter each frame).
+constexpr int kKeptTilePixels = 256;
+
+// An image surface, at most kKeptTilePixels a side, or an empty one for bytes that are no readable tile.
 CairoSurface decodeTile(std::span<const std::uint8_t> bytes);
 
 }  // namespace zv
