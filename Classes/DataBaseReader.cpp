@@ -226,6 +226,12 @@ std::shared_ptr<DataBaseReader::Favourites> DataBaseReader::readDatabase() {
     for (int rc = sqlite3_step(s);; rc = sqlite3_step(s)) {
         if (rc == SQLITE_ROW) {
             std::int64_t key = sqlite3_column_int64(s, 0);
+            // A damaged file can hand back a row before the one asked for: no row is read twice.
+            if (key < from) {
+                if (!damaged) damage = "rows out of order";
+                damaged = true;
+                break;
+            }
             favourites_->push_back(Database::inFile(columnText(s, 1, kNameLimit, cut),
                                                     columnText(s, 2, kShortTextLimit, cut), source, key));
             if (key == std::numeric_limits<std::int64_t>::max()) break;

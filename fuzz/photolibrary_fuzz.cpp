@@ -1,11 +1,12 @@
 // The photo library over a folder holding a file of any bytes, as the visitor's picture folder may:
 // listed only when it starts like a picture, its thumbnail decoded on the library's worker, dropped
-// when it does not decode. A listed picture ends with a square thumbnail of the asked size, or is
-// gone; loading it whole gives a picture within the decoder's limits, or nothing.
+// when it does not decode. A thumbnail a listed picture gets is a square of the asked size; loading
+// it whole gives a picture within the delivered bound, or nothing.
 #include <unistd.h>
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +15,7 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/graphics/Image.h"
-#include "platform/graphics/ImageDecoder.h"
+#include "platform/media/PictureFile.h"
 #include "platform/media/PhotoLibrary.h"
 
 namespace fs = std::filesystem;
@@ -46,21 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         zv::PhotoLibrary library(folder.root, loop, kThumbnail);
         if (library.photos().size() != (zv::PhotoLibrary::looksLikePicture(file) ? 1u : 0u)) __builtin_trap();
         library.loadThumbnails();
+        library.want(0, library.photos().size(), 0);
         loop.takeForeignPosts();  // waits for the worker's every post
         while (loop.runOneDue(0)) {
         }
         for (const auto& photo : library.photos()) {
+            // A picture past the bound stays listed, marked, without one.
             cairo_surface_t* t = photo.thumbnail.get();
-            if (!t || cairo_image_surface_get_width(t) != kThumbnail || cairo_image_surface_get_height(t) != kThumbnail)
+            if (t && (cairo_image_surface_get_width(t) != kThumbnail || cairo_image_surface_get_height(t) != kThumbnail))
                 __builtin_trap();
         }
-        bool listed = !library.photos().empty();
-        auto whole = zv::PhotoLibrary::load(file);
-        if (listed != static_cast<bool>(whole)) __builtin_trap();
-        if (whole) {
-            auto header = zv::readImageHeader({data, size});
-            if (!header || !header->withinLimit() || whole->pixelWidth() != header->width ||
-                whole->pixelHeight() != header->height)
+        // The whole picture, when it decodes, is upright within the delivered bound.
+        if (auto whole = zv::PhotoLibrary::load(file)) {
+            int longSide = std::max(whole->pixelWidth(), whole->pixelHeight());
+            int shortSide = std::min(whole->pixelWidth(), whole->pixelHeight());
+            if (shortSide <= 0 || longSide > zv::kDeliveredLongSide || shortSide > zv::kDeliveredShortSide)
                 __builtin_trap();
         }
     }
