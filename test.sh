@@ -13,5 +13,7 @@ if [[ "${ZV_SANITIZERS:-1}" != 0 ]]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DZV_BUILD_FUZZ=ON -DZV_BUILD_BENCH=OFF -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
   cmake --build build-asan -j"$(nproc)"
-  (cd build-asan && ctest --output-on-failure -j"$(nproc)" "$@")
+  # The soak and the hostile bundles measure memory and time, which the sanitizers inflate several
+  # times over: they run in the normal tree only.
+  (cd build-asan && ctest --output-on-failure -j"$(nproc)" -E '^(soak|hostile)\.' "$@")
 fi
