@@ -321,6 +321,7 @@ bool Compositor::present(Window& window, double now) {
     if (!dirty_ && !animatingNow && !(nextFrame_ && *nextFrame_ <= now)) return false;
 
     // What this frame changes: where the changed views were, and (after planning) where they are.
+    // Only that is drawn; the rest of the framebuffer already shows it.
     bool whole = changedAll_ || animatingNow || !window.visible();
     std::vector<cairo_rectangle_int_t> changed;
     if (!whole) addChangedReach(changed, whole);
@@ -349,6 +350,13 @@ bool Compositor::present(Window& window, double now) {
         } else {
             for (const PlannedView& planned : framePlan_->views()) planned.view->renderState(Badge<Compositor>{}).presentedFrame = frameId_;
         }
+        if (!whole) addChangedReach(changed, whole);
+        if (!whole && !drawsWhole_) {
+            FrameDamage frame{false, {}};
+            for (const auto& r : changed) frame.add(r);
+            addDeviceRects(cr, frame.rects);
+            cairo_clip(cr);
+        }
         // Black only where no opaque view covers the screen.
         if (!framePlan_->uncovered().empty()) {
             addDeviceRects(cr, framePlan_->uncovered());
@@ -364,7 +372,6 @@ bool Compositor::present(Window& window, double now) {
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) frameContext_ = makeContext(framebuffer_);
     cairo_surface_flush(framebuffer_.get());
     dirty_ = false;
-    if (!whole) addChangedReach(changed, whole);
     if (whole) {
         damage_.addWhole();
     } else {

@@ -55,6 +55,9 @@ public:
         changedAll_ = true;
     }
     bool needsDisplay() const { return dirty_; }
+    // A frame draws only what changed (its damage), unless told to draw every frame whole: for
+    // comparing the two.
+    void setDrawsWhole(bool whole) { drawsWhole_ = whole; }
 
     // Starts what the iteration set up: snapshots for transitions, start times for blocks.
     void commit(Window& window, std::vector<AnimationBlock> blocks, double now, EventLog& log);
@@ -106,6 +109,7 @@ private:
     std::vector<const View*> timed_, timedNext_;
     std::vector<std::pair<const View*, cairo_rectangle_int_t>> reach_;  // in plan order
     FrameDamage damage_;
+    bool drawsWhole_ = false;
 };
 
 }  // namespace zv
