@@ -151,6 +151,17 @@ void FrameBaseline::add(const PlannedView& v, bool overlay) {
     push(std::move(op));
 }
 
+void FrameBaseline::paint(cairo_t* cr, const FrameDamage& damage) const {
+    cairo_save(cr);
+    if (!damage.whole) {
+        cairo_identity_matrix(cr);
+        for (const auto& r : damage.rects) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_clip(cr);
+    }
+    paint(cr);
+    cairo_restore(cr);
+}
+
 void FrameBaseline::paint(cairo_t* cr) const {
     if (!backdrop_.empty()) {
         cairo_set_source_rgb(cr, 0, 0, 0);

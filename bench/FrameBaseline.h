@@ -12,6 +12,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/graphics/CairoHandles.h"
+#include "platform/render/FrameDamage.h"
 #include "platform/render/FramePlan.h"
 
 namespace zvbench {
@@ -21,6 +22,8 @@ public:
     // What the app's next frame at its clock's time draws; no running transitions allowed.
     explicit FrameBaseline(zv::Application& app);
     void paint(cairo_t* cr) const;
+    // Only within `damage`, as a frame that changed only there draws.
+    void paint(cairo_t* cr, const zv::FrameDamage& damage) const;
     // How many fills and pictures it paints.
     size_t paints() const { return ops_.size(); }
 

@@ -26,6 +26,7 @@
 #include "platform/media/PhotoLibrary.h"
 #include "platform/media/TestCamera.h"
 #include "platform/nav/NavigationController.h"
+#include "platform/ui/TextField.h"
 
 extern char** environ;
 
@@ -50,18 +51,23 @@ struct Folder {
     }
 };
 
-void BM_SaveFormKeystrokeFrame(benchmark::State& state) {
-    BenchApp screen(static_cast<double>(state.range(0)));
+// How many of the framebuffer's pixels a frame's damage covers (its rectangles may overlap).
+double damagedPixels(const FrameDamage& damage, const Compositor& compositor) {
+    if (damage.whole) return double(compositor.pixelWidth()) * compositor.pixelHeight();
+    double area = 0;
+    for (const auto& r : damage.rects) area += double(r.width) * r.height;
+    return area;
+}
+
+// The save form with a 3264 x 2448 photograph, its name field in edit.
+bool openSaveForm(BenchApp& screen) {
     screen.tap(BenchApp::kAgree);
     screen.wait(2);
     screen.tap({80, 377});  // the camera button: the library configuration, no camera
     screen.wait(2);
     auto* capture = dynamic_cast<CameraViewController*>(
         screen.delegate->navigationController()->viewControllers().back().get());
-    if (!capture) {
-        state.SkipWithError("no capture screen");
-        return;
-    }
+    if (!capture) return false;
     CairoSurface still = CairoSurface::image(CAIRO_FORMAT_RGB24, 3264, 2448);
     {
         CairoContext cr = makeContext(still);
@@ -75,6 +81,15 @@ void BM_SaveFormKeystrokeFrame(benchmark::State& state) {
     screen.settle();
     screen.app->present();
 
+    return true;
+}
+
+void BM_SaveFormKeystrokeFrame(benchmark::State& state) {
+    BenchApp screen(static_cast<double>(state.range(0)));
+    if (!openSaveForm(screen)) {
+        state.SkipWithError("no capture screen");
+        return;
+    }
     Compositor& compositor = screen.app->compositor();
     CairoSurface target = CairoSurface::image(CAIRO_FORMAT_ARGB32, compositor.pixelWidth(), compositor.pixelHeight());
     // A keystroke, then taken back, so that the text stays as long: each is a keystroke frame.
@@ -91,11 +106,15 @@ void BM_SaveFormKeystrokeFrame(benchmark::State& state) {
     };
     keystroke();
     zvbench::FrameBaseline baseline(*screen.app);
+    // A keystroke frame draws only where the field changed: the baseline paints that.
+    compositor.takeDamage();
+    keystroke();
+    FrameDamage damage = compositor.takeDamage();
     auto bare = [&] {
         auto t0 = Clock::now();
         {
             CairoContext cr = makeContext(target);
-            baseline.paint(cr.get());
+            baseline.paint(cr.get(), damage);
         }
         cairo_surface_flush(target.get());
         return since(t0);
@@ -117,6 +136,7 @@ void BM_SaveFormKeystrokeFrame(benchmark::State& state) {
     }
     state.counters["baseline_us"] = benchmark::Counter(baselines * 1e6 / state.iterations());
     state.counters["ratio"] = frames / baselines;
+    state.counters["damaged_px"] = damagedPixels(damage, compositor);
 
     // Sitting idle for ten seconds of the clock: only the caret's blinks draw.
     int idleFrames = 0;
@@ -126,6 +146,58 @@ void BM_SaveFormKeystrokeFrame(benchmark::State& state) {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
     state.counters["idle_frames_per_s"] = idleFrames / 10.0;
     state.counters["idle_cpu_us_per_s"] = ((c1.tv_sec - c0.tv_sec) * 1e6 + (c1.tv_nsec - c0.tv_nsec) / 1e3) / 10;
+}
+
+// A blink of the name field's caret, on the clock as the run loop shows it (its timer and its frame),
+// beside the baseline painting what that frame paints: the field, where it changed.
+void BM_SaveFormCaretBlinkFrame(benchmark::State& state) {
+    BenchApp screen(static_cast<double>(state.range(0)));
+    if (!openSaveForm(screen)) {
+        state.SkipWithError("no capture screen");
+        return;
+    }
+    Compositor& compositor = screen.app->compositor();
+    CairoSurface target = CairoSurface::image(CAIRO_FORMAT_ARGB32, compositor.pixelWidth(), compositor.pixelHeight());
+    unsigned drawn = compositor.framesDrawn();
+    auto blink = [&] {
+        auto t0 = Clock::now();
+        screen.wait(TextField::kBlinkInterval);
+        return since(t0);
+    };
+    blink();
+    compositor.takeDamage();
+    blink();
+    FrameDamage damage = compositor.takeDamage();
+    zvbench::FrameBaseline baseline(*screen.app);
+    auto bare = [&] {
+        auto t0 = Clock::now();
+        {
+            CairoContext cr = makeContext(target);
+            baseline.paint(cr.get(), damage);
+        }
+        cairo_surface_flush(target.get());
+        return since(t0);
+    };
+    double frames = 0, baselines = 0;
+    bool frameFirst = true;
+    drawn = compositor.framesDrawn();
+    for (auto _ : state) {
+        double frame = 0;
+        if (frameFirst) {
+            frame = blink();
+            baselines += bare();
+        } else {
+            baselines += bare();
+            frame = blink();
+        }
+        frameFirst = !frameFirst;
+        frames += frame;
+        state.SetIterationTime(frame);
+    }
+    state.counters["baseline_us"] = benchmark::Counter(baselines * 1e6 / state.iterations());
+    state.counters["ratio"] = frames / baselines;
+    state.counters["damaged_px"] = damagedPixels(damage, compositor);
+    state.counters["frames_per_blink"] = double(compositor.framesDrawn() - drawn) / state.iterations();
 }
 
 // The app run headless on `script` with `photos` as its library; its peak resident memory in MiB, or
@@ -232,6 +304,7 @@ void BM_LibraryOf10000Photographs(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SaveFormKeystrokeFrame)->ArgName("scale")->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveFormCaretBlinkFrame)->ArgName("scale")->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Pick48MegapixelsAndSave)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenLibraryOf10000Photographs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryOf10000Photographs)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

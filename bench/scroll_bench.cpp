@@ -133,10 +133,15 @@ void scrollFrames(benchmark::State& state, const fs::path& bundle) {
         baseline = std::make_unique<zvbench::FrameBaseline>(*panel.app);
     };
     auto frame = [&] { benchmark::DoNotOptimize(panel.app->present()); };
+    // A frame draws only where it changed (what the compositor tells the window): the baseline
+    // paints there, as the last frame drew.
+    FrameDamage damage;
     auto paint = [&] {
+        FrameDamage latest = compositor.takeDamage();
+        if (latest.whole || !latest.rects.empty()) damage = std::move(latest);
         {
             CairoContext cr = makeContext(target);
-            baseline->paint(cr.get());
+            baseline->paint(cr.get(), damage);
         }
         cairo_surface_flush(target.get());
     };
