@@ -20,7 +20,8 @@ namespace {
 
 }  // namespace
 
-FrameBaseline::FrameBaseline(Application& app) : now_(app.clock().now()), scale_(app.scale()) {
+FrameBaseline::FrameBaseline(Application& app, ContentPaints contents)
+    : contents_(std::move(contents)), now_(app.clock().now()), scale_(app.scale()) {
     cairo_matrix_t root;
     cairo_matrix_init_scale(&root, scale_, scale_);
     FramePlan::Options options;
@@ -66,6 +67,8 @@ void FrameBaseline::add(const PlannedView& v, bool overlay) {
         Op op;
         op.kind = kind;
         op.view = v.view;
+        if (auto given = contents_.find(v.view); kind == Kind::Content && given != contents_.end())
+            op.paint = &given->second;
         push(std::move(op));
     };
     auto filled = [&](Kind kind) {
@@ -92,8 +95,10 @@ void FrameBaseline::add(const PlannedView& v, bool overlay) {
     }
     std::shared_ptr<Image> picture;
     Rect rect = b;
+    double alpha = 1;
     if (auto* button = dynamic_cast<Button*>(v.view)) {
         picture = button->currentBackgroundImage();
+        if (button->dimmed()) alpha = Button::kDisabledOpacity;
     } else if (auto* image = dynamic_cast<ImageView*>(v.view)) {
         int frame = image->frameIndexAt(now_);
         picture = frame >= 0 ? image->animationImages()[frame] : image->image();
@@ -110,6 +115,7 @@ void FrameBaseline::add(const PlannedView& v, bool overlay) {
     bool exact = m.xy == 0 && m.yx == 0 && m.xx == sx && m.yy == sy && dx == std::round(dx) && dy == std::round(dy);
     Op op;
     op.kind = Kind::Picture;
+    op.alpha = alpha;
     op.pattern = CairoPattern(cairo_pattern_create_for_surface(picture->surface()));
     cairo_matrix_t toPixels;
     cairo_matrix_init_scale(&toPixels, sx, sy);
@@ -186,7 +192,10 @@ void FrameBaseline::paint(cairo_t* cr) const {
         }
         cairo_set_matrix(cr, &op.matrix);
         switch (op.kind) {
-            case Kind::Content: op.view->drawContent(cr, context); break;
+            case Kind::Content:
+                if (op.paint) (*op.paint)(cr);
+                else op.view->drawContent(cr, context);
+                break;
             case Kind::Overlay: op.view->drawOverlay(cr, context); break;
             case Kind::Fill: cairo_set_source_rgba(cr, op.red, op.green, op.blue, op.alpha); [[fallthrough]];
             case Kind::Pattern:

@@ -8,6 +8,8 @@
 // can win only by painting them faster.
 #include <cairo.h>
 
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "platform/app/Application.h"
@@ -19,8 +21,13 @@ namespace zvbench {
 
 class FrameBaseline {
 public:
+    // A bare paint of one view's content in its bounds coordinates, in place of the view's own drawing
+    // (a page's recorded text and fills, a map's tiles), within the clips the frame gives that view.
+    using ContentPaint = std::function<void(cairo_t*)>;
+    using ContentPaints = std::map<const zv::View*, ContentPaint>;
+
     // What the app's next frame at its clock's time draws; no running transitions allowed.
-    explicit FrameBaseline(zv::Application& app);
+    explicit FrameBaseline(zv::Application& app, ContentPaints contents = {});
     void paint(cairo_t* cr) const;
     // Only within `damage`, as a frame that changed only there draws.
     void paint(cairo_t* cr, const zv::FrameDamage& damage) const;
@@ -48,10 +55,12 @@ private:
         zv::CairoPattern pattern;  // pattern backgrounds and pictures
         std::vector<Box> boxes;    // where the op paints
         zv::View* view = nullptr;  // Content and Overlay: drawn by the view
+        const ContentPaint* paint = nullptr;  // Content: drawn by this instead, when given
     };
     void visit(const zv::FramePlan& plan, size_t index);
     void add(const zv::PlannedView& v, bool overlay);
 
+    ContentPaints contents_;
     std::vector<Op> ops_;
     std::vector<ClipStep> clips_;  // while building: the ones in force
     std::vector<cairo_rectangle_int_t> backdrop_;

@@ -1,13 +1,14 @@
-// A frame of the site map while a finger pans it over tiles already decoded, at scale 2, beside a
-// bare cairo paint of what that frame shows: the panel's pattern, the tiles in sight at their
-// sizes, the pin, the attribution, the two map buttons, the frame image and the back button.
-// Target: the frame costs at most 1.5 times the bare paint, and decodes no tile.
+// A frame of the site map while a finger pans it over tiles already decoded, at scale 2, beside
+// plain cairo painting exactly its pixels: the panel's pattern, the tiles in sight at their sizes,
+// the pin, the attribution, the two map buttons, the frame image and the back button, each only
+// where it shows. Target: the frame costs at most 1.0 times its baseline, and decodes no tile.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <cmath>
 #include <sstream>
 
+#include "FrameBaseline.h"
 #include "MainViewController.h"
 #include "Turns.h"
 #include "ZarvelloAppDelegate.h"
@@ -74,85 +75,84 @@ SiteMap& siteMap() {
     return s;
 }
 
-// Each frame beside the same pictures painted straight onto a framebuffer of the same format (the
-// panel's pattern only where the opaque map leaves it), the two taking turns at the same offset.
+// Each frame beside plain cairo painting exactly its pixels (FrameBaseline, planned anew after each
+// move outside the timing: the panel's pattern, the map buttons, the frame image and the back button,
+// each only where it shows), the map's part painted from the tiles in sight, the pin and the
+// attribution; the two taking turns at the same offset.
 void BM_MapPanFrame(benchmark::State& state) {
     SiteMap& s = siteMap();
     unsigned before = s.decoded();
-    PictureBundle& bundle = s.app->bundle();
-    auto pattern = bundle.imageNamed("background_description.png");
-    auto frameImage = bundle.imageNamed("background_description_cut.png");
-    auto back = bundle.imageNamed("back_btn1.png");
-    auto map1 = bundle.imageNamed("googlebtn2.png"), map2 = bundle.imageNamed("satillitebtn1.png");
     MapPicture pin = pinPicture(kScale);
     auto set = s.app->mapTiles()->set(MapType::Standard);
     MapPicture attribution = attributionPicture(set->info().attribution, kScale);
-    Rect mapFrame = s.map->frame();
+    MapView* map = s.map.get();
 
-    CairoSurface target = CairoSurface::image(CAIRO_FORMAT_ARGB32, 640, 960);
+    Compositor& compositor = s.app->compositor();
+    CairoSurface target = CairoSurface::image(CAIRO_FORMAT_ARGB32, compositor.pixelWidth(), compositor.pixelHeight());
     int k = 0, tiles = 0;
-    double dx = 0;
-    // Four points this way, then back: the same two frames, each a real move of the map.
-    auto frame = [&] {
-        s.app->touchMove(0, {kFinger.x + dx, kFinger.y});
-        benchmark::DoNotOptimize(s.app->present());
-    };
-    auto baseline = [&] {
-        // Where the tiles are: the map's camera, shifted as the finger shifts it.
-        double zoom = s.map->zoomLevel();
-        Point centre = worldPoint(s.map->centerCoordinate());
-        centre.x -= dx / worldSizeAt(zoom);
-        CairoContext cr = makeContext(target);
-        cairo_t* c = cr.get();
-        cairo_scale(c, kScale, kScale);
-        CairoPattern p(pattern->createPattern());
-        cairo_set_source(c, p.get());
-        cairo_rectangle(c, 0, 0, 320, 480);
-        cairo_rectangle(c, mapFrame.x, mapFrame.y, mapFrame.width, mapFrame.height);
-        cairo_set_fill_rule(c, CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_fill(c);
-        cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
+    // The map's part, in its own coordinates: the tiles where its camera has them.
+    auto mapPaint = [&](cairo_t* c) {
+        Rect b = map->bounds();
+        MapCamera camera{worldPoint(map->centerCoordinate()), map->zoomLevel(), b.size()};
         cairo_save(c);
-        cairo_rectangle(c, mapFrame.x, mapFrame.y, mapFrame.width, mapFrame.height);
+        cairo_rectangle(c, b.x, b.y, b.width, b.height);
         cairo_clip(c);
+        cairo_translate(c, b.x, b.y);
+        cairo_matrix_t m;
+        cairo_get_matrix(c, &m);  // axis-aligned: tile edges on whole device pixels, as tiles meet
+        auto snapX = [&](double v) { return (std::round(v * m.xx + m.x0) - m.x0) / m.xx; };
+        auto snapY = [&](double v) { return (std::round(v * m.yy + m.y0) - m.y0) / m.yy; };
         const TileSetInfo& info = set->info();
-        int level = tileLevel(zoom, kScale, info.minZoom, info.maxZoom);
+        int level = tileLevel(camera.zoom, kScale, info.minZoom, info.maxZoom);
         int n = 1 << level;
-        double tile = worldSizeAt(zoom) / n;
-        double world = worldSizeAt(zoom);
-        double left = centre.x - mapFrame.width / 2 / world, top = centre.y - mapFrame.height / 2 / world;
-        int x0 = int(std::floor(left * n)), x1 = int(std::floor((left + mapFrame.width / world) * n));
-        int y0 = int(std::floor(top * n)), y1 = int(std::floor((top + mapFrame.height / world) * n));
+        double tile = camera.worldSize() / n;
+        Point topLeft = camera.worldAt({0, 0}), bottomRight = camera.worldAt({b.width, b.height});
+        int x0 = int(std::floor(topLeft.x * n)), x1 = int(std::floor(bottomRight.x * n));
+        int y0 = std::max(0, int(std::floor(topLeft.y * n))), y1 = std::min(n - 1, int(std::floor(bottomRight.y * n)));
         tiles = 0;
         for (int ty = y0; ty <= y1; ++ty) {
             for (int tx = x0; tx <= x1; ++tx) {
-                const CairoSurface* t = set->tile({level, tx, ty});
+                const CairoSurface* t = set->tile({level, ((tx % n) + n) % n, ty});
                 if (!t) continue;
                 ++tiles;
+                Point o = camera.viewPointOf({double(tx) / n, double(ty) / n});
+                double left = snapX(o.x), top = snapY(o.y), right = snapX(o.x + tile), bottom = snapY(o.y + tile);
                 double w = cairo_image_surface_get_width(t->get()), h = cairo_image_surface_get_height(t->get());
-                cairo_save(c);
-                cairo_translate(c, mapFrame.x + (tx - left * n) * tile, mapFrame.y + (ty - top * n) * tile);
-                cairo_scale(c, tile / w, tile / h);
-                cairo_set_source_surface(c, t->get(), 0, 0);
-                cairo_pattern_set_filter(cairo_get_source(c), CAIRO_FILTER_GOOD);
-                cairo_rectangle(c, 0, 0, w, h);
+                CairoPattern p(cairo_pattern_create_for_surface(t->get()));
+                cairo_matrix_t toTile;
+                cairo_matrix_init_scale(&toTile, w / (right - left), h / (bottom - top));
+                cairo_matrix_translate(&toTile, -left, -top);
+                cairo_pattern_set_matrix(p.get(), &toTile);
+                cairo_pattern_set_filter(p.get(), CAIRO_FILTER_GOOD);
+                cairo_pattern_set_extend(p.get(), CAIRO_EXTEND_PAD);
+                cairo_set_source(c, p.get());
+                cairo_rectangle(c, left, top, right - left, bottom - top);
                 cairo_fill(c);
-                cairo_restore(c);
             }
         }
-        Point tip = s.map->pointForCoordinate(s.map->annotations().at(0)->coordinate());
-        paintPicture(c, pin, {mapFrame.x + tip.x + dx, mapFrame.y + tip.y});
-        paintPicture(c, attribution, {mapFrame.x + 6, mapFrame.maxY() - 13 - attribution.size.height});
+        paintPicture(c, pin, map->pointForCoordinate(map->annotations().at(0)->coordinate()));
+        paintPicture(c, attribution, {6, b.height - 13 - attribution.size.height});
         cairo_restore(c);
-        map1->draw(c, {mapFrame.x + 175, mapFrame.y + 400, 70, 28});
-        map2->draw(c, {mapFrame.x + 238, mapFrame.y + 400, 70, 28});
-        frameImage->draw(c, {0, 0, 320, 480});
-        back->draw(c, {-8, 1.5, 74, 50});
+    };
+    std::unique_ptr<zvbench::FrameBaseline> baseline;
+    // Four points this way, then back: the same two frames, each a real move of the map.
+    auto prepare = [&] {
+        s.app->touchMove(0, {kFinger.x + ((k++ & 1) ? 4 : 0), kFinger.y});
+        baseline = std::make_unique<zvbench::FrameBaseline>(*s.app, zvbench::FrameBaseline::ContentPaints{{map, mapPaint}});
+    };
+    auto frame = [&] { benchmark::DoNotOptimize(s.app->present()); };
+    auto paint = [&] {
+        {
+            CairoContext cr = makeContext(target);
+            baseline->paint(cr.get());
+        }
         cairo_surface_flush(target.get());
     };
-    zvbench::inTurns(state, frame, baseline, [&] { dx = (k++ & 1) ? 4 : 0; });
+    zvbench::inTurns(state, frame, paint, prepare);
     state.counters["tiles"] = tiles;
     state.counters["decoded"] = s.decoded() - before;
+    state.counters["pixels_differ"] =
+        static_cast<double>(zvbench::differingPixels(compositor.framebuffer(), target.get()));
     if (s.decoded() != before) state.SkipWithError("a tile was decoded while panning");
 }
 

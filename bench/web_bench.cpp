@@ -1,9 +1,9 @@
-// Scrolling a guide page at scale 2 (the demo's longest, tour.html) beside a bare cairo paint of
-// what such a frame shows: the page's colour, its fills, borders and pictures at their own sizes,
-// its text as pango layouts of whole lines made beforehand, the scroll indicator, the frame
-// picture and the three buttons, into the same ARGB framebuffer. What the page shows is taken
+// Scrolling a guide page at scale 2 (the demo's longest, tour.html) beside plain cairo painting
+// exactly the frame's pixels: the frame plan's clips and pictures as for every steady frame
+// (FrameBaseline), and in the web view the page's colour, its fills, borders and pictures at their own
+// sizes and its text as pango layouts of whole lines made beforehand. What the page shows is taken
 // from the page itself, laid out by the same engine and fonts, by recording what it asks to draw.
-// The two take turns in one loop. Target: a frame at most 1.5 times its baseline, with no layout made
+// The two take turns in one loop. Target: a frame at most 1.0 times its baseline, with no layout made
 // while scrolling.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -14,6 +14,7 @@
 #include <map>
 
 #include "BenchApp.h"
+#include "FrameBaseline.h"
 #include "Turns.h"
 #include "GuideViewController.h"
 #include "platform/core/TextFile.h"
@@ -23,6 +24,7 @@
 #include "platform/graphics/TextContext.h"
 #include "platform/nav/NavigationController.h"
 #include "platform/ui/Button.h"
+#include "platform/web/BoxPainting.h"
 #include "platform/web/FileUrl.h"
 #include "platform/web/PageContainer.h"
 #include "platform/web/WebEngine.h"
@@ -66,12 +68,18 @@ public:
     struct Fill {
         litehtml::position box;
         litehtml::web_color color;
-        bool round;  // a circle or an ellipse that fills the box
+        bool round;  // a disc in the box
+        CornerRadii radii{};
     };
     struct Picture {
         std::string src;
         litehtml::position box;
     };
+    struct Border {
+        litehtml::borders sides;
+        litehtml::position box;
+    };
+    std::vector<Border> borders;
     std::vector<Text> texts;
     std::vector<Fill> fills;
     std::vector<Picture> pictures;
@@ -110,20 +118,11 @@ public:
         inner_.get_image_size(src, base, sz);
     }
     void draw_background(litehtml::uint_ptr, const litehtml::background_paint& bg) override {
-        if (bg.color.alpha > 0) {
-            bool round = bg.border_radius.top_left_x > 0 && bg.border_radius.top_left_x * 2 >= bg.border_box.width;
-            fills.push_back({bg.border_box, bg.color, round});
-        }
+        if (bg.color.alpha > 0) fills.push_back({bg.border_box, bg.color, false, CornerRadii::of(bg.border_radius)});
         if (!bg.image.empty()) pictures.push_back({bg.image, bg.clip_box});
     }
     void draw_borders(litehtml::uint_ptr, const litehtml::borders& b, const litehtml::position& box, bool) override {
-        // Each side a bar of its own width and colour.
-        if (b.top.width > 0) fills.push_back({{box.x, box.y, box.width, b.top.width}, b.top.color, false});
-        if (b.bottom.width > 0)
-            fills.push_back({{box.x, box.bottom() - b.bottom.width, box.width, b.bottom.width}, b.bottom.color, false});
-        if (b.left.width > 0) fills.push_back({{box.x, box.y, b.left.width, box.height}, b.left.color, false});
-        if (b.right.width > 0)
-            fills.push_back({{box.right() - b.right.width, box.y, b.right.width, box.height}, b.right.color, false});
+        borders.push_back({b, box});
     }
     void set_caption(const litehtml::tchar_t* caption) override { inner_.set_caption(caption); }
     void set_base_url(const litehtml::tchar_t* base) override { inner_.set_base_url(base); }
@@ -162,14 +161,9 @@ bool sameColor(const litehtml::web_color& a, const litehtml::web_color& b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
 }
 
-// The bare paint of one scrolling frame of the tour page.
+// The bare paint of the tour page's part of a scrolling frame.
 struct FramePaint {
     zv::PictureBundle bundle{ZV_DEFAULT_BUNDLE, kScale};
-    std::shared_ptr<Image> frame = bundle.imageNamed("background_map.png");
-    std::shared_ptr<Image> cancel = bundle.imageNamed("cancel_btn1.png");
-    std::shared_ptr<Image> back = bundle.imageNamed("backward_btn1.png");
-    std::shared_ptr<Image> forward = bundle.imageNamed("forward_btn1.png");
-    CairoSurface target = CairoSurface::image(CAIRO_FORMAT_ARGB32, 320 * kScale, 480 * kScale);
     PangoContextHandle context = makeTextContext();
 
     struct Line {
@@ -183,6 +177,7 @@ struct FramePaint {
     };
     std::vector<Line> lines;
     std::vector<Recorder::Fill> fills;
+    std::vector<Recorder::Border> borders;  // each side as the page's own border painter shapes it
     std::vector<Placed> pictures;
     litehtml::web_color canvas{0, 0, 0, 0};
     double height = 0;
@@ -208,6 +203,7 @@ struct FramePaint {
             }
             fills.push_back(f);
         }
+        borders = recorder.borders;
         for (const auto& p : recorder.pictures) {
             auto file = policy.resource(p.src, recorder.base());
             fs::path twin = *file;
@@ -235,32 +231,29 @@ struct FramePaint {
             i = j;
         }
     }
-    void picture(cairo_t* cr, const Image& image, double x, double y, double alpha = 1) {
-        cairo_set_source_surface(cr, image.surface(), x * kScale, y * kScale);
-        cairo_paint_with_alpha(cr, alpha);
-    }
-    void paint(double offset) {
-        CairoContext cr = makeContext(target);
-        cairo_t* c = cr.get();
+    // The page's part within the web view's bounds (its own coordinates: the page's, scrolled).
+    void paint(cairo_t* c, const Rect& b) const {
         cairo_save(c);
-        cairo_scale(c, kScale, kScale);
+        cairo_rectangle(c, b.x, b.y, b.width, b.height);
+        cairo_clip(c);
         setSource(c, canvas);
         cairo_paint(c);
-        cairo_translate(c, 0, -offset);
-        double top = offset, bottom = offset + 480;
+        double top = b.y, bottom = b.maxY();
         for (const auto& f : fills) {
             if (f.box.bottom() < top || f.box.y > bottom) continue;
             setSource(c, f.color);
             if (f.round) {
-                cairo_save(c);
-                cairo_translate(c, f.box.x + f.box.width / 2.0, f.box.y + f.box.height / 2.0);
-                cairo_scale(c, f.box.width / 2.0, f.box.height / 2.0);
-                cairo_arc(c, 0, 0, 1, 0, 2 * M_PI);
-                cairo_restore(c);
+                // A disc of the smaller side at the box's centre, as the page paints its markers.
+                cairo_arc(c, f.box.x + f.box.width / 2.0, f.box.y + f.box.height / 2.0,
+                          std::min(f.box.width, f.box.height) / 2.0, 0, 2 * M_PI);
             } else {
-                cairo_rectangle(c, f.box.x, f.box.y, f.box.width, f.box.height);
+                addRoundedRect(c, f.box.x, f.box.y, f.box.width, f.box.height, f.radii);
             }
             cairo_fill(c);
+        }
+        for (const auto& border : borders) {
+            if (border.box.bottom() < top || border.box.y > bottom) continue;
+            drawBorders(c, border.sides, border.box);
         }
         for (const auto& line : lines) {
             if (line.bottom < top || line.top > bottom) continue;
@@ -268,39 +261,24 @@ struct FramePaint {
             cairo_move_to(c, line.x, line.top);
             pango_cairo_show_layout(c, line.layout.get());
         }
-        cairo_restore(c);
+        // Pictures pixel for pixel, at their device places.
         for (const auto& p : pictures) {
             if (p.box.bottom() < top || p.box.y > bottom) continue;
-            picture(c, *p.image, p.box.x, p.box.y - offset);
+            double x = p.box.x, y = p.box.y;
+            cairo_user_to_device(c, &x, &y);
+            cairo_save(c);
+            cairo_identity_matrix(c);
+            cairo_set_source_surface(c, p.image->surface(), std::round(x), std::round(y));
+            cairo_paint(c);
+            cairo_restore(c);
         }
-        // The indicator, the frame picture and the buttons, each at its own size.
-        cairo_save(c);
-        cairo_scale(c, kScale, kScale);
-        // As the guide places it: inside the frame picture's window, 48 points from the top.
-        double track = 480 - 48 - 4 - 4, length = std::max(24.0, track * 480 / height);
-        Rect bar{320 - 8 - 2 - 5, 48 + 2 + (track - length) * offset / (height - 480), 5, length};
-        double r = 2.5;
-        cairo_new_sub_path(c);
-        cairo_arc(c, bar.maxX() - r, bar.y + r, r, -M_PI / 2, 0);
-        cairo_arc(c, bar.maxX() - r, bar.maxY() - r, r, 0, M_PI / 2);
-        cairo_arc(c, bar.x + r, bar.maxY() - r, r, M_PI / 2, M_PI);
-        cairo_arc(c, bar.x + r, bar.y + r, r, M_PI, 1.5 * M_PI);
-        cairo_close_path(c);
-        cairo_set_source_rgba(c, 0, 0, 0, 0.5);
-        cairo_fill_preserve(c);
-        cairo_set_source_rgba(c, 1, 1, 1, 0.55);
-        cairo_set_line_width(c, 1);
-        cairo_stroke(c);
         cairo_restore(c);
-        picture(c, *frame, 0, 0);
-        picture(c, *cancel, 3, -10);
-        picture(c, *back, 170, 0);
-        picture(c, *forward, 250, 0, Button::kDisabledOpacity);
-        cairo_surface_flush(target.get());
     }
 };
 
-// The frame and the bare paint at the same offset, taking turns.
+// The frame beside plain cairo painting exactly its pixels (FrameBaseline, planned anew at each
+// offset outside the timing: the frame picture, the buttons and the indicator as the frame has them,
+// each only where it shows), the page's part painted from its recording; the two taking turns.
 void BM_GuideScrollFrame(benchmark::State& state) {
     Guide g;
     WebView* web = g.guide ? g.guide->guideView.get() : nullptr;
@@ -310,21 +288,34 @@ void BM_GuideScrollFrame(benchmark::State& state) {
     }
     web->flashScrollIndicators();  // the clock stands still: they stay in sight, as while scrolling
     int layouts = web->page()->layoutsMade();
-    FramePaint paint;
-    paint.paint(0);  // pictures are decoded when first drawn
+    FramePaint page;
+    Compositor& compositor = g.app->compositor();
+    CairoSurface target = CairoSurface::image(CAIRO_FORMAT_ARGB32, compositor.pixelWidth(), compositor.pixelHeight());
     zvbench::ScrollOffsets offsets{web->maximumContentOffset().y, kStep};
-    double y = 0;
-    zvbench::inTurns(
-        state,
-        [&] {
-            web->setContentOffset({0, y});
-            benchmark::DoNotOptimize(g.app->present());
-        },
-        [&] { paint.paint(y); }, [&] { y = offsets.next(); });
+    std::unique_ptr<zvbench::FrameBaseline> baseline;
+    auto prepare = [&] {
+        web->setContentOffset({0, offsets.next()});
+        zvbench::FrameBaseline::ContentPaints contents;
+        contents[web] = [&page, web](cairo_t* c) { page.paint(c, web->bounds()); };
+        baseline = std::make_unique<zvbench::FrameBaseline>(*g.app, std::move(contents));
+    };
+    auto frame = [&] { benchmark::DoNotOptimize(g.app->present()); };
+    auto paint = [&] {
+        {
+            CairoContext cr = makeContext(target);
+            baseline->paint(cr.get());
+        }
+        cairo_surface_flush(target.get());
+    };
+    prepare();
+    paint();  // pictures are decoded when first drawn
+    zvbench::inTurns(state, frame, paint, prepare);
     if (web->page()->layoutsMade() != layouts) state.SkipWithError("scrolling laid the page out again");
     state.counters["layouts"] = web->page()->layoutsMade() - layouts;
-    state.counters["lines"] = paint.lines.size();
-    state.counters["fills"] = paint.fills.size();
+    state.counters["lines"] = page.lines.size();
+    state.counters["fills"] = page.fills.size();
+    state.counters["pixels_differ"] =
+        static_cast<double>(zvbench::differingPixels(compositor.framebuffer(), target.get()));
 }
 
 }  // namespace

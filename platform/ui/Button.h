@@ -21,6 +21,8 @@ public:
     std::shared_ptr<Image> currentBackgroundImage() const;
     // A disabled button never given a disabled picture draws its normal one at this opacity, as phones dim it.
     static constexpr double kDisabledOpacity = 0.5;
+    // Disabled with no picture of its own for it: drawn at kDisabledOpacity.
+    bool dimmed() const;
 
     void drawContent(cairo_t* cr, DrawContext& context) override;
     const Image* boundsPicture() const override;
@@ -28,8 +30,6 @@ public:
     std::string describeContent() const override;
 
 private:
-    bool dimmed() const;
-
     std::map<std::uint32_t, std::shared_ptr<Image>> backgrounds_;
 };
 
