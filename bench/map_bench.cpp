@@ -141,13 +141,23 @@ void BM_MapPanFrame(benchmark::State& state) {
         baseline = std::make_unique<zvbench::FrameBaseline>(*s.app, zvbench::FrameBaseline::ContentPaints{{map, mapPaint}});
     };
     auto frame = [&] { benchmark::DoNotOptimize(s.app->present()); };
+    // A frame draws only where it changed (what the compositor tells the window): the baseline
+    // paints there, as the last frame drew.
+    FrameDamage damage;
     auto paint = [&] {
+        FrameDamage latest = compositor.takeDamage();
+        if (latest.whole || !latest.rects.empty()) damage = std::move(latest);
         {
             CairoContext cr = makeContext(target);
-            baseline->paint(cr.get());
+            baseline->paint(cr.get(), damage);
         }
         cairo_surface_flush(target.get());
     };
+    prepare();
+    {  // the whole look once, outside the timing: the turns then paint only where frames change
+        CairoContext cr = makeContext(target);
+        baseline->paint(cr.get());
+    }
     zvbench::inTurns(state, frame, paint, prepare);
     state.counters["tiles"] = tiles;
     state.counters["decoded"] = s.decoded() - before;

@@ -300,15 +300,23 @@ void BM_GuideScrollFrame(benchmark::State& state) {
         baseline = std::make_unique<zvbench::FrameBaseline>(*g.app, std::move(contents));
     };
     auto frame = [&] { benchmark::DoNotOptimize(g.app->present()); };
+    // A frame draws only where it changed (what the compositor tells the window): the baseline
+    // paints there, as the last frame drew.
+    FrameDamage damage;
     auto paint = [&] {
+        FrameDamage latest = compositor.takeDamage();
+        if (latest.whole || !latest.rects.empty()) damage = std::move(latest);
         {
             CairoContext cr = makeContext(target);
-            baseline->paint(cr.get());
+            baseline->paint(cr.get(), damage);
         }
         cairo_surface_flush(target.get());
     };
     prepare();
-    paint();  // pictures are decoded when first drawn
+    {  // pictures are decoded when first drawn: whole, once, outside the timing
+        CairoContext cr = makeContext(target);
+        baseline->paint(cr.get());
+    }
     zvbench::inTurns(state, frame, paint, prepare);
     if (web->page()->layoutsMade() != layouts) state.SkipWithError("scrolling laid the page out again");
     state.counters["layouts"] = web->page()->layoutsMade() - layouts;
