@@ -17,7 +17,7 @@ The bundles are made here, in a temporary folder, from the demo bundle:
 
   hostile_bundles.py APP DEMO_BUNDLE [--case NAME]... [--peak-mib N]
 
-Without --case, every case but huge-page, which takes minutes today (EXPECTED_SLOW says why).
+Without --case, every case but those in SLOW_CASES (none now).
 
 Each step is the app's run of one line of the tour, measured by a `dump` after it on the same pipe.
 Exit status 0 when every case holds; 1 otherwise, saying which and why.
@@ -39,13 +39,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from zarvello_site import preview  # noqa: E402
 
 STEP_SLACK = 1.0  # seconds a step may take beyond the demo's slowest
-# Steps known to be slower today, each with why, and the most they may take.
-EXPECTED_SLOW = {
-    # The guide's page costs are not yet bounded by its tables' size.
-    ("huge-page", "*"): (120.0, "a 4 MB page of nested tables is laid out whole"),
-}
-# Cases left out unless named: minutes each today.
-SLOW_CASES = {"huge-page"}
+# Steps known to be slower, each with why, and the most they may take.
+EXPECTED_SLOW = {}
+# Cases left out unless named: minutes each.
+SLOW_CASES = set()
 TEXT_FILES = ("Description.txt", "images.txt", "COORD.txt")
 
 
