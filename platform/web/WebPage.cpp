@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <numeric>
 #include <system_error>
 
 #include "platform/core/AsciiText.h"
@@ -231,6 +232,8 @@ std::unique_ptr<WebPage> WebPage::load(const std::filesystem::path& file, const 
     WrittenTables tables;
     if (writtenNesting(text->text, kMaxNesting, elementsAtDepth, tables) > kMaxNesting)
         return fail("elements nested more than " + std::to_string(kMaxNesting) + " deep");
+    if (std::accumulate(elementsAtDepth.begin(), elementsAtDepth.end(), 0.0) > kMaxElements)
+        return fail("more than " + std::to_string(kMaxElements) + " elements");
     if (tables.cells > kMaxTableCells)
         return fail("tables of more than " + std::to_string(kMaxTableCells) + " cells");
     if (tables.slots > kMaxTableSlots)

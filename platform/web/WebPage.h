@@ -25,6 +25,9 @@ public:
     // works by recursion, and its cost grows with the square of the depth. Browsers' parsers stop
     // nesting at the same depth.
     static constexpr int kMaxNesting = 512;
+    // Nor pages of more elements than this (as their tags are written): parsing and styling them
+    // costs some 16 us each, so 50,000 take 0.8 s and 300,000 spans took 27 s.
+    static constexpr int kMaxElements = 50000;
 
     // Nor pages that would cost more than this to lay out (see LayoutCost.h): 2,000 words inside 5 nested
     // tables cost a million, some 0.2 s of work.

@@ -123,6 +123,33 @@ TEST(WebPage, TablesOfTooManyCellsOrTooWideAGridFailTheLoadBeforeTheyAreBuilt) {
     }
 }
 
+TEST(WebPage, PagesOfTooManyElementsFailTheLoadBeforeTheyAreParsed) {
+    // 300,000 spans took 27 s to parse and style; the count is of the tags as written.
+    zvtest::TempFolder folder;
+    WebEngine engine;
+    LinkPolicy policy{folder.path};
+    const int bound = WebPage::kMaxElements;
+    struct Case {
+        const char* what;
+        std::string html;
+        bool loads;
+    } cases[] = {
+        {"a page of 10,000 spans", repeated(10000, "<span>x</span> "), true},
+        {"one span past the bound", repeated(bound + 1, "<span>x</span>"), false},
+        {"300,000 spans", "<p>" + repeated(300000, "<span>x</span>"), false},
+        {"elements that close themselves count too", repeated(bound / 2 + 1, "<br><img>"), false},
+        {"end tags, comments and a script's text count nothing",
+         repeated(10000, "<b></b></i><!-- <span> -->") + "<script>" + repeated(bound, "<span>") + "</script>", true},
+    };
+    for (const Case& c : cases) {
+        folder.writeText("p.html", c.html);
+        std::string failure;
+        auto page = WebPage::load(folder.path / "p.html", policy, engine, {320, 480}, &failure);
+        EXPECT_EQ(page != nullptr, c.loads) << c.what;
+        EXPECT_EQ(failure, c.loads ? "" : "more than " + std::to_string(bound) + " elements") << c.what;
+    }
+}
+
 TEST(WebPage, PicturesOfMoreThan32MiPixelsTogetherFailTheLoadBeforeAnyIsDecoded) {
     zvtest::TempFolder folder;
     WebEngine engine;
