@@ -14,6 +14,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/graphics/CairoHandles.h"
+#include "platform/render/Compositor.h"
 #include "platform/render/FrameDamage.h"
 #include "platform/render/FramePlan.h"
 
@@ -69,5 +70,26 @@ private:
 
 // Pixels of two ARGB32 surfaces of one size that differ.
 size_t differingPixels(cairo_surface_t* a, cairo_surface_t* b);
+
+// A baseline's turn beside frames that draw only where they changed: paints `baseline` into `target`
+// within the damage of the compositor's last frame. When the baseline goes first in a turn no frame
+// has drawn since the last one, and that frame's damage stands.
+class DamagedPaint {
+public:
+    explicit DamagedPaint(zv::Compositor& compositor) : compositor_(compositor) {}
+    void operator()(const FrameBaseline& baseline, const zv::CairoSurface& target) {
+        zv::FrameDamage latest = compositor_.takeDamage();
+        if (latest.whole || !latest.rects.empty()) damage_ = std::move(latest);
+        {
+            zv::CairoContext cr = zv::makeContext(target);
+            baseline.paint(cr.get(), damage_);
+        }
+        cairo_surface_flush(target.get());
+    }
+
+private:
+    zv::Compositor& compositor_;
+    zv::FrameDamage damage_;
+};
 
 }  // namespace zvbench

@@ -211,16 +211,8 @@ void BM_AlbumScrollFrame(benchmark::State& state) {
     };
     // A frame draws only where it changed (what the compositor tells the window): the baseline
     // paints there, as the last frame drew.
-    FrameDamage damage;
-    auto paint = [&] {
-        FrameDamage latest = compositor.takeDamage();
-        if (latest.whole || !latest.rects.empty()) damage = std::move(latest);
-        {
-            CairoContext cr = makeContext(target);
-            baseline->paint(cr.get(), damage);
-        }
-        cairo_surface_flush(target.get());
-    };
+    zvbench::DamagedPaint damaged(compositor);
+    auto paint = [&] { damaged(*baseline, target); };
     zvbench::inTurns(state, frame, paint, prepare);
     prepare();
     paint();

@@ -135,16 +135,8 @@ void scrollFrames(benchmark::State& state, const fs::path& bundle) {
     auto frame = [&] { benchmark::DoNotOptimize(panel.app->present()); };
     // A frame draws only where it changed (what the compositor tells the window): the baseline
     // paints there, as the last frame drew.
-    FrameDamage damage;
-    auto paint = [&] {
-        FrameDamage latest = compositor.takeDamage();
-        if (latest.whole || !latest.rects.empty()) damage = std::move(latest);
-        {
-            CairoContext cr = makeContext(target);
-            baseline->paint(cr.get(), damage);
-        }
-        cairo_surface_flush(target.get());
-    };
+    zvbench::DamagedPaint damaged(compositor);
+    auto paint = [&] { damaged(*baseline, target); };
     zvbench::inTurns(state, frame, paint, prepare);
     state.counters["pixels_differ"] =
         static_cast<double>(zvbench::differingPixels(compositor.framebuffer(), target.get()));
