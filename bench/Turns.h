@@ -10,25 +10,21 @@
 
 namespace zvbench {
 
-inline void inTurns(benchmark::State& state, const std::function<void()>& frame, const std::function<void()>& baseline,
-                    const std::function<void()>& prepare = {}) {
-    using Clock = std::chrono::steady_clock;
-    auto timed = [](const std::function<void()>& work) {
-        auto t0 = Clock::now();
-        work();
-        return std::chrono::duration<double>(Clock::now() - t0).count();
-    };
+// The same for a frame and a baseline that time themselves (a frame whose timing leaves out its set-up),
+// each returning its seconds.
+inline void inTimedTurns(benchmark::State& state, const std::function<double()>& frame,
+                         const std::function<double()>& baseline, const std::function<void()>& prepare = {}) {
     double frames = 0, baselines = 0;
     bool frameFirst = true;
     for (auto _ : state) {
         if (prepare) prepare();
         double f = 0;
         if (frameFirst) {
-            f = timed(frame);
-            baselines += timed(baseline);
+            f = frame();
+            baselines += baseline();
         } else {
-            baselines += timed(baseline);
-            f = timed(frame);
+            baselines += baseline();
+            f = frame();
         }
         frameFirst = !frameFirst;
         frames += f;
@@ -37,6 +33,18 @@ inline void inTurns(benchmark::State& state, const std::function<void()>& frame,
     if (state.iterations() == 0) return;
     state.counters["baseline_us"] = benchmark::Counter(baselines * 1e6 / double(state.iterations()));
     state.counters["ratio"] = frames / baselines;
+}
+
+inline void inTurns(benchmark::State& state, const std::function<void()>& frame, const std::function<void()>& baseline,
+                    const std::function<void()>& prepare = {}) {
+    auto timed = [](const std::function<void()>& work) {
+        return [&work] {
+            auto t0 = std::chrono::steady_clock::now();
+            work();
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        };
+    };
+    inTimedTurns(state, timed(frame), timed(baseline), prepare);
 }
 
 }  // namespace zvbench

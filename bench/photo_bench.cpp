@@ -21,6 +21,7 @@
 #include "BenchApp.h"
 #include "CameraViewController.h"
 #include "FrameBaseline.h"
+#include "Turns.h"
 #include "PhotoFixtures.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/PhotoLibrary.h"
@@ -119,23 +120,7 @@ void BM_SaveFormKeystrokeFrame(benchmark::State& state) {
         cairo_surface_flush(target.get());
         return since(t0);
     };
-    double frames = 0, baselines = 0;
-    bool frameFirst = true;
-    for (auto _ : state) {
-        double frame = 0;
-        if (frameFirst) {
-            frame = keystroke();
-            baselines += bare();
-        } else {
-            baselines += bare();
-            frame = keystroke();
-        }
-        frameFirst = !frameFirst;
-        frames += frame;
-        state.SetIterationTime(frame);
-    }
-    state.counters["baseline_us"] = benchmark::Counter(baselines * 1e6 / state.iterations());
-    state.counters["ratio"] = frames / baselines;
+    zvbench::inTimedTurns(state, keystroke, bare);
     state.counters["damaged_px"] = damagedPixels(damage, compositor);
 
     // Sitting idle for ten seconds of the clock: only the caret's blinks draw.
@@ -178,24 +163,8 @@ void BM_SaveFormCaretBlinkFrame(benchmark::State& state) {
         cairo_surface_flush(target.get());
         return since(t0);
     };
-    double frames = 0, baselines = 0;
-    bool frameFirst = true;
     drawn = compositor.framesDrawn();
-    for (auto _ : state) {
-        double frame = 0;
-        if (frameFirst) {
-            frame = blink();
-            baselines += bare();
-        } else {
-            baselines += bare();
-            frame = blink();
-        }
-        frameFirst = !frameFirst;
-        frames += frame;
-        state.SetIterationTime(frame);
-    }
-    state.counters["baseline_us"] = benchmark::Counter(baselines * 1e6 / state.iterations());
-    state.counters["ratio"] = frames / baselines;
+    zvbench::inTimedTurns(state, blink, bare);
     state.counters["damaged_px"] = damagedPixels(damage, compositor);
     state.counters["frames_per_blink"] = double(compositor.framesDrawn() - drawn) / state.iterations();
 }
