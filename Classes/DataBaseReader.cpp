@@ -1,5 +1,6 @@
 #include "DataBaseReader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -14,18 +15,12 @@ namespace {
 
 constexpr const char* kInsert =
     "insert into zv_ft_table(NameEntry,Description,Lat_text,Long_text,Dates,ZIMAGE) Values(?,?,?,?,?,?)";
-// The list: names and dates, from a key on, so a read can go on past a damaged part of the file.
-constexpr const char* kList = "select rowid, NameEntry, Dates from zv_ft_table where rowid >= ?1 order by rowid";
 constexpr const char* kDetails = "select Description, Lat_text, Long_text from zv_ft_table where rowid = ?1";
 constexpr const char* kPicture = "select ZIMAGE from zv_ft_table where rowid = ?1";
 // True when the row with this id holds what was bound.
 constexpr const char* kStored =
     "select NameEntry is ?2 and Description is ?3 and Lat_text is ?4 and Long_text is ?5 and Dates is ?6 and "
     "ZIMAGE is ?7 from zv_ft_table where rowid = ?1";
-// The store's own table: the key fills itself with the row id.
-constexpr const char* kCreateTable =
-    "create table zv_ft_table (id integer primary key, NameEntry text, Description text, Lat_text text, "
-    "Long_text text, Dates text, ZIMAGE blob)";
 // A template gives its rows only: what else its schema holds stays behind.
 constexpr const char* kCopyTemplateRows =
     "insert into main.zv_ft_table(NameEntry,Description,Lat_text,Long_text,Dates,ZIMAGE) "
@@ -108,11 +103,6 @@ bool isFavouritesFile(const std::filesystem::path& path) {
     return db && prepare(db.get(), kList) && prepare(db.get(), kInsert);
 }
 
-void removeWithSideFiles(const std::filesystem::path& path) {
-    std::error_code ec;
-    for (const char* side : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(path.string() + side, ec);
-}
-
 // The store's table in a new file, with the rows of the template copy at `rows` when it has any.
 bool createFavouritesFile(const std::filesystem::path& path, const std::filesystem::path* rows) {
     Connection db = open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -129,40 +119,6 @@ bool createFavouritesFile(const std::filesystem::path& path, const std::filesyst
             return false;
     }
     return sqlite3_close(db.release()) == SQLITE_OK;
-}
-
-// Where the next read may go on after a damaged part that began at `from`: the smallest key past it
-// whose seek reads again (a row or the end), found by widening steps and then halving; nothing when
-// no key past it reads.
-std::optional<std::int64_t> nextReadableKey(sqlite3_stmt* list, std::int64_t from) {
-    auto reads = [list](std::int64_t key) {
-        sqlite3_reset(list);
-        sqlite3_bind_int64(list, 1, key);
-        int rc = sqlite3_step(list);
-        return rc == SQLITE_ROW || rc == SQLITE_DONE;
-    };
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    std::int64_t bad = from, step = 1;
-    std::optional<std::int64_t> good;
-    while (!good) {
-        if (bad > kMax - step) return std::nullopt;
-        std::int64_t probe = bad + step;
-        if (reads(probe)) {
-            good = probe;
-        } else {
-            bad = probe;
-            if (step < kMax / 2) step *= 2;
-        }
-    }
-    while (*good - bad > 1) {
-        std::int64_t middle = bad + (*good - bad) / 2;
-        if (reads(middle)) {
-            good = middle;
-        } else {
-            bad = middle;
-        }
-    }
-    return good;
 }
 
 }  // namespace
@@ -217,50 +173,18 @@ std::shared_ptr<DataBaseReader::Favourites> DataBaseReader::readDatabase() {
     Statement list = prepare(db.get(), kList);
     if (!list) return unreadable(sqlite3_errcode(db.get()), sqlite3_errmsg(db.get()));
 
+    Listing listing = listRows(db.get(), list.get(), kNameLimit, kShortTextLimit);
+    if (listing.end == Listing::End::Busy && listing.rows.empty()) return unreadable(SQLITE_BUSY, listing.why);
     auto source = std::make_shared<FileSource>(app_, databasePath_, flags);
-    sqlite3_stmt* s = list.get();
-    std::int64_t from = std::numeric_limits<std::int64_t>::min();
-    sqlite3_bind_int64(s, 1, from);
-    bool cut = false, damaged = false;
-    std::string damage;
-    for (int rc = sqlite3_step(s);; rc = sqlite3_step(s)) {
-        if (rc == SQLITE_ROW) {
-            std::int64_t key = sqlite3_column_int64(s, 0);
-            // A damaged file can hand back a row before the one asked for: no row is read twice.
-            if (key < from) {
-                if (!damaged) damage = "rows out of order";
-                damaged = true;
-                break;
-            }
-            favourites_->push_back(Database::inFile(columnText(s, 1, kNameLimit, cut),
-                                                    columnText(s, 2, kShortTextLimit, cut), source, key));
-            if (key == std::numeric_limits<std::int64_t>::max()) break;
-            from = key + 1;
-            continue;
-        }
-        if (rc == SQLITE_DONE) break;
-        int code = sqlite3_errcode(db.get());
-        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
-            if (favourites_->empty()) return unreadable(code, sqlite3_errmsg(db.get()));
-            damaged = true;
-            damage = sqlite3_errmsg(db.get());
-            break;
-        }
-        // A damaged part of the file: the rows beyond it that SQLite can still reach are read on.
-        if (!damaged) damage = sqlite3_errmsg(db.get());
-        damaged = true;
-        std::optional<std::int64_t> next = nextReadableKey(s, from);
-        if (!next) break;
-        from = *next;
-        sqlite3_reset(s);
-        sqlite3_bind_int64(s, 1, from);
-    }
-    if (damaged) {
+    for (ListedRow& row : listing.rows)
+        favourites_->push_back(Database::inFile(std::move(row.name), std::move(row.date), source, row.key));
+    if (listing.end != Listing::End::Complete) {
         readOutcome_ = ReadOutcome::Damaged;
-        readError_ = damage;
-        app_.log().log("the favourites file is damaged (" + damage + "): " + std::to_string(favourites_->size()) +
+        readError_ = listing.why;
+        app_.log().log("the favourites file is damaged (" + listing.why + "): " + std::to_string(favourites_->size()) +
                        " favourites read, the others left out");
     }
+    bool cut = listing.cut;
     if (cut) app_.log().log("favourite texts longer than their bounds were cut");
     return favourites_;
 }
@@ -271,13 +195,36 @@ void DataBaseReader::writeDatabase() {
     const Database& record = *dbInsert_;
     // The picture is bound without a copy; this keeps its bytes alive until the statements are gone.
     Database::ImageData image = record.ZIMAGE();
+    auto failed = [this](const std::string& why) { app_.log().log("Error while inserting data. '" + why + "'"); };
 
     // checkAndCreateDatabase made the file; a missing one is not created empty here.
     Connection db = open(databasePath_, SQLITE_OPEN_READWRITE);
     if (!db) return;
+    if (!prepare(db.get(), kInsert)) return;
+    // Nothing is written into a damaged file: its rows that still read move into a new one first, and
+    // the damaged file is kept beside it as it was.
+    std::string why;
+    switch (checkSoundness(db.get(), why)) {
+        case Soundness::Sound: break;
+        case Soundness::Unknown: return failed(why);
+        case Soundness::Damaged: {
+            db.reset();
+            app_.log().log("the favourites file is damaged (" + why + ")");
+            SetAside setAside;
+            if (!replaceDamagedFile(databasePath_, setAside))
+                return failed("the file is damaged and its favourites could not be moved to a new one: " +
+                              setAside.why);
+            app_.log().log(std::to_string(setAside.rows) + " favourites moved into a new " + databaseName_ +
+                           "; the damaged file is kept as " + setAside.backup.filename().string());
+            db = open(databasePath_, SQLITE_OPEN_READWRITE, &why);
+            if (!db) return failed(why);
+            break;
+        }
+    }
     Statement insert = prepare(db.get(), kInsert);
     Statement stored = prepare(db.get(), kStored);
-    if (!insert || !stored) return;
+    Statement list = prepare(db.get(), kList);
+    if (!insert || !stored || !list) return;
     // Set after preparing: the limit also bounds the schema text that preparing reads.
     if (maxValueLength_ > 0) sqlite3_limit(db.get(), SQLITE_LIMIT_LENGTH, maxValueLength_);
 
@@ -298,10 +245,16 @@ void DataBaseReader::writeDatabase() {
         return text(0, record.NameEntry()) && text(1, record.Description()) && text(2, record.Lat_text()) &&
                text(3, record.Long_text()) && text(4, record.Date()) && picture();
     };
+    // One row, one transaction, committed only once the row is there as the album will read it.
+    auto rollBack = [&db] {
+        if (!sqlite3_get_autocommit(db.get())) sqlite3_exec(db.get(), "rollback", nullptr, nullptr, nullptr);
+    };
+    if (sqlite3_exec(db.get(), "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failed(sqlite3_errmsg(db.get()));
     bool inserted = bindValues(insert.get(), 1) && sqlite3_step(insert.get()) == SQLITE_DONE;
     if (!inserted) {
-        app_.log().log(std::string("Error while inserting data. '") + sqlite3_errmsg(db.get()) + "'");
-        return;
+        failed(sqlite3_errmsg(db.get()));
+        return rollBack();
     }
     // Done is not yet stored: the table's own conflict clauses can drop a row without an error, and
     // another program may have changed the file. The row must be there, as given.
@@ -309,9 +262,22 @@ void DataBaseReader::writeDatabase() {
     sqlite3_bind_int64(stored.get(), 1, id);
     bool there = sqlite3_changes(db.get()) == 1 && bindValues(stored.get(), 2) &&
                  sqlite3_step(stored.get()) == SQLITE_ROW && sqlite3_column_int(stored.get(), 0) == 1;
+    // And found by the album's own reading, from the first row on.
+    if (there) {
+        Listing listing = listRows(db.get(), list.get(), 0, 0);
+        there = listing.end == Listing::End::Complete &&
+                std::any_of(listing.rows.begin(), listing.rows.end(), [id](const ListedRow& r) { return r.key == id; });
+    }
+    insert.reset();
+    stored.reset();
+    list.reset();
     if (!there) {
-        app_.log().log("Error while inserting data. 'the new row is not in the file'");
-        return;
+        failed("the new row is not in the file");
+        return rollBack();
+    }
+    if (sqlite3_exec(db.get(), "commit", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        failed(sqlite3_errmsg(db.get()));
+        return rollBack();
     }
     rowid_ = static_cast<std::int32_t>(id);
     isUpdated_ = true;

@@ -1,8 +1,8 @@
 // The favourites store over a file of any bytes: the first byte chooses whether the bytes are the
 // favourites file already in the documents folder (odd) or the bundle's template that a first
 // visit copies (even). The album's reading and a save never crash; every record read is whole;
-// a save reported as stored into a sound file is in the file when it is read again. (A damaged
-// file may take a row that a reading then cannot reach past the damage.)
+// a save reported as stored is in the list that the next reading gives, whatever the file held;
+// a damaged file that a save set aside is kept as it was.
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -55,6 +57,11 @@ bool sound(const fs::path& file) {
     return ok;
 }
 
+std::vector<std::uint8_t> fileBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 void requireWhole(const DataBaseReader::Favourites& list) {
     for (const auto& record : list)
         if (!record || !record->ZIMAGE()) __builtin_trap();
@@ -86,7 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!before) __builtin_trap();
     requireWhole(*before);
 
-    const bool wasSound = sound(folders.documents / "favourites.sqlite");
+    const fs::path file = folders.documents / "favourites.sqlite";
+    const bool wasSound = sound(file);
+    std::error_code ec;
+    const std::vector<std::uint8_t> bytesBefore = fileBytes(file);
     DataBaseReader form(app);
     form.checkAndCreateDatabase();
     const std::string name = "fuzzed favourite";
@@ -99,7 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto after = again.readDatabase();
     if (!after) __builtin_trap();
     requireWhole(*after);
-    if (wasSound && form.isUpdated() && std::none_of(after->begin(), after->end(), [&](const auto& r) { return r->NameEntry() == name; }))
-        __builtin_trap();
+    auto named = [&](const DataBaseReader::Favourites& list) {
+        return std::count_if(list.begin(), list.end(), [&](const auto& r) { return r->NameEntry() == name; });
+    };
+    if (form.isUpdated() && named(*after) <= named(*before)) __builtin_trap();
+    // A sound file is written in place; a damaged one only after it was kept, byte for byte.
+    const fs::path backup = folders.documents / "favourites.sqlite.damaged";
+    const bool setAside = fs::exists(backup, ec);
+    if (setAside && (wasSound || fileBytes(backup) != bytesBefore)) __builtin_trap();
     return 0;
 }
