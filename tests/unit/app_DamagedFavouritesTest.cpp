@@ -127,3 +127,41 @@ TEST(FavouritesStore, ADamagedFileSetAsideGivesItsRowsWholeAndKeepsEarlierBackup
               (std::vector<std::string>{"favourites.sqlite", "favourites.sqlite.damaged",
                                         "favourites.sqlite.damaged-2"}));
 }
+
+// A picture whose overflow page is garbage: the list still reads (names and dates lie in the row's own
+// page), but SQLite's check finds the damage, so the save sets the file aside all the same; the row
+// keeps every value that still reads and loses only its picture, which the backup keeps.
+TEST(FavouritesStore, ARowWhosePictureNoLongerReadsKeepsItsTextsInTheNewFile) {
+    TestPlatform platform;
+    const fs::path file = favouritesFile(platform);
+    writeFavouritesFile(file, {{"One", "d1", std::vector<std::uint8_t>(10000, 0x11)},
+                               {"Two", "d2", std::vector<std::uint8_t>(10000, 0xAB)},
+                               {"Three", "d3", std::vector<std::uint8_t>(10000, 0x33)}});
+    auto bytes = fileBytes(file);
+    bool spoiled = false;
+    for (std::size_t page = 0; page + 4096 <= bytes.size(); page += 4096) {
+        // The first page of the rest of Two's picture: the number of the next one, then picture bytes.
+        auto at = bytes.begin() + static_cast<std::ptrdiff_t>(page);
+        if (std::any_of(at, at + 4, [](auto b) { return b != 0; }) &&
+            std::all_of(at + 4, at + 200, [](auto b) { return b == 0xAB; })) {
+            std::fill_n(at, 4096, 0xFF);
+            spoiled = true;
+        }
+    }
+    ASSERT_TRUE(spoiled);
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_EQ(namesRead(platform), (std::vector<std::string>{"One", "Two", "Three"}));
+
+    ASSERT_TRUE(save(platform, "Saved"));
+    EXPECT_EQ(integrity(file), "ok");
+    const auto rows = SqliteFile(file).rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].image, std::vector<std::uint8_t>(10000, 0x11));
+    EXPECT_EQ(rows[1].name, "Two");
+    EXPECT_EQ(rows[1].date, "d2");
+    EXPECT_EQ(rows[1].latitude, "0.0000");
+    EXPECT_EQ(rows[1].image, std::nullopt);
+    EXPECT_EQ(rows[2].image, std::vector<std::uint8_t>(10000, 0x33));
+    EXPECT_EQ(fileBytes(platform.documents.path / "favourites.sqlite.damaged"), bytes);
+}
