@@ -2,7 +2,7 @@
 // favourites file already in the documents folder (odd) or the bundle's template that a first
 // visit copies (even). The album's reading and a save never crash; every record read is whole;
 // a save reported as stored is in the list that the next reading gives, whatever the file held;
-// a damaged file that a save set aside is kept as it was.
+// a file SQLite's check finds damaged is never saved into, only set aside, kept as it was.
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,16 +45,23 @@ void write(const fs::path& file, const std::uint8_t* data, std::size_t size) {
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-bool sound(const fs::path& file) {
+// What SQLite's check says of the file: "ok" when sound; empty when it cannot say.
+std::string check(const fs::path& file, const char* pragma) {
     sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
-    sqlite3_stmt* check = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "pragma integrity_check", -1, &check, nullptr) == SQLITE_OK &&
-         sqlite3_step(check) == SQLITE_ROW &&
-         std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-    sqlite3_finalize(check);
+    std::string result;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr) == SQLITE_OK) {
+        int rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        } else if ((sqlite3_errcode(db) & 0xFF) == SQLITE_CORRUPT || (sqlite3_errcode(db) & 0xFF) == SQLITE_NOTADB) {
+            result = "damaged";
+        }
+    }
+    sqlite3_finalize(statement);
     sqlite3_close(db);
-    return ok;
+    return result;
 }
 
 std::vector<std::uint8_t> fileBytes(const fs::path& file) {
@@ -94,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     requireWhole(*before);
 
     const fs::path file = folders.documents / "favourites.sqlite";
-    const bool wasSound = sound(file);
+    const bool wasSound = check(file, "pragma integrity_check") == "ok";
+    const std::string quick = check(file, "pragma quick_check(1)");
     std::error_code ec;
     const std::vector<std::uint8_t> bytesBefore = fileBytes(file);
     DataBaseReader form(app);
@@ -113,9 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return std::count_if(list.begin(), list.end(), [&](const auto& r) { return r->NameEntry() == name; });
     };
     if (form.isUpdated() && named(*after) <= named(*before)) __builtin_trap();
-    // A sound file is written in place; a damaged one only after it was kept, byte for byte.
+    // A sound file is written in place; a damaged one never: a save into it comes after the file was
+    // kept, byte for byte.
     const fs::path backup = folders.documents / "favourites.sqlite.damaged";
     const bool setAside = fs::exists(backup, ec);
     if (setAside && (wasSound || fileBytes(backup) != bytesBefore)) __builtin_trap();
+    if (form.isUpdated() && !quick.empty() && quick != "ok" && !setAside) __builtin_trap();
     return 0;
 }
