@@ -201,6 +201,8 @@ void DataBaseReader::writeDatabase() {
     Connection db = open(databasePath_, SQLITE_OPEN_READWRITE);
     if (!db) return;
     if (!prepare(db.get(), kInsert)) return;
+    // A file that may not be written is not set aside either, damaged or not.
+    if (sqlite3_db_readonly(db.get(), "main") == 1) return failed("attempt to write a readonly database");
     // Nothing is written into a damaged file: its rows that still read move into a new one first, and
     // the damaged file is kept beside it as it was.
     std::string why;

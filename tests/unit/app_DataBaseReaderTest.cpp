@@ -346,6 +346,16 @@ TEST(FavouritesStore, AReadOnlyFileFailsTheWriteAndKeepsItsRows) {
         return !store->isUpdated() && logged && s.namesRead() == std::vector<std::string>{"kept"};
     });
     EXPECT_EQ(SqliteFile(s.file()).rows().size(), 1u);
+
+    // Nor is a damaged read-only file set aside for a new one: it stays as it is, alone.
+    Store d;
+    writeDamagedFavouritesFile(d.file());
+    ASSERT_EQ(chmod(d.file().c_str(), 0444), 0);
+    ASSERT_EQ(chmod(d.platform.documents.path.c_str(), 0777), 0);  // where a new file could be made
+    const auto damaged = fileBytes(d.file());
+    expectPassesUnprivileged([&] { return !d.save(favourite("refused"))->isUpdated(); });
+    EXPECT_EQ(fileBytes(d.file()), damaged);
+    EXPECT_EQ(folderListing(d.platform.documents.path), std::vector<std::string>{"favourites.sqlite"});
 }
 
 TEST(FavouritesStore, AReadOnlyDocumentsFolderLeavesNothingBehind) {
