@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <limits>
 #include <system_error>
 
 #include "DatabaseFile.h"
@@ -184,8 +183,7 @@ std::shared_ptr<DataBaseReader::Favourites> DataBaseReader::readDatabase() {
         app_.log().log("the favourites file is damaged (" + listing.why + "): " + std::to_string(favourites_->size()) +
                        " favourites read, the others left out");
     }
-    bool cut = listing.cut;
-    if (cut) app_.log().log("favourite texts longer than their bounds were cut");
+    if (listing.cut) app_.log().log("favourite texts longer than their bounds were cut");
     return favourites_;
 }
 

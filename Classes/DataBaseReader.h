@@ -47,7 +47,9 @@ public:
     // is only read, apart from rolling back a save that a crash cut off; readOutcome says how it went.
     std::shared_ptr<Favourites> readDatabase();
     // Inserts dbInsert as one new row; isUpdated is true only when the row is then in the file as
-    // given, and rowid is its id.
+    // given and the list reaches it, and rowid is its id. A file that SQLite finds damaged is not
+    // written: its rows that the list reaches move into a new file first, and the damaged file is
+    // kept beside it as "favourites.sqlite.damaged".
     void writeDatabase();
 
     const std::string& databaseName() const { return databaseName_; }
