@@ -25,14 +25,28 @@ std::uint32_t overPixel(std::uint32_t d, std::uint32_t s) {
 #if defined(__x86_64__) || defined(__i386__)
 const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
-// Eight pixels a step; a step wholly opaque is copied and one wholly clear left alone, as pixman does.
-__attribute__((target("avx2"))) int blendOverAvx2(std::uint32_t* dst, const std::uint32_t* src, int count) {
+// Eight pixels: s + d × (255 - s's alpha) / 255, rounded as pixman rounds.
+__attribute__((target("avx2"), always_inline)) inline __m256i overEight(__m256i d, __m256i s) {
     const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(0x80);
     const __m256i by257 = _mm256_set1_epi16(0x101), full = _mm256_set1_epi16(0xFF);
-    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
     // Each pixel's alpha (16-bit lane 3 of its four) into all four of its lanes.
     const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
                                             7, 14, 15, 14, 15, 14, 15, 14, 15);
+    __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+    __m256i keepLo = _mm256_xor_si256(_mm256_shuffle_epi8(sLo, spread), full);
+    __m256i keepHi = _mm256_xor_si256(_mm256_shuffle_epi8(sHi, spread), full);
+    __m256i lo =
+        _mm256_mulhi_epu16(_mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keepLo), half), by257);
+    __m256i hi =
+        _mm256_mulhi_epu16(_mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keepHi), half), by257);
+    return _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), s);
+}
+
+// Eight pixels a step; a step wholly opaque is copied and one wholly clear left alone, as pixman does.
+// The last few pixels too, through masked loads and stores: pictures' visible tiles are often only a
+// few pixels wide (a frame's borders), and one by one they cost several times as much a pixel.
+__attribute__((target("avx2"))) void blendOverAvx2(std::uint32_t* dst, const std::uint32_t* src, int count) {
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
@@ -42,27 +56,29 @@ __attribute__((target("avx2"))) int blendOverAvx2(std::uint32_t* dst, const std:
             continue;
         }
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
-        __m256i keepLo = _mm256_xor_si256(_mm256_shuffle_epi8(sLo, spread), full);
-        __m256i keepHi = _mm256_xor_si256(_mm256_shuffle_epi8(sHi, spread), full);
-        __m256i lo = _mm256_mulhi_epu16(
-            _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keepLo), half), by257);
-        __m256i hi = _mm256_mulhi_epu16(
-            _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keepHi), half), by257);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), s));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), overEight(d, s));
     }
-    return i;
+    if (i == count) return;
+    // Lanes below the rest's length; masked-off lanes are neither read nor written. Blending a clear
+    // pixel leaves the pixel as it was and an opaque one gives itself, so no lane needs telling apart.
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
+    if (_mm256_testz_si256(s, s)) return;
+    __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), mask);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask, overEight(d, s));
 }
 #endif
 
 }  // namespace
 
 void blendOver(std::uint32_t* dst, const std::uint32_t* src, int count) {
-    int i = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    if (kHasAvx2) i = blendOverAvx2(dst, src, count);
+    if (kHasAvx2) {
+        blendOverAvx2(dst, src, count);
+        return;
+    }
 #endif
-    for (; i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         std::uint32_t s = src[i];
         if (s >= 0xFF000000u)
             dst[i] = s;

@@ -76,6 +76,17 @@ TEST(BlendOver, EveryAlphaOverEveryKindOfPixelAsCairoBlends) {
         blendOver(out.data() + offset, pixels(src.get()) + offset, kCount - offset);
         for (int i = offset; i < kCount; ++i) ASSERT_EQ(out[size_t(i)], want[size_t(i)]) << "pixel " << i;
     }
+    // Runs shorter than a step (a frame's thin borders): blended within the run, untouched beside it.
+    for (int length = 1; length <= 9; ++length)
+        for (int start = 0; start + length + 8 <= kCount; start += 37) {
+            std::vector<std::uint32_t> out(pixels(ours.get()), pixels(ours.get()) + kCount);
+            blendOver(out.data() + start, pixels(src.get()) + start, length);
+            for (int i = 0; i < kCount; ++i) {
+                bool inside = i >= start && i < start + length;
+                ASSERT_EQ(out[size_t(i)], inside ? pixels(byCairo.get())[i] : pixels(ours.get())[i])
+                    << "run of " << length << " from " << start << ", pixel " << i;
+            }
+        }
 }
 
 TEST(BlendOver, PicturesDrawnOnePixelOnOneMatchCairoUnderEveryClip) {
