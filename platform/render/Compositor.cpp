@@ -124,10 +124,12 @@ void Compositor::drawPlanned(cairo_t* cr, const FramePlan& plan, size_t index, d
     if (planned.snapshots) {
         // The snapshots stand in for the live layer until the transition ends.
         const auto& running = view.renderState(Badge<Compositor>{}).running;
+        cairo_surface_t* before = running->before();
+        if (!before && running.get() == lookUnder_.transition && !lookUnder_.refused) before = lookUnder_.picture.get();
         cairo_translate(cr, b.x, b.y);
         cairo_scale(cr, 1 / scale_, 1 / scale_);
         drawTransitionFrame(cr, 0, 0, cairo_image_surface_get_width(running->after()),
-                            cairo_image_surface_get_height(running->after()), running->before(), running->after(),
+                            cairo_image_surface_get_height(running->after()), before, running->after(),
                             running->transition().type, running->transition().subtype, running->progressAt(now));
     } else {
         if (!planned.lookCovered) {
@@ -151,12 +153,15 @@ void Compositor::drawPlanned(cairo_t* cr, const FramePlan& plan, size_t index, d
         }
         for (size_t child = index + 1; child <= planned.last; child = plan.views()[child].last + 1)
             drawPlanned(cr, plan, child, now, nextRedraw);
-        // What a view draws over its children (scroll indicators), in its own coordinates.
-        cairo_set_matrix(cr, &planned.matrix);
-        DrawContext overlay{now, scale_};
-        view.drawOverlay(cr, overlay);
-        nextRedraw = std::min(nextRedraw, overlay.nextRedraw);
-        if (overlay.nextRedraw < 1e299) timedNext_.push_back(&view);
+        // What a view draws over its children (scroll indicators), in its own coordinates; not when
+        // the plan stops among its children, since it lies over what the plan leaves out.
+        if (!planned.cut) {
+            cairo_set_matrix(cr, &planned.matrix);
+            DrawContext overlay{now, scale_};
+            view.drawOverlay(cr, overlay);
+            nextRedraw = std::min(nextRedraw, overlay.nextRedraw);
+            if (overlay.nextRedraw < 1e299) timedNext_.push_back(&view);
+        }
     }
     if (group) {
         cairo_pop_group_to_source(cr);
@@ -303,7 +308,120 @@ void Compositor::commit(Window& window, std::vector<AnimationBlock> blocks, doub
     }
     size_t before = active_.size();
     startTransitions(window, now, log);
-    if (active_.size() != before) setNeedsDisplay();
+    if (active_.size() != before) {
+        setNeedsDisplay();
+        lookUnder_ = {};  // taken again for what starts now
+    }
+}
+
+const RunningTransition* Compositor::lookUnderCandidate(double now) {
+    // One layer animating alone, moving in with no old look: the views under it stand still.
+    View* layer = nullptr;
+    if (active_.size() == 1)
+        if (auto v = active_.front().lock()) layer = v.get();
+    const RunningTransition* running = layer ? layer->runningTransition() : nullptr;
+    if (!keepsLookUnder_ || !running || running->before() || !running->after() || running->finishedAt(now) ||
+        running->transition().type != TransitionType::MoveIn) {
+        lookUnder_ = {};
+        return nullptr;
+    }
+    if (lookUnder_.transition != running || lookUnder_.layer != layer) {
+        lookUnder_ = {};
+        lookUnder_.transition = running;
+        lookUnder_.layer = layer;
+    }
+    if (lookUnder_.refused || !lookUnder_.picture) return running;
+    // Anything that changed since it was taken, outside the layer (whose look the snapshots give), may
+    // lie under it.
+    auto insideLayer = [layer](const View* v) {
+        for (; v; v = v->superview())
+            if (v == layer) return true;
+        return false;
+    };
+    bool changed = changedAll_ || std::any_of(timed_.begin(), timed_.end(), [&](const View* v) { return !insideLayer(v); });
+    for (const auto& weak : changed_) {
+        auto v = weak.lock();
+        changed = changed || !v || !insideLayer(v.get());
+    }
+    if (changed) {
+        lookUnder_.refused = true;
+        lookUnder_.picture.reset();
+    }
+    return running;
+}
+
+bool Compositor::drawLookUnder(Window& window, const cairo_matrix_t& root, FramePlan::Options options, double now) {
+    // Where the layer's snapshots land: whole device pixels at the screen's scale, or nothing is kept.
+    auto views = framePlan_->views();
+    auto it = std::find_if(views.begin(), views.end(), [&](const PlannedView& v) { return v.view == lookUnder_.layer; });
+    if (it == views.end() || !it->snapshots) return false;
+    const cairo_matrix_t& m = it->matrix;
+    double x = m.xx * it->state.bounds.x + m.x0, y = m.yy * it->state.bounds.y + m.y0;
+    if (m.xy != 0 || m.yx != 0 || m.xx != scale_ || m.yy != scale_ || x != std::round(x) || y != std::round(y))
+        return false;
+    cairo_surface_t* after = lookUnder_.transition->after();
+    int w = cairo_image_surface_get_width(after), h = cairo_image_surface_get_height(after);
+    // Everything drawn before the layer, as this frame would draw it there.
+    cairo_matrix_t shifted = root;
+    shifted.x0 -= x;
+    shifted.y0 -= y;
+    options.record = false;
+    options.leaveOut = lookUnder_.layer;
+    options.width = w;
+    options.height = h;
+    FramePlan under;
+    under.build(window, shifted, options, Badge<Compositor>{});
+    CairoSurface look = CairoSurface::image(CAIRO_FORMAT_ARGB32, w, h);
+    if (!look) return false;
+    size_t timed = timedNext_.size();
+    {
+        CairoContext cr = makeContext(look);
+        cairo_set_source_rgb(cr.get(), 0, 0, 0);
+        addDeviceRects(cr.get(), under.uncovered());
+        cairo_fill(cr.get());
+        double ignored = 1e300;
+        if (!under.views().empty()) drawPlanned(cr.get(), under, 0, now, ignored);
+    }
+    // A view under it whose look follows the clock cannot be kept.
+    bool stands = timedNext_.size() == timed && !under.provisional();
+    timedNext_.resize(timed);
+    if (!stands) return false;
+    lookUnder_.picture = withoutAlphaIfOpaque(std::move(look));
+    lookUnder_.x = int(x);
+    lookUnder_.y = int(y);
+    return isOpaqueLook(lookUnder_.picture.get());
+}
+
+void Compositor::planPresented(Window& window, const cairo_matrix_t& root, FramePlan::Options options, double now) {
+    const RunningTransition* running = lookUnderCandidate(now);
+    auto useLook = [&](bool use) {
+        options.lookUnderOf = use ? running : nullptr;
+        options.lookUnder = use ? lookUnder_.picture.get() : nullptr;
+        framePlan_->build(window, root, options, Badge<Compositor>{});
+    };
+    bool kept = running && !lookUnder_.refused && lookUnder_.picture;
+    useLook(kept);
+    if (!running || lookUnder_.refused) return;
+    if (kept) {
+        // Still where it was taken?
+        auto views = framePlan_->views();
+        auto it =
+            std::find_if(views.begin(), views.end(), [&](const PlannedView& v) { return v.view == lookUnder_.layer; });
+        const cairo_matrix_t* m = it != views.end() ? &it->matrix : nullptr;
+        if (m && m->xy == 0 && m->yx == 0 && m->xx * it->state.bounds.x + m->x0 == lookUnder_.x &&
+            m->yy * it->state.bounds.y + m->y0 == lookUnder_.y)
+            return;
+        lookUnder_.refused = true;
+        lookUnder_.picture.reset();
+        useLook(false);
+        return;
+    }
+    if (!drawLookUnder(window, root, options, now)) {
+        lookUnder_.refused = true;
+        lookUnder_.picture.reset();
+        return;
+    }
+    useLook(true);
 }
 
 bool Compositor::present(Window& window, double now) {
@@ -344,7 +462,7 @@ bool Compositor::present(Window& window, double now) {
         // Views move or fade only through changes and animations; without them the last plan holds
         // (pictures decoded since can only hide more, so it never leaves out what shows).
         if (planStale_ || animatingNow || framePlan_->provisional()) {
-            framePlan_->build(window, root, options, Badge<Compositor>{});
+            planPresented(window, root, options, now);
             planStale_ = false;
             recordReach();
         } else {

@@ -58,6 +58,11 @@ public:
     // A frame draws only what changed (its damage), unless told to draw every frame whole: for
     // comparing the two.
     void setDrawsWhole(bool whole) { drawsWhole_ = whole; }
+    // A layer that moves in with no look of its own before leaves what lies under it in sight where its
+    // new look has not come yet. While nothing under it changes, that is kept as one picture, taken at
+    // its first frame, and each frame copies it there rather than drawing the views under it again
+    // (false: they are drawn every frame, for comparing the two).
+    void setKeepsLookUnder(bool keep) { keepsLookUnder_ = keep; }
 
     // Starts what the iteration set up: snapshots for transitions, start times for blocks.
     void commit(Window& window, std::vector<AnimationBlock> blocks, double now, EventLog& log);
@@ -83,6 +88,10 @@ private:
     bool drawTurned(cairo_t* cr, const FramePlan& plan, size_t index, double now, double& nextRedraw);
     CairoSurface snapshotPresented(View& view);
     void startTransitions(View& view, double now, EventLog& log);
+    // Plans the presented frame, with the look under an appearing layer where it can stand in.
+    void planPresented(Window& window, const cairo_matrix_t& root, FramePlan::Options options, double now);
+    const RunningTransition* lookUnderCandidate(double now);
+    bool drawLookUnder(Window& window, const cairo_matrix_t& root, FramePlan::Options options, double now);
     // Where the views that changed since the last frame were; after planning, where they are.
     void addChangedReach(std::vector<cairo_rectangle_int_t>& out, bool& whole) const;
     void recordReach();
@@ -110,6 +119,17 @@ private:
     std::vector<std::pair<const View*, cairo_rectangle_int_t>> reach_;  // in plan order
     FrameDamage damage_;
     bool drawsWhole_ = false;
+    // What lies under the one layer that moves in (setKeepsLookUnder), for the transition it was taken
+    // for; given up for the rest of that transition once anything under the layer changes or animates.
+    struct LookUnder {
+        const RunningTransition* transition = nullptr;
+        View* layer = nullptr;
+        CairoSurface picture;  // RGB24, of the layer's snapshots' size
+        int x = 0, y = 0;      // the device pixel it was taken at
+        bool refused = false;
+    };
+    LookUnder lookUnder_;
+    bool keepsLookUnder_ = true;
 };
 
 }  // namespace zv

@@ -184,6 +184,7 @@ void FramePlan::build(View& root, const cairo_matrix_t& rootMatrix, const Option
     options_ = options;
     Work& work = *work_;
     count_ = 0;
+    stopped_ = false;
     provisional_ = false;
     work.own.clear();
     work.subtree.clear();
@@ -227,6 +228,10 @@ void FramePlan::findHidden() {
 
 void FramePlan::visit(View& view, const cairo_matrix_t& parent, bool isUnplacedRoot, bool inGroup) {
     const Options& o = options_;
+    if (stopped_ || &view == o.leaveOut) {
+        stopped_ = true;
+        return;
+    }
     Work& work = *work_;
     ViewRenderState& render = view.renderState(*key_);
     auto& running = render.running;
@@ -254,7 +259,7 @@ void FramePlan::visit(View& view, const cairo_matrix_t& parent, bool isUnplacedR
     entry.state = state;
     entry.matrix = m;
     entry.snapshots = !o.model && running != nullptr;
-    entry.covered = entry.lookCovered = false;
+    entry.covered = entry.lookCovered = entry.cut = false;
     entry.clip.clear();
     entry.lookClip.clear();
 
@@ -269,7 +274,8 @@ void FramePlan::visit(View& view, const cairo_matrix_t& parent, bool isUnplacedR
             cairo_surface_t* after = running->after();
             int w = after ? cairo_image_surface_get_width(after) : 0;
             int h = after ? cairo_image_surface_get_height(after) : 0;
-            PixelBox p = transitionOpaqueBox(w, h, running->before(), after, running->transition().type,
+            cairo_surface_t* before = running.get() == o.lookUnderOf ? o.lookUnder : running->before();
+            PixelBox p = transitionOpaqueBox(w, h, before, after, running->transition().type,
                                              running->transition().subtype, running->progressAt(o.now));
             cairo_matrix_t pixels = m;
             cairo_matrix_translate(&pixels, b.x, b.y);
@@ -307,6 +313,7 @@ void FramePlan::visit(View& view, const cairo_matrix_t& parent, bool isUnplacedR
         work.clipExact = exact;
     }
     views_[index].last = count_ - 1;
+    views_[index].cut = stopped_;
 }
 
 }  // namespace zv

@@ -22,6 +22,7 @@ namespace zv {
 class Compositor;
 
 class Image;
+class RunningTransition;
 class View;
 
 struct PlannedView {
@@ -32,6 +33,7 @@ struct PlannedView {
     bool snapshots = false;                   // a running transition draws its snapshots in its place, not its children
     bool covered = false;                     // nothing of it shows
     bool lookCovered = false;                 // its own background and content do not show; its children may
+    bool cut = false;                         // the plan stops inside it (Options::leaveOut): nothing over its children
     std::vector<cairo_rectangle_int_t> clip;  // when it shows only in part: the device pixels that show
     std::vector<cairo_rectangle_int_t> lookClip;  // the same for its own background and content
 };
@@ -46,6 +48,13 @@ public:
         double now = 0;
         double scale = 1;
         int width = 0, height = 0;  // the device pixels drawn
+        // The plan stops at this view: it, its subviews and all drawn after it are left out, for
+        // drawing what lies under it.
+        const View* leaveOut = nullptr;
+        // A look standing in for the missing old look of one running transition (what lies under a
+        // layer that appears), as the compositor draws it in its place.
+        const RunningTransition* lookUnderOf = nullptr;
+        cairo_surface_t* lookUnder = nullptr;
     };
 
     FramePlan();
@@ -77,6 +86,7 @@ private:
 
     Options options_;
     size_t count_ = 0;  // views planned so far in this build
+    bool stopped_ = false;  // Options::leaveOut reached
     bool provisional_ = false;
     std::vector<PlannedView> views_;  // the first count_ are this plan's; the rest keep their storage
     std::vector<cairo_rectangle_int_t> uncovered_;

@@ -139,8 +139,9 @@ TEST(FrameDamage, CoversEveryChangedPixelFrameByFrameAndASmallChangeIsSmall) {
 
 namespace {
 
-// The same visit in two apps side by side: one drawing only what each frame changed, one drawing
-// every frame whole.
+// The same visit in two apps side by side: one drawing only what each frame changed, and copying what
+// lies under a panel that moves in from the picture it keeps of it; one drawing every frame whole, all
+// of it anew.
 struct SideBySide {
     zvtest::TestPlatform clipped{2, ZV_DEFAULT_BUNDLE}, whole{2, ZV_DEFAULT_BUNDLE};
     std::shared_ptr<ZarvelloAppDelegate> clippedApp = std::make_shared<ZarvelloAppDelegate>(),
@@ -150,6 +151,7 @@ struct SideBySide {
 
     SideBySide() {
         whole.app->compositor().setDrawsWhole(true);
+        whole.app->compositor().setKeepsLookUnder(false);
         clipped.app->launch(clippedApp);
         whole.app->launch(wholeApp);
         compare("launch");
