@@ -33,6 +33,9 @@ bool MainViewController::init() {
                                    camera ? "camera_btn1.png" : "snapshot_btn1.png",
                                    camera ? "camera_btn2.png" : "snapshot_btn2.png", "Favourites_btn1.png",
                                    "Favourites_btn2.png", "Guide_btn1.png", "Guide_btn2.png"});
+    // Then the description panel's, the first a visitor is likely to open.
+    app().bundle().prefetchImages(
+        {"background_description.png", "background_description_cut.png", "back_btn1.png", "back_btn2.png"});
     return true;
 }
 
@@ -82,10 +85,8 @@ void MainViewController::viewDidLoad() {
     caption->setName("galleryCaption");
     view()->addSubview(caption);
 
-    // The description panel's pictures, ready before its button is tapped; then every other panel's
-    // and screen's (the plan too), so that each first opening finds its pictures decoded.
-    bundle.prefetchImages(
-        {"background_description.png", "background_description_cut.png", "back_btn1.png", "back_btn2.png"});
+    // Every other panel's and screen's pictures (the plan too), so that each first opening finds its
+    // pictures decoded.
     bundle.prefetchImages({"googlebtn1.png", "googlebtn2.png", "satillitebtn1.png", "satillitebtn2.png",
                            "background_gallery.png", "gal_back_btn1.png", "gal_back_btn2.png", "gal_backward_btn1.png",
                            "gal_backward_btn2.png", "gal_forward_btn1.png", "gal_forward_btn2.png"});

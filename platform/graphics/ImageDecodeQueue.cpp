@@ -1,5 +1,7 @@
 #include "platform/graphics/ImageDecodeQueue.h"
 
+#include <thread>
+
 #include "platform/graphics/Image.h"
 
 namespace zv {
@@ -8,44 +10,49 @@ ImageDecodeThreads::ImageDecodeThreads(unsigned threads) : threadCount_(threads 
 
 ImageDecodeThreads::~ImageDecodeThreads() {
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        queue_.clear();
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+        state_->queue.clear();
     }
-    wake_.notify_all();
-    for (auto& t : threads_) t.join();
+    state_->wake.notify_all();
+    state_->idle.notify_all();
 }
 
 void ImageDecodeThreads::decodeAhead(std::weak_ptr<const Image> image) {
+    State& s = *state_;
     {
-        std::lock_guard lock(mutex_);
-        if (stopping_) return;
-        queue_.push_back(std::move(image));
-        if (threads_.size() < threadCount_ && threads_.size() < queue_.size() + busy_)
-            threads_.emplace_back([this] { work(); });
+        std::lock_guard lock(s.mutex);
+        if (s.stopping) return;
+        s.queue.push_back(std::move(image));
+        if (s.threads < threadCount_ && s.threads < s.queue.size() + s.busy) {
+            std::thread([state = state_] { work(state); }).detach();
+            ++s.threads;
+        }
     }
-    wake_.notify_one();
+    s.wake.notify_one();
 }
 
 void ImageDecodeThreads::waitUntilIdle() {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return stopping_ || (queue_.empty() && busy_ == 0); });
+    State& s = *state_;
+    std::unique_lock lock(s.mutex);
+    s.idle.wait(lock, [&s] { return s.stopping || (s.queue.empty() && s.busy == 0); });
 }
 
-void ImageDecodeThreads::work() {
-    std::unique_lock lock(mutex_);
+void ImageDecodeThreads::work(const std::shared_ptr<State>& state) {
+    State& s = *state;
+    std::unique_lock lock(s.mutex);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (stopping_) return;
-        auto next = std::move(queue_.front());
-        queue_.pop_front();
-        ++busy_;
+        s.wake.wait(lock, [&s] { return s.stopping || !s.queue.empty(); });
+        if (s.stopping) return;
+        auto next = std::move(s.queue.front());
+        s.queue.pop_front();
+        ++s.busy;
         lock.unlock();
         // Outside the lock; if this was the last reference, the picture goes here too.
         if (auto image = next.lock()) image->surface();
         lock.lock();
-        --busy_;
-        if (queue_.empty() && busy_ == 0) idle_.notify_all();
+        --s.busy;
+        if (s.queue.empty() && s.busy == 0) s.idle.notify_all();
     }
 }
 

@@ -4,8 +4,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 namespace zv {
 
@@ -20,8 +18,9 @@ public:
     virtual void waitUntilIdle() = 0;
 };
 
-// Worker threads, started at the first request. Destruction drops what is still queued and waits for
-// the decodes under way.
+// Worker threads, started at the first request. Destruction drops what is still queued and does not
+// wait for the decodes under way: a worker finishes the picture in hand (which it keeps alive) and
+// ends, so that quitting is not held up by a large picture decoded for a screen never opened.
 class ImageDecodeThreads final : public ImageDecodeQueue {
 public:
     explicit ImageDecodeThreads(unsigned threads = 2);
@@ -31,15 +30,18 @@ public:
     void waitUntilIdle() override;
 
 private:
-    void work();
+    // Shared with the workers, which may outlive this.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake, idle;
+        std::deque<std::weak_ptr<const Image>> queue;
+        unsigned busy = 0, threads = 0;
+        bool stopping = false;
+    };
+    static void work(const std::shared_ptr<State>& state);
 
     unsigned threadCount_;
-    std::mutex mutex_;
-    std::condition_variable wake_, idle_;
-    std::deque<std::weak_ptr<const Image>> queue_;
-    unsigned busy_ = 0;
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 }  // namespace zv

@@ -1,6 +1,8 @@
 #include "platform/graphics/PictureBundle.h"
 
+#include <algorithm>
 #include <system_error>
+#include <thread>
 
 #include "platform/core/EventLog.h"
 #include "platform/graphics/Image.h"
@@ -8,10 +10,24 @@
 
 namespace zv {
 
-PictureBundle::PictureBundle(std::filesystem::path folder, double scale, EventLog* log)
-    : Bundle(std::move(folder)), scale_(scale), log_(log), decodeQueue_(std::make_shared<ImageDecodeThreads>()) {}
+namespace {
 
-// The decode threads stop (and are waited for) before the pictures they may be decoding go.
+// A screen's full-size backgrounds take some 15 ms each to decode: with one thread for each of the
+// first screens' few large pictures they are ready by the time a quick visitor taps, while the loop
+// keeps a core of its own.
+unsigned decodeThreads() {
+    unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores > 1 ? cores - 1 : 1u, 2u, 4u);
+}
+
+}  // namespace
+
+PictureBundle::PictureBundle(std::filesystem::path folder, double scale, EventLog* log)
+    : Bundle(std::move(folder)), scale_(scale), log_(log),
+      decodeQueue_(std::make_shared<ImageDecodeThreads>(decodeThreads())) {}
+
+// The decode threads stop taking work before the pictures go; one being decoded is kept alive by its
+// thread until it is done.
 PictureBundle::~PictureBundle() { decodeQueue_.reset(); }
 
 std::shared_ptr<Image> PictureBundle::imageNamed(std::string_view name) {
