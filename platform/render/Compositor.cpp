@@ -371,7 +371,8 @@ bool Compositor::drawLookUnder(Window& window, const cairo_matrix_t& root, Frame
     options.height = h;
     FramePlan under;
     under.build(window, shifted, options, Badge<Compositor>{});
-    CairoSurface look = CairoSurface::image(CAIRO_FORMAT_ARGB32, w, h);
+    // Opaque, as every presented pixel is: black wherever no opaque view covers it.
+    CairoSurface look = CairoSurface::image(CAIRO_FORMAT_RGB24, w, h);
     if (!look) return false;
     size_t timed = timedNext_.size();
     {
@@ -382,14 +383,15 @@ bool Compositor::drawLookUnder(Window& window, const cairo_matrix_t& root, Frame
         double ignored = 1e300;
         if (!under.views().empty()) drawPlanned(cr.get(), under, 0, now, ignored);
     }
+    cairo_surface_flush(look.get());
     // A view under it whose look follows the clock cannot be kept.
     bool stands = timedNext_.size() == timed && !under.provisional();
     timedNext_.resize(timed);
     if (!stands) return false;
-    lookUnder_.picture = withoutAlphaIfOpaque(std::move(look));
+    lookUnder_.picture = std::move(look);
     lookUnder_.x = int(x);
     lookUnder_.y = int(y);
-    return isOpaqueLook(lookUnder_.picture.get());
+    return true;
 }
 
 void Compositor::planPresented(Window& window, const cairo_matrix_t& root, FramePlan::Options options, double now) {
