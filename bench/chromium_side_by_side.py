@@ -4,13 +4,15 @@
 Ours: the headless host starts the app on the demo bundle, taps agree, waits out the page curl, taps
 History, waits out its transition and writes one screenshot. Chromium: starts headless with a fresh
 profile, renders bench/history_panel.html (the panel written in HTML and CSS) at the same size and
-pixel scale, and writes one screenshot. Each side runs several times after one warm-up run; the
-medians are reported. Peak memory is the largest sum over the process tree, sampled every few
-milliseconds, of resident memory (RSS) and of proportional memory (PSS, which counts pages shared
-between Chromium's processes once).
+pixel scale, and writes one screenshot. Each side runs several times after one warm-up run, the two
+sides in turns; the medians are reported. Wall time is measured in runs of its own, with nothing
+watching the processes; peak memory in other runs, as the largest sum over the process tree, sampled
+every few milliseconds, of resident memory (RSS) and of proportional memory (PSS, which counts pages
+shared between Chromium's processes once). Reading a process's memory maps holds up its page faults,
+so sampling it would slow the side that is watched.
 
 Installs Debian's chromium when it is missing (through sudo when not root); the tests never run this.
-Targets: ours at most 0.2x Chromium's wall time and 0.2x its peak memory.
+Targets: ours at most 0.1x Chromium's wall time and 0.2x its peak memory.
 
     bench/chromium_side_by_side.py [--zarvello build/Classes/zarvello] [--runs 5] [--scale 2]
 """
@@ -81,11 +83,14 @@ def memory_kb(pid):
         return 0, 0
 
 
-def measure(command, cwd):
-    """Wall seconds, peak tree RSS and PSS in MiB, and the exit status."""
+def measure(command, cwd, sample_memory):
+    """Wall seconds, peak tree RSS and PSS in MiB (zeros unless sampled), and the exit status."""
     start = time.perf_counter()
     proc = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     peak_rss = peak_pss = 0
+    if not sample_memory:
+        proc.wait()
+        return time.perf_counter() - start, 0, 0, proc.returncode
     while proc.poll() is None:
         rss = pss = 0
         for p in tree(proc.pid):
@@ -98,7 +103,7 @@ def measure(command, cwd):
     return wall, peak_rss / 1024, peak_pss / 1024, proc.returncode
 
 
-def ours(zarvello, scale, work):
+def ours(zarvello, scale, work, sample_memory):
     script = os.path.join(work, "history.zvs")
     with open(script, "w") as f:
         f.write(SCRIPT)
@@ -106,13 +111,13 @@ def ours(zarvello, scale, work):
     documents = tempfile.mkdtemp(dir=work)
     command = [zarvello, "--headless", "--scale", str(scale), "--bundle", os.path.join(ROOT, "Resources"),
                "--documents", documents, "--script", script, "--shots", shots]
-    result = measure(command, work)
+    result = measure(command, work, sample_memory)
     if not os.path.exists(os.path.join(shots, "history.png")):
         sys.exit("zarvello wrote no screenshot")
     return result
 
 
-def chromium(browser, scale, work):
+def chromium(browser, scale, work, sample_memory):
     profile = tempfile.mkdtemp(dir=work)
     shot = os.path.join(work, "chromium.png")
     if os.path.exists(shot):
@@ -123,7 +128,7 @@ def chromium(browser, scale, work):
                f"--screenshot={shot}", "file://" + os.path.join(HERE, "history_panel.html")]
     if os.geteuid() == 0:
         command.insert(1, "--no-sandbox")
-    result = measure(command, work)
+    result = measure(command, work, sample_memory)
     shutil.rmtree(profile, ignore_errors=True)
     if not os.path.exists(shot):
         sys.exit("chromium wrote no screenshot")
@@ -139,12 +144,18 @@ def main():
     browser = ensure_chromium()
     work = tempfile.mkdtemp(prefix="zv-side-by-side-")
     try:
-        results = {}
-        for name, run in (("zarvello", lambda: ours(args.zarvello, args.scale, work)),
-                          ("chromium", lambda: chromium(browser, args.scale, work))):
-            run()  # warm-up: files in the page cache for both alike
-            runs = [run() for _ in range(args.runs)]
-            results[name] = [statistics.median(r[i] for r in runs) for i in range(3)]
+        sides = {"zarvello": lambda memory: ours(args.zarvello, args.scale, work, memory),
+                 "chromium": lambda memory: chromium(browser, args.scale, work, memory)}
+        for run in sides.values():
+            run(False)  # warm-up: files in the page cache for both alike
+        walls = {name: [] for name in sides}
+        memory = {name: [] for name in sides}
+        for _ in range(args.runs):
+            for name, run in sides.items():
+                walls[name].append(run(False)[0])
+                memory[name].append(run(True)[1:3])
+        results = {name: [statistics.median(walls[name])] +
+                   [statistics.median(m[i] for m in memory[name]) for i in range(2)] for name in sides}
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print(f"start to History screenshot, 320 x 480 points at scale {args.scale}, median of {args.runs} runs")
@@ -153,8 +164,8 @@ def main():
         print(f"{name:10} {wall:8.3f} {rss:13.1f} {pss:13.1f}")
     z, c = results["zarvello"], results["chromium"]
     ratios = [z[i] / c[i] for i in range(3)]
-    print(f"{'ratio':10} {ratios[0]:8.3f} {ratios[1]:13.3f} {ratios[2]:13.3f}   (target: at most 0.2)")
-    return 0 if ratios[0] <= 0.2 and ratios[2] <= 0.2 else 1
+    print(f"{'ratio':10} {ratios[0]:8.3f} {ratios[1]:13.3f} {ratios[2]:13.3f}   (targets: wall 0.1, memory 0.2)")
+    return 0 if ratios[0] <= 0.1 and ratios[2] <= 0.2 else 1
 
 
 if __name__ == "__main__":

@@ -418,6 +418,8 @@ void Compositor::planPresented(Window& window, const cairo_matrix_t& root, Frame
         useLook(false);
         return;
     }
+    constexpr int kFramesBeforeTaking = 2;
+    if (lookUnder_.framesLive++ < kFramesBeforeTaking) return;
     if (!drawLookUnder(window, root, options, now)) {
         lookUnder_.refused = true;
         lookUnder_.picture.reset();

@@ -59,9 +59,10 @@ public:
     // comparing the two.
     void setDrawsWhole(bool whole) { drawsWhole_ = whole; }
     // A layer that moves in with no look of its own before leaves what lies under it in sight where its
-    // new look has not come yet. While nothing under it changes, that is kept as one picture, taken at
-    // its first frame, and each frame copies it there rather than drawing the views under it again
-    // (false: they are drawn every frame, for comparing the two).
+    // new look has not come yet. While nothing under it changes, that is kept as one picture, and each
+    // frame copies it there rather than drawing the views under it again
+    // (false: they are drawn every frame, for comparing the two). It is taken at the third frame: a
+    // transition seen only at its start and end (a headless run) would not repay taking it.
     void setKeepsLookUnder(bool keep) { keepsLookUnder_ = keep; }
 
     // Starts what the iteration set up: snapshots for transitions, start times for blocks.
@@ -126,6 +127,7 @@ private:
         View* layer = nullptr;
         CairoSurface picture;  // RGB24, of the layer's snapshots' size
         int x = 0, y = 0;      // the device pixel it was taken at
+        int framesLive = 0;    // frames drawn before it is taken
         bool refused = false;
     };
     LookUnder lookUnder_;
