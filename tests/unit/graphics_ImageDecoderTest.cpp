@@ -282,3 +282,26 @@ TEST(Bundle, PrefetchedPicturesAreDecodedOffTheLoopBeforeTheyAreDrawn) {
     EXPECT_TRUE(background->isDecoded());
     EXPECT_EQ(cairo_image_surface_get_format(background->surface()), CAIRO_FORMAT_RGB24);
 }
+
+// Quitting does not wait for the decodes under way: the pictures a bundle handed out stay whole
+// whether their decode was done, under way or not begun when it went.
+TEST(Bundle, PicturesHandedOutStayWholeWhenTheBundleGoesWhileTheyAreDecodedAhead) {
+    zvtest::TempFolder folder;
+    std::vector<std::string> names;
+    for (int k = 0; k < 12; ++k) {
+        names.push_back("picture" + std::to_string(k) + ".png");
+        folder.writePng(names.back(), 900, 700, k % 2, 1, 0);
+    }
+    std::vector<std::shared_ptr<Image>> kept;
+    {
+        PictureBundle bundle(folder.path, 1);
+        for (const auto& name : names) {
+            kept.push_back(bundle.imageNamed(name));
+            kept.back()->decodeAhead();
+        }
+    }
+    for (size_t k = 0; k < kept.size(); ++k) {
+        ASSERT_TRUE(kept[k]->surface()) << names[k];
+        EXPECT_EQ(zvtest::pixelAt(kept[k]->surface(), 450, 350), k % 2 ? 0xFFFFFF00u : 0xFF00FF00u) << names[k];
+    }
+}
