@@ -28,6 +28,7 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& path, size_t lim
 }
 
 // Enough for the PNG header and for the JPEG headers of most files; the rest read only when needed.
+constexpr size_t kFirstHeadBytes = 4 * 1024;
 constexpr size_t kHeadBytes = 64 * 1024;
 
 // An ARGB32 picture blended one pixel on one at device pixel (x, y) straight into the target's pixels,
@@ -88,11 +89,15 @@ Image::Image(std::filesystem::path file, ImageHeader header, double pixelsPerPoi
       size_{header.width / pixelsPerPoint, header.height / pixelsPerPoint} {}
 
 std::optional<ImageHeader> Image::readFileHeader(const std::filesystem::path& path) {
-    auto head = readFile(path, kHeadBytes);
-    auto header = readImageHeader(head);
-    // A JPEG frame header can sit behind a large metadata block.
-    if (!header && head.size() == kHeadBytes) header = readImageHeader(readFile(path));
-    return header;
+    // A PNG's size is in its first bytes, and most JPEGs' within a few kilobytes; a JPEG frame header
+    // can sit behind a large metadata block. Pictures are looked up by the dozen at a start.
+    std::vector<std::uint8_t> head;
+    for (size_t bytes : {kFirstHeadBytes, kHeadBytes}) {
+        head = readFile(path, bytes);
+        if (auto header = readImageHeader(head)) return header;
+        if (head.size() < bytes) return std::nullopt;
+    }
+    return readImageHeader(readFile(path));
 }
 
 std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, double pixelsPerPoint) {

@@ -305,3 +305,28 @@ TEST(Bundle, PicturesHandedOutStayWholeWhenTheBundleGoesWhileTheyAreDecodedAhead
         EXPECT_EQ(zvtest::pixelAt(kept[k]->surface(), 450, 350), k % 2 ? 0xFFFFFF00u : 0xFF00FF00u) << names[k];
     }
 }
+
+// A picture's size is read from as little of its file as holds it, however far into the file a
+// JPEG's frame header lies behind its metadata.
+TEST(Image, FindsAJpegsSizeBehindMetadataOfAnyLength) {
+    CairoSurface still = CairoSurface::image(CAIRO_FORMAT_RGB24, 37, 21);
+    Bytes jpeg = encodeJpeg(still.get(), 0.5);
+    ASSERT_GT(jpeg.size(), 2u);
+    for (size_t padding : {size_t(0), size_t(3000), size_t(5000), size_t(70000), size_t(200000)}) {
+        // Application segments of at most 65,533 bytes each, right after the start of image.
+        Bytes file(jpeg.begin(), jpeg.begin() + 2);
+        for (size_t left = padding; left > 0;) {
+            size_t n = std::min<size_t>(left, 65533);
+            file.insert(file.end(), {0xFF, 0xEF, std::uint8_t((n + 2) >> 8), std::uint8_t((n + 2) & 0xFF)});
+            file.insert(file.end(), n, 0x20);
+            left -= n;
+        }
+        file.insert(file.end(), jpeg.begin() + 2, jpeg.end());
+        zvtest::TempFolder folder;
+        std::ofstream(folder.path / "still.jpg", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        auto image = Image::fromFile(folder.path / "still.jpg");
+        ASSERT_TRUE(image) << padding << " bytes of metadata";
+        EXPECT_EQ(image->size(), (Size{37, 21})) << padding << " bytes of metadata";
+    }
+}
