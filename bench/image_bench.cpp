@@ -1,8 +1,8 @@
 // The choice of picture decoder and screenshot encoder, measured on the demo bundle's own pictures and
-// on a real screenshot: ours (libpng decoding straight into cairo's layout; libpng encoding at zlib
-// level 1 without row filters) beside cairo's own PNG reader and writer and beside libspng (same
-// settings). libpng decodes fastest; in encoding the two are level, a few per cent either way from run
-// to run, so the platform keeps one PNG library for both.
+// on a real screenshot: ours (libpng decoding straight into cairo's layout; zlib level 1 without row
+// filters encoding, the rows deflated in four stripes side by side) beside cairo's own PNG reader and
+// writer and beside libspng (same settings, one stream). libpng decodes fastest; libspng and libpng
+// encoding one stream are level, a few per cent either way from run to run.
 #include <benchmark/benchmark.h>
 #include <spng.h>
 
@@ -164,7 +164,7 @@ void BM_EncodeScreenshot(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes"] = double(size);
-    state.SetLabel(state.range(0) == kOurs    ? "ours (libpng, level 1, no filter)"
+    state.SetLabel(state.range(0) == kOurs    ? "ours (zlib level 1, no filter, 4 stripes)"
                    : state.range(0) == kCairo ? "cairo (libpng defaults)"
                                               : "libspng (level 1, no filter)");
 }

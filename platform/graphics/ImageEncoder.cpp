@@ -1,14 +1,19 @@
-// PNG through libpng at zlib level 1 without row filters, our own loop turning the rows into bytes: on
-// the app's screens that is about four times as fast as cairo's writer and no larger
-// (bench/image_bench.cpp; libspng with the same settings is level with it).
+// PNG at zlib level 1 without row filters, our own loop turning the rows into bytes: on the app's
+// screens that is about four times as fast as cairo's writer and no larger (bench/image_bench.cpp;
+// libspng with the same settings is level with libpng's). The rows are deflated in stripes side by
+// side, each its own raw deflate stream ended on a byte boundary (a sync flush; the last one
+// finished), and joined into the one zlib stream a decoder reads as ever: a screenshot is written in a
+// fraction of the time, a few hundred bytes larger. The chunks around it are PNG's plain framing.
 #include "platform/graphics/ImageEncoder.h"
 
-#include <png.h>
 #include <turbojpeg.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 namespace zv {
 namespace {
@@ -16,28 +21,6 @@ namespace {
 struct TurboJpegRelease {
     void operator()(void* handle) const { tjDestroy(handle); }
 };
-
-struct PngWriter {
-    png_structp png;
-    png_infop info;
-    PngWriter();
-    PngWriter(const PngWriter&) = delete;
-    PngWriter& operator=(const PngWriter&) = delete;
-    ~PngWriter() { png_destroy_write_struct(&png, info ? &info : nullptr); }
-};
-
-void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void quietWarning(png_structp, png_const_charp) {}
-
-PngWriter::PngWriter()
-    : png(png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning)),
-      info(png ? png_create_info_struct(png) : nullptr) {}
-
-void appendBytes(png_structp png, png_bytep data, size_t length) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-void noFlush(png_structp) {}
 
 bool everyPixelOpaque(cairo_surface_t* surface) {
     if (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24) return true;
@@ -75,29 +58,57 @@ void opaqueRow(const std::uint32_t* in, int width, std::uint8_t* out) {
     }
 }
 
-// libpng reports errors by long jump: nothing in here needs destroying.
-bool writeRows(png_structp png, png_infop info, const unsigned char* data, int w, int h, int stride, bool opaque,
-               std::uint8_t* rowBuffer) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_compression_level(png, 1);
-    png_set_compression_buffer_size(png, 1 << 17);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_IHDR(png, info, w, h, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y) {
-        auto* row = data + size_t(y) * stride;
-        if (opaque) {
-            opaqueRow(reinterpret_cast<const std::uint32_t*>(row), w, rowBuffer);
-            png_write_row(png, rowBuffer);
-        } else {
-            unpremultiplyRow(reinterpret_cast<const std::uint32_t*>(row), w, rowBuffer);
-            png_write_row(png, rowBuffer);
-        }
+// Rows [y0, y1) as PNG scanlines (filter byte 0, then the pixels), deflated as one raw stream that
+// ends on a byte boundary, finished when `last`; the scanlines' Adler-32 beside it.
+struct Stripe {
+    std::vector<std::uint8_t> bytes;
+    uLong adler = adler32(0, nullptr, 0);
+    size_t length = 0;  // of the scanlines
+    bool ok = false;
+};
+
+void deflateStripe(const unsigned char* data, int w, int stride, bool opaque, int y0, int y1, bool last,
+                   Stripe& out) {
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    const size_t rowBytes = 1 + size_t(w) * (opaque ? 3 : 4);
+    std::vector<std::uint8_t> row(rowBytes, 0);
+    out.bytes.resize(deflateBound(&z, uLong(rowBytes * size_t(y1 - y0))) + 16);
+    z.next_out = out.bytes.data();
+    z.avail_out = uInt(out.bytes.size());
+    bool ok = true;
+    for (int y = y0; y < y1 && ok; ++y) {
+        auto* pixels = reinterpret_cast<const std::uint32_t*>(data + size_t(y) * stride);
+        if (opaque)
+            opaqueRow(pixels, w, row.data() + 1);
+        else
+            unpremultiplyRow(pixels, w, row.data() + 1);
+        out.adler = adler32(out.adler, row.data(), uInt(rowBytes));
+        out.length += rowBytes;
+        z.next_in = row.data();
+        z.avail_in = uInt(rowBytes);
+        ok = deflate(&z, Z_NO_FLUSH) == Z_OK && z.avail_in == 0;
     }
-    png_write_end(png, info);
-    return true;
+    int end = ok ? deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH) : Z_STREAM_ERROR;
+    out.ok = last ? end == Z_STREAM_END : end == Z_OK && z.avail_out > 0;
+    out.bytes.resize(out.bytes.size() - z.avail_out);
+    deflateEnd(&z);
 }
+
+void appendBigEndian(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
+}
+
+void appendChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data, size_t size) {
+    appendBigEndian(out, std::uint32_t(size));
+    size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data, data + size);
+    appendBigEndian(out, std::uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
+}
+
+// Always this many, whatever the machine, so that a screenshot's bytes do not depend on it.
+constexpr int kStripes = 4;
 
 }  // namespace
 
@@ -128,15 +139,40 @@ std::vector<std::uint8_t> encodePng(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
     int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     if (w <= 0 || h <= 0) return out;
-    PngWriter writer;
-    if (!writer.info) return out;
     bool opaque = everyPixelOpaque(surface);
-    std::vector<std::uint8_t> row(size_t(w) * 4);
-    out.reserve(size_t(w) * h / 2);
-    png_set_write_fn(writer.png, &out, appendBytes, noFlush);
-    if (!writeRows(writer.png, writer.info, cairo_image_surface_get_data(surface), w, h,
-                   cairo_image_surface_get_stride(surface), opaque, row.data()))
-        out.clear();
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+
+    int stripes = std::min(kStripes, h);
+    std::array<Stripe, kStripes> parts;
+    auto stripe = [&](int k) {
+        deflateStripe(data, w, stride, opaque, h * k / stripes, h * (k + 1) / stripes, k == stripes - 1, parts[k]);
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (int k = 1; k < stripes; ++k) helpers.emplace_back(stripe, k);
+        stripe(0);
+    }
+    // The zlib stream: its header (deflate, 32 KiB window, fastest), the stripes, the Adler-32 of all.
+    std::vector<std::uint8_t> stream = {0x78, 0x01};
+    uLong adler = parts[0].adler;
+    for (int k = 0; k < stripes; ++k) {
+        if (!parts[k].ok) return out;
+        stream.insert(stream.end(), parts[k].bytes.begin(), parts[k].bytes.end());
+        if (k > 0) adler = adler32_combine(adler, parts[k].adler, z_off_t(parts[k].length));
+    }
+    appendBigEndian(stream, std::uint32_t(adler));
+
+    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.assign(std::begin(kSignature), std::end(kSignature));
+    std::vector<std::uint8_t> header;
+    appendBigEndian(header, std::uint32_t(w));
+    appendBigEndian(header, std::uint32_t(h));
+    // Eight bits a channel, RGB or RGBA, deflate, no filter method but the standard one, no interlace.
+    header.insert(header.end(), {8, std::uint8_t(opaque ? 2 : 6), 0, 0, 0});
+    appendChunk(out, "IHDR", header.data(), header.size());
+    appendChunk(out, "IDAT", stream.data(), stream.size());
+    appendChunk(out, "IEND", nullptr, 0);
     return out;
 }
 
