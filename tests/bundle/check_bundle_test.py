@@ -130,7 +130,7 @@ class BundleCheckTest(unittest.TestCase):
             "Guide_btn1.png: is missing (there is guide_btn1.png, but names must match in letter case); on the main "
             "menu, nothing shows in its place; it should be 160x58 points: 160x58 pixels, and 320x116 pixels as "
             "Guide_btn1@2x.png.",
-            "gl_7.png: missing; on the intro screen the emblem's animation runs with 49 frames instead of 50; each "
+            "gl_7.png: is missing; on the intro screen the emblem's animation runs with 49 frames instead of 50; each "
             "frame should be 130x130 points: 130x130 pixels, and 260x260 pixels as its @2x twin.")
 
     def test_pictures_shown_at_their_own_size(self):
@@ -257,8 +257,8 @@ class BundleCheckTest(unittest.TestCase):
             "nowhere.",
             "keep.html: its picture '/etc/crest.png' points outside the bundle; in the guide, an empty box shows in "
             "the picture's place.",
-            "favourites.sqlite: has no table zv_ft_table; saving a favourite fails with \"Error in adding to "
-            "favourites!!\" and the album stays empty; it needs the table CREATE TABLE zv_ft_table (id INTEGER "
+            "favourites.sqlite: has no table zv_ft_table; the app starts the visitor's favourites empty instead, "
+            "without what the template would bring; it needs the table CREATE TABLE zv_ft_table (id INTEGER "
             "PRIMARY KEY, NameEntry TEXT, Description TEXT, Lat_text TEXT, Long_text TEXT, Dates TEXT, ZIMAGE BLOB).")
 
     def test_findings_never_carry_control_characters(self):
@@ -335,6 +335,19 @@ class BundleCheckTest(unittest.TestCase):
         # The demo's own tiles, given as the tiles of the demo bundle, cover it at every zoom.
         problems, _, _ = check_bundle.check(DEMO, os.path.join(HERE, "..", "..", "tiles"))
         self.assertEqual(problems, [])
+
+    def test_a_site_elsewhere_without_tiles_of_its_own(self):
+        # The app falls back on the demo tiles, which show nothing here: worth knowing, not a fault of the bundle.
+        v = self.variant()
+        v.write("COORD.txt", "49.7311\r\n14.9261")
+        problems, notes, _ = v.check()
+        self.assertEqual(problems, [])
+        self.assertEqual(notes, ["tiles/: the bundle has none of its own, and the demo tiles the app shows instead "
+                                 "hold no map at the site (49.7311, 14.9261); the site map panel and the capture "
+                                 "screen's map show an empty grid round the pin; make the site's own with "
+                                 "zarvello-site tiles BUNDLE --osm EXTRACT.osm.pbf."])
+        # Tiles named on the command line stand in for the demo's, as the app's --tiles does.
+        self.assertEqual(check_bundle.check(v.folder, os.path.join(v.folder, "none"))[1], [])
 
 
 class CommandTest(unittest.TestCase):

@@ -62,10 +62,16 @@ class NewSiteTest(unittest.TestCase):
     def picture(self, name):
         return Image.open(os.path.join(self.bundle, name))
 
-    def test_the_bundle_passes_the_check_without_a_note(self):
+    def test_the_bundle_passes_the_check(self):
         self.assertEqual(self.made.returncode, 0, self.made.stdout + self.made.stderr)
         self.assertIn("d-notes.jpg is left out", self.made.stderr)
-        self.assertEqual(check.check(self.bundle)[:2], ([], []))
+        # Only the map is left to the author: the demo tiles hold nothing at the site.
+        problems, notes, _ = check.check(self.bundle)
+        self.assertEqual(problems, [])
+        self.assertEqual([n.split(";")[0] for n in notes], ["tiles/: the bundle has none of its own, and the demo "
+                                                            "tiles the app shows instead hold no map at the site "
+                                                            "(58.6021, -3.5218)"])
+        self.assertIn("note: " + notes[0], self.made.stdout)
 
     def test_photographs_are_centre_cropped_to_the_gallery_and_the_guide(self):
         with open(os.path.join(self.bundle, "images.txt"), "rb") as f:
@@ -142,7 +148,8 @@ class PlaceholderTest(unittest.TestCase):
         bundle = os.path.join(scratch, "b")
         made = zarvello_site("new", bundle, "--name", "Ardmuir", "--coordinates", "-33.9,18.4")
         self.assertEqual(made.returncode, 0, made.stdout + made.stderr)
-        self.assertEqual(check.check(bundle)[:2], ([], []))
+        problems, notes, _ = check.check(bundle)
+        self.assertEqual((problems, [n.split(":")[0] for n in notes]), ([], ["tiles/"]))
         for name in ("photo_01.jpg", "screen.jpg", "layout.png", "background_screen.png", "gl_1.png",
                      "History_btn1.png"):
             with self.subTest(name=name), Image.open(os.path.join(bundle, name)) as im:

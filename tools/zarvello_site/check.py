@@ -410,6 +410,23 @@ def check_tiles(folder, position, report):
                            "make the tiles over an area that includes the site")
 
 
+def default_tiles():
+    """The demo tiles the app shows when a bundle has no tiles/ of its own: beside the tools, in the
+    source tree and installed alike."""
+    return os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tiles"))
+
+
+def check_default_tiles(folder, position, report):
+    """A note when the demo tiles, which the app falls back on, hold nothing at the site."""
+    inner = Report()
+    check_tiles(folder, position, inner)
+    if inner.problems:
+        report.note("tiles/", "the bundle has none of its own, and the demo tiles the app shows instead hold no "
+                    "map at the site (%.6g, %.6g)" % position,
+                    "the site map panel and the capture screen's map show an empty grid round the pin",
+                    "make the site's own with zarvello-site tiles BUNDLE --osm EXTRACT.osm.pbf")
+
+
 def check_history(bundle, report):
     text = read_text_file(bundle, report, "Description.txt", HISTORY)
     if text is None:
@@ -473,7 +490,8 @@ def check_sounds(bundle, report):
 
 def check_template(bundle, report):
     name = "favourites.sqlite"
-    fails = "saving a favourite fails with \"Error in adding to favourites!!\" and the album stays empty"
+    # The app then starts the visitor's favourites file empty: saving works, the template's rows are lost.
+    fails = "the app starts the visitor's favourites empty instead, without what the template would bring"
     needed = "it needs the table %s" % SCHEMA
     why = bundle.missing(name)
     if why:
@@ -502,7 +520,7 @@ def check_template(bundle, report):
     if len(cols) != 7 or names != [c.lower() for c in FAVOURITE_COLUMNS]:
         report.problem(name, "zv_ft_table has the columns %s, not a key and then %s" %
                        ([c[0] for c in cols], ", ".join(FAVOURITE_COLUMNS)),
-                       "saving fails or the album shows its texts in the wrong places", needed)
+                       fails, needed)
     elif not (cols[0][1] == "INTEGER" and cols[0][2] == 1):
         report.problem(name, "the first column of zv_ft_table is not an INTEGER PRIMARY KEY",
                        "a saved favourite gets no key of its own and saving may fail", needed)
@@ -771,19 +789,27 @@ def check(folder, tiles=None):
         left = len(EMBLEM) - len(missing_frames)
         shown = "the emblem's animation runs with %d frames instead of %d" % (left, len(EMBLEM)) if left else \
             "no emblem shows"
-        report.problem(", ".join(missing_frames), "missing", "on the intro screen %s" % shown,
+        report.problem(", ".join(missing_frames), "is missing" if len(missing_frames) == 1 else "are missing",
+                       "on the intro screen %s" % shown,
                        "each frame should be 130x130 points: 130x130 pixels, and 260x260 pixels as its @2x twin")
     check_history(bundle, report)
     photos = check_gallery(bundle, report)
     position = check_coordinates(bundle, report)
-    tiles = tiles or os.path.join(folder, "tiles")
-    if position and os.path.isdir(tiles):
-        check_tiles(tiles, position, report)
+    own = tiles or os.path.join(folder, "tiles")
+    if position and os.path.isdir(own):
+        check_tiles(own, position, report)
+    elif position and not tiles and os.path.isdir(default_tiles()):
+        check_default_tiles(default_tiles(), position, report)
     check_sounds(bundle, report)
     check_template(bundle, report)
     pages = check_guide(bundle, report)
-    summary = "%d files, %d photographs, %d guide pages and style sheets" % (len(bundle.files), len(photos), len(pages))
+    summary = "%s, %s, %s" % (counted(len(bundle.files), "file"), counted(len(photos), "photograph"),
+                              counted(len(pages), "guide page and style sheet", "guide pages and style sheets"))
     return report.problems, report.notes, summary
+
+
+def counted(n, one, many=None):
+    return "%d %s" % (n, one if n == 1 else many or one + "s")
 
 
 def parse_args(argv, default_bundle=None):
@@ -806,7 +832,8 @@ def report_lines(folder, tiles, notes_too):
     if problems:
         lines.append("%d problem%s in %s (%s)" % (len(problems), "" if len(problems) == 1 else "s", folder, summary))
         return lines, 1
-    lines.append("bundle ok: %s%s" % (summary, ", %d notes" % len(notes) if notes else ""))
+    lines.append("bundle ok: %s%s" % (summary, ", %d note%s" % (len(notes), "" if len(notes) == 1 else "s")
+                                      if notes else ""))
     return lines, 0
 
 

@@ -410,6 +410,8 @@ def main(argv):
         return 2
     for line in problems:
         print("problem: " + line)
+    for line in notes:
+        print("note: " + line)
     if problems:
         print("%s written, with %d problem%s to mend" % (args.folder, len(problems), "" if len(problems) == 1 else "s"))
         return 1
