@@ -238,6 +238,18 @@ class Favourites(unittest.TestCase):
                 self.assertEqual(digest(folder), state)
                 self.assertFalse(os.path.exists(os.path.join(WORK, "damaged.gpx")))
 
+    def test_a_file_that_cannot_be_written_says_why(self):
+        for fmt in ("gpx", "kml", "geojson", "kmz"):
+            with self.subTest(format=fmt):
+                out = os.path.join(WORK, "no-such-folder", "favourites." + fmt)
+                done = run("--documents", self.docs, "export", "--format", fmt, out)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertIn("cannot write %s: " % out, done.stderr)
+                self.assertIn("No such file or directory", done.stderr)
+                self.assertEqual(done.stdout, "")
+        done = run("--documents", self.docs, "export", "--format", "gpx", os.path.join(WORK, "all.gpx"))
+        self.assertEqual(done.stdout, "%d favourites written to %s\n" % (len(ROWS), os.path.join(WORK, "all.gpx")))
+
     def test_bad_command_lines(self):
         for args in ([], ["export", "x.gpx"], ["export", "--format", "csv", "x"], ["list", "extra"], ["--frob"],
                      ["export", "--format", "gpx"]):

@@ -2,6 +2,7 @@
 // pictures, GeoJSON). The favourites file is opened read-only and read through the app's own store.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -94,16 +95,22 @@ std::optional<std::string> parse(const std::vector<std::string>& args, Command& 
     return std::nullopt;
 }
 
+std::string counted(size_t favourites) {
+    return std::to_string(favourites) + (favourites == 1 ? " favourite" : " favourites");
+}
+
 // A text file replaced whole: written beside it, then renamed over it.
 bool writeText(const fs::path& file, const std::string& text, std::string& error) {
     fs::path temporary = file;
     temporary += ".part-" + std::to_string(::getpid());
     {
+        errno = 0;
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << text;
         out.flush();
         if (!out) {
-            error = "cannot write";
+            // The stream keeps no reason of its own; the system call that failed left it in errno.
+            error = errno ? std::generic_category().message(errno) : "cannot write";
             std::error_code ec;
             fs::remove(temporary, ec);
             return false;
@@ -212,7 +219,7 @@ int main(int argc, char** argv) {
     size_t skipped = 0;
     for (const auto& p : places) skipped += !p.latitude;
     if (command.format == "gpx" && skipped)
-        std::cerr << "zarvello-favourites: " << skipped << " favourite(s) without a position left out of the GPX\n";
-    std::cout << places.size() << " favourite(s) written to " << zv::printable(command.file.string()) << "\n";
+        std::cerr << "zarvello-favourites: " << counted(skipped) << " without a position left out of the GPX\n";
+    std::cout << counted(places.size()) << " written to " << zv::printable(command.file.string()) << "\n";
     return 0;
 }
