@@ -152,6 +152,8 @@ class BundleCheckTest(unittest.TestCase):
         v.picture("Agreebtn1@2x.png", (200, 200))
         v.write("gallery_btn.png", "not a picture")
         v.drop("gallery_btn@2x.png")
+        with open(os.path.join(DEMO, "gl_3.png"), "rb") as f:
+            v.write("gl_3.png", f.read()[:200])  # a whole header, the pixels cut off
         self.assertFinds(
             v,
             "back_btn1.png: is 100x100 points, its frame 74x50; on the history panel, the site map panel and the "
@@ -164,7 +166,9 @@ class BundleCheckTest(unittest.TestCase):
             "shows stretched to the frame; it should be 100x40 points: 100x40 pixels, and 200x80 pixels as "
             "Agreebtn1@2x.png.",
             "gallery_btn.png: is neither a PNG nor a JPEG; on the main menu, nothing shows in its place; it should "
-            "be 180x25 points: 180x25 pixels, and 360x50 pixels as gallery_btn@2x.png.")
+            "be 180x25 points: 180x25 pixels, and 360x50 pixels as gallery_btn@2x.png.",
+            "gl_3.png: cannot be decoded (image file is truncated); on the intro screen, nothing shows in its place; "
+            "it should be 130x130 points: 130x130 pixels, and 260x260 pixels as gl_3@2x.png.")
 
     def test_frame_that_hides_its_content(self):
         v = self.variant()
@@ -214,6 +218,8 @@ class BundleCheckTest(unittest.TestCase):
                 v = self.variant()
                 v.write("COORD.txt", text)
                 self.assertFinds(v, expected)
+                if "beyond" in expected:  # no map at all, so no word about its tiles
+                    self.assertEqual(v.check()[1], [])
 
     def test_text_past_the_limit_is_cut(self):
         v = self.variant()

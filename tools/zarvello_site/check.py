@@ -212,13 +212,14 @@ class Picture:
 
 
 def open_picture(path):
-    """The size of a PNG or JPEG that the app can decode, from its header, or a reason why not."""
+    """The size of a PNG or JPEG that the app can decode, or a reason why not."""
     with open(path, "rb") as f:
         head = f.read(4)
     if not (head.startswith(b"\x89PNG") or head.startswith(b"\xff\xd8\xff")):
         return "is neither a PNG nor a JPEG"
     try:
         with Image.open(path) as im:
+            im.load()  # a header alone says nothing of a file cut short
             return Picture(path, im.size)
     except Exception as e:  # PIL raises many kinds for damaged files
         return "cannot be decoded (%s)" % e
@@ -796,6 +797,8 @@ def check(folder, tiles=None):
     photos = check_gallery(bundle, report)
     position = check_coordinates(bundle, report)
     own = tiles or os.path.join(folder, "tiles")
+    if position and not (abs(position[0]) <= 90 and abs(position[1]) <= 180):
+        position = None  # already a problem of COORD.txt: no map can show it
     if position and os.path.isdir(own):
         check_tiles(own, position, report)
     elif position and not tiles and os.path.isdir(default_tiles()):
