@@ -64,7 +64,7 @@ class NewSiteTest(unittest.TestCase):
 
     def test_the_bundle_passes_the_check(self):
         self.assertEqual(self.made.returncode, 0, self.made.stdout + self.made.stderr)
-        self.assertIn("d-notes.jpg is left out", self.made.stderr)
+        self.assertIn("d-notes.jpg is left out: it cannot be read as a picture (", self.made.stderr)
         # Only the map is left to the author: the demo tiles hold nothing at the site.
         problems, notes, _ = check.check(self.bundle)
         self.assertEqual(problems, [])

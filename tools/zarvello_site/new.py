@@ -86,7 +86,7 @@ def open_photo(path):
                 im = Image.alpha_composite(back, im)
             return im.convert("RGB")
     except (OSError, UnidentifiedImageError, Image.DecompressionBombError) as e:
-        warn("%s is left out: %s" % (path, e))
+        warn("%s is left out: it cannot be read as a picture (%s)" % (path, e))
         return None
 
 
