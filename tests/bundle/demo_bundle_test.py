@@ -97,6 +97,17 @@ class DemoBundleTest(unittest.TestCase):
                 with self.subTest(name=name, opaque=(x, y, w, h)):
                     self.assertEqual(a.crop((x, y, x + w, y + h)).getextrema()[0], 255)
 
+    def test_map_type_labels_keep_clear_of_the_pills_rounded_ends(self):
+        # The pills span x 2..66 (Map) and 4..68 (Satellite) of 70 points; the dark faces carry light
+        # letters, which must not reach the 4 points inside either end.
+        for name, left in (("googlebtn1.png", 2), ("satillitebtn1.png", 4)):
+            for scale, file in ((1, name), (2, name.replace(".png", "@2x.png"))):
+                with self.subTest(file=file), Image.open(os.path.join(BUNDLE, file)) as im:
+                    lum = im.convert("RGBA").convert("L")
+                    for x0 in (left + 2, left + 64 - 6):
+                        band = lum.crop((x0 * scale, 8 * scale, (x0 + 4) * scale, 20 * scale))
+                        self.assertLess(max(band.getdata()), 150, "letters at x %d..%d" % (x0, x0 + 4))
+
     def test_site_plan_is_larger_than_its_window(self):
         (w, h), _ = picture("layout.png")
         self.assertGreater(w, 310)

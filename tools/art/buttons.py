@@ -236,7 +236,10 @@ def map_type(text, dx):
         # 70 x 28; the image's "pressed" state is the map type that is in use
         x, y, w, h = dx, 2, 64, 24
         col = face(ctx, x, y, w, h, 12, "glass", active)
-        label(ctx, text, x + w / 2, y + 16.5, col, 12.5, family=C.SANS)
+        # A longer word (Satellite) is set smaller, clear of the pill's rounded ends.
+        C.font(ctx, 12.5, C.SANS, bold=True)
+        size = min(12.5, 12.5 * (w - 14) / C.text_width(ctx, text))
+        label(ctx, text, x + w / 2, y + 12 + size * 0.36, col, size, family=C.SANS)
     return draw
 
 
