@@ -134,6 +134,16 @@ class InstalledTreeTest(unittest.TestCase):
         self.assertEqual(removed.returncode, 0)
         self.assertFalse(os.path.exists(desktop) or os.path.exists(entry["Icon"]))
 
+    def test_an_accented_name_keeps_its_letters_in_the_entrys_file_name(self):
+        data = os.path.join(self.scratch, "data-accented")
+        env = dict(os.environ, XDG_DATA_HOME=data)
+        site = [self.path("bin", "zarvello-site"), "install", self.path("share", "zarvello", "bundle"),
+                "--name", "Hrad Šternberk"]
+        run = subprocess.run(site, capture_output=True, text=True, env=env)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(os.listdir(os.path.join(data, "applications")), ["zarvello-hrad-sternberk.desktop"])
+        self.assertEqual(subprocess.run(site + ["--remove"], capture_output=True, env=env).returncode, 0)
+
 
 if __name__ == "__main__":
     unittest.main()

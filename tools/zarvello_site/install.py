@@ -10,6 +10,7 @@ import html.parser
 import os
 import re
 import sys
+import unicodedata
 
 from PIL import Image, ImageDraw
 
@@ -48,7 +49,9 @@ def site_name(bundle):
 
 
 def slug(name):
-    return re.sub(r"[^a-z0-9]+", "-", name.lower()).strip("-")[:60] or "site"
+    # Accented letters keep their base letter (Šternberk gives sternberk, not ternberk).
+    plain = "".join(c for c in unicodedata.normalize("NFKD", name) if not unicodedata.combining(c))
+    return re.sub(r"[^a-z0-9]+", "-", plain.lower()).strip("-")[:60] or "site"
 
 
 def desktop_string(value):
