@@ -3,6 +3,7 @@ parsers read back to the same names, descriptions, positions and dates; a KMZ wh
 the stored bytes; the file left exactly as it was; damaged files refused with a message.
 Usage: favourites_test.py ZARVELLO_FAVOURITES TEMPLATE WORK_DIR ZARVELLO DEMO_BUNDLE"""
 
+import datetime
 import hashlib
 import json
 import os
@@ -48,6 +49,14 @@ def digest(folder):
     return out
 
 
+def utc_minus_two(local):
+    """A local time two hours east of UTC, as UTC ("...Z")."""
+    if local is None:
+        return None
+    moment = datetime.datetime.fromisoformat(local) - datetime.timedelta(hours=2)
+    return moment.isoformat() + "Z"
+
+
 def xml_text(text):
     """What an XML file can carry of a text: the control characters XML 1.0 forbids are replaced."""
     return "".join(c if c in "\t\n\r" or ord(c) >= 0x20 else "\ufffd" for c in text)
@@ -68,9 +77,9 @@ class Favourites(unittest.TestCase):
         db.close()
         cls.before = digest(cls.docs)
 
-    def export(self, fmt):
+    def export(self, fmt, env=None):
         out = os.path.join(WORK, "favourites." + fmt)
-        done = run("--documents", self.docs, "export", "--format", fmt, out)
+        done = run("--documents", self.docs, "export", "--format", fmt, out, env=env)
         self.assertEqual(done.returncode, 0, done.stderr)
         return out
 
@@ -83,25 +92,26 @@ class Favourites(unittest.TestCase):
         self.assertEqual("%.4f" % float(lon), row[3])
 
     def test_gpx(self):
-        path = self.export("gpx")
+        # The stored times are local ones; GPX times are UTC. Two hours east of Greenwich:
+        path = self.export("gpx", env={"TZ": "XYZ-2"})
         points = ET.parse(path).getroot().findall(NS_GPX + "wpt")
         self.assertEqual(len(points), len(ROWS))
         for wpt, row in zip(points, ROWS):
             self.assertEqual(wpt.findtext(NS_GPX + "name"), xml_text(row[0]))
             self.assertEqual(wpt.findtext(NS_GPX + "desc") or "", xml_text(row[1]))
-            self.assertEqual(wpt.findtext(NS_GPX + "time"), row[6])
+            self.assertEqual(wpt.findtext(NS_GPX + "time"), utc_minus_two(row[6]))
             self.assert_position(wpt.get("lat"), wpt.get("lon"), row)
         ds = gdal.OpenEx(path, gdal.OF_VECTOR)  # kept: its layers die with it
         self.assertEqual([f.GetField("name") for f in ds.GetLayerByName("waypoints")], [xml_text(r[0]) for r in ROWS])
 
     def test_kml(self):
-        marks = ET.parse(self.export("kml")).getroot().iter(NS_KML + "Placemark")
+        marks = ET.parse(self.export("kml", env={"TZ": "XYZ-2"})).getroot().iter(NS_KML + "Placemark")
         marks = list(marks)
         self.assertEqual(len(marks), len(ROWS))
         for mark, row in zip(marks, ROWS):
             self.assertEqual(mark.findtext(NS_KML + "name"), xml_text(row[0]))
             self.assertEqual(mark.findtext(NS_KML + "description") or "", xml_text(row[1]))
-            self.assertEqual(mark.findtext(NS_KML + "TimeStamp/" + NS_KML + "when"), row[6])
+            self.assertEqual(mark.findtext(NS_KML + "TimeStamp/" + NS_KML + "when"), row[6] and row[6] + "+02:00")
             lon, lat = mark.findtext(NS_KML + "Point/" + NS_KML + "coordinates").split(",")
             self.assert_position(lat, lon, row)
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "Formats.h"
@@ -38,6 +40,38 @@ TEST(FavouritesExport, StoredDatesBecomeIso) {
             EXPECT_FALSE(iso) << c.stored << " gave " << *iso;
         }
     }
+}
+
+// The stored time is the saving machine's local time: GPX wants it in UTC, KML with its offset.
+TEST(FavouritesExport, LocalTimesGetTheirZone) {
+    const char* was = std::getenv("TZ");
+    std::string saved = was ? was : "";
+    struct Case {
+        const char* zone;
+        const char* local;
+        const char* utc;  // nullptr: none
+        const char* zoned;
+    } cases[] = {
+        {"XYZ-2", "2010-07-04T15:05:00", "2010-07-04T13:05:00Z", "2010-07-04T15:05:00+02:00"},
+        {"XYZ-2", "2024-01-01T01:30:00", "2023-12-31T23:30:00Z", "2024-01-01T01:30:00+02:00"},  // the day before
+        {"XYZ+5:30", "2024-02-29T23:59:00", "2024-03-01T05:29:00Z", "2024-02-29T23:59:00-05:30"},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", "2010-07-04T15:05:00", "2010-07-04T13:05:00Z", "2010-07-04T15:05:00+02:00"},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", "2010-12-04T15:05:00", "2010-12-04T14:05:00Z", "2010-12-04T15:05:00+01:00"},
+        {"UTC0", "1999-12-31T00:00:00", "1999-12-31T00:00:00Z", "1999-12-31T00:00:00+00:00"},
+        {"XYZ-2", "2021-05-06", nullptr, "2021-05-06"},  // a day, no time
+    };
+    for (const Case& c : cases) {
+        setenv("TZ", c.zone, 1);
+        tzset();
+        auto utc = zvfav::utcDateTime(c.local);
+        EXPECT_EQ(utc.value_or("(none)"), c.utc ? c.utc : "(none)") << c.zone << " " << c.local;
+        EXPECT_EQ(zvfav::zonedDateTime(c.local), c.zoned) << c.zone << " " << c.local;
+    }
+    if (was)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST(FavouritesExport, TextIsEscapedForXmlAndJson) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "StoredDate.h"
 #include "platform/core/Printable.h"
 
 namespace zvfav {
@@ -88,7 +89,7 @@ std::string gpx(const std::vector<Place>& places) {
         // A waypoint needs a position; a favourite without one has no place in GPX.
         if (!p.latitude) continue;
         out += "  <wpt lat=\"" + p.latitudeText + "\" lon=\"" + p.longitudeText + "\">\n";
-        if (p.date) out += "    <time>" + *p.date + "</time>\n";
+        if (auto time = p.date ? utcDateTime(*p.date) : std::nullopt) out += "    <time>" + *time + "</time>\n";
         out += "    <name>" + xmlEscaped(p.name) + "</name>\n";
         if (!p.description.empty()) out += "    <desc>" + xmlEscaped(p.description) + "</desc>\n";
         out += "  </wpt>\n";
@@ -112,7 +113,7 @@ std::string kml(const std::vector<Place>& places, bool pictures) {
         } else if (!p.description.empty()) {
             out += "    <description>" + xmlEscaped(p.description) + "</description>\n";
         }
-        if (p.date) out += "    <TimeStamp><when>" + *p.date + "</when></TimeStamp>\n";
+        if (p.date) out += "    <TimeStamp><when>" + zonedDateTime(*p.date) + "</when></TimeStamp>\n";
         if (pictures && !p.pictureName.empty())
             out += "    <ExtendedData><Data name=\"picture\"><value>" + p.pictureName + "</value></Data></ExtendedData>\n";
         if (p.latitude)

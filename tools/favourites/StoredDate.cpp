@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 namespace zvfav {
 namespace {
@@ -60,7 +62,42 @@ std::optional<std::string> fromIso(std::string_view t) {
     return iso(year, month, day, hour, minute, second);
 }
 
+// The moment a local "yyyy-mm-ddThh:mm:ss" names, with its local fields (and their offset) filled in.
+std::optional<std::time_t> localMoment(const std::string& local, std::tm& fields) {
+    if (local.size() != 19) return std::nullopt;
+    fields = {};
+    fields.tm_year = std::atoi(local.c_str()) - 1900;
+    fields.tm_mon = std::atoi(local.c_str() + 5) - 1;
+    fields.tm_mday = std::atoi(local.c_str() + 8);
+    fields.tm_hour = std::atoi(local.c_str() + 11);
+    fields.tm_min = std::atoi(local.c_str() + 14);
+    fields.tm_sec = std::atoi(local.c_str() + 17);
+    fields.tm_isdst = -1;  // the zone's own rule for that day
+    std::time_t moment = std::mktime(&fields);
+    if (moment == static_cast<std::time_t>(-1)) return std::nullopt;
+    return moment;
+}
+
 }  // namespace
+
+std::optional<std::string> utcDateTime(const std::string& local) {
+    std::tm fields;
+    auto moment = localMoment(local, fields);
+    std::tm utc;
+    if (!moment || !gmtime_r(&*moment, &utc)) return std::nullopt;
+    return iso(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec) + "Z";
+}
+
+std::string zonedDateTime(const std::string& local) {
+    std::tm fields;
+    auto moment = localMoment(local, fields);
+    if (!moment) return local;
+    long offset = fields.tm_gmtoff / 60;  // minutes east of UTC
+    char zone[8];
+    std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', std::labs(offset) / 60,
+                  std::labs(offset) % 60);
+    return local + zone;
+}
 
 std::optional<std::string> isoDate(std::string_view stored) {
     while (!stored.empty() && std::isspace(static_cast<unsigned char>(stored.front()))) stored.remove_prefix(1);
