@@ -5,6 +5,7 @@ Usage: /usr/bin/python3 new_site_test.py ZARVELLO_PROGRAM
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -16,7 +17,7 @@ TOOLS = os.path.join(HERE, "..", "..", "tools")
 COMMAND = os.path.join(TOOLS, "zarvello-site")
 sys.path.insert(0, TOOLS)
 from zarvello_site import check  # noqa: E402
-from zarvello_site import preview  # noqa: E402
+from zarvello_site import new, preview  # noqa: E402
 
 from PIL import Image, ImageStat  # noqa: E402
 
@@ -86,6 +87,16 @@ class NewSiteTest(unittest.TestCase):
                         .resize((1, 1)).getpixel((0, 0))
                     self.assertGreater(r, 150)
                     self.assertLess(b, 100)
+
+    def test_photographs_are_captioned_in_words_and_camera_numbers_not_at_all(self):
+        with open(os.path.join(self.bundle, "photos.html"), encoding="utf-8") as f:
+            captions = re.findall(r'<p class="caption">(.*?)</p>', f.read())
+        self.assertEqual(captions, ["a portrait", "b panorama", "c tiny"])
+        for source, expected in (("IMG_2041.JPG", ""), ("DSC01234.jpg", ""), ("PXL_20230601_101010_MP.jpg", ""),
+                                 ("IMG-20230601-WA0003.jpg", ""), ("2023-06-01 10.15.22.jpg", ""),
+                                 ("north-gate__at dusk.png", "north gate at dusk"), ("Chapel 2.jpg", "Chapel 2"),
+                                 ("Photograph 1", "Photograph 1")):
+            self.assertEqual(new.caption(source), expected, source)
 
     def test_the_text_is_kept_with_plain_line_ends(self):
         with open(os.path.join(self.bundle, "Description.txt"), "rb") as f:

@@ -11,6 +11,7 @@ placeholder that says what belongs there. The bundle is checked before the comma
 import argparse
 import html
 import os
+import re
 import shutil
 import sys
 from multiprocessing import Pool
@@ -267,6 +268,15 @@ def paragraphs(text):
     return "\n".join("<p>%s</p>" % html.escape(p).replace("\n", "<br>\n") for p in parts)
 
 
+def caption(source):
+    """A photograph's caption from its file name: words for its _ and -, and none for a camera's own
+    numbering (IMG_2041, DSC01234, PXL_20230601_101010), which tells a visitor nothing."""
+    words = " ".join(re.split(r"[_\-\s]+", os.path.splitext(os.path.basename(source))[0])).strip()
+    if re.fullmatch(r"(?i)(img|dsc[nf]?|pxl|mvimg|photo|image|pic|p)?[\d .]*(mp|cover|wa\d+)?", words):
+        return ""
+    return words
+
+
 def write_pages(name, history, entries, lat, lon, out):
     first = entries[0][1]
     index = """<h1>%s</h1>
@@ -278,7 +288,7 @@ def write_pages(name, history, entries, lat, lon, out):
 <tr><td><a class="toclink" href="visit.html">Finding the site</a><br>Where it is</td></tr>
 </table>""" % (html.escape(name), first, len(entries), "" if len(entries) == 1 else "s")
     pictures = "\n".join('<img class="pic" src="%s" width="288" height="192" alt="">\n<p class="caption">%s</p>'
-                         % (guide, html.escape(os.path.splitext(source)[0])) for _, guide, source in entries)
+                         % (guide, html.escape(caption(source))) for _, guide, source in entries)
     visit = """<h1>Finding the site</h1>
 <p>%s lies at latitude %s and longitude %s. The site map on the main screen shows it with a pin;
 the camera screen shows where you stand.</p>""" % (html.escape(name), lat, lon)
