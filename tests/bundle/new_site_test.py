@@ -179,6 +179,10 @@ class PlaceholderTest(unittest.TestCase):
         bad = zarvello_site("new", os.path.join(scratch, "n"), "--name", "X", "--coordinates", "95,2")
         self.assertEqual(bad.returncode, 2)
         self.assertIn("latitude must lie within -90..90", bad.stderr)
+        # An empty name is one, and said to be empty; a western longitude is no option.
+        empty = zarvello_site("new", os.path.join(scratch, "n"), "--name", "", "--coordinates", "-3.5,-2")
+        self.assertEqual((empty.returncode, empty.stderr), (2, "zarvello-site new: the site's name is empty\n"))
+        self.assertFalse(os.path.exists(os.path.join(scratch, "n")))
 
 
 if __name__ == "__main__":

@@ -364,8 +364,8 @@ def parse_args(argv):
     argv = list(argv)
     for k in range(len(argv) - 1):
         if argv[k] == "--coordinates" and argv[k + 1][:1] == "-":
-            argv[k:k + 2] = ["--coordinates=" + argv[k + 1], ""]
-    return parser.parse_args([a for a in argv if a != ""])
+            argv[k:k + 2] = ["--coordinates=" + argv[k + 1], None]
+    return parser.parse_args([a for a in argv if a is not None])
 
 
 def make(args):
