@@ -98,6 +98,24 @@ class NewSiteTest(unittest.TestCase):
                                  ("Photograph 1", "Photograph 1")):
             self.assertEqual(new.caption(source), expected, source)
 
+    def test_a_long_name_is_whole_in_the_panels_header(self):
+        import cairo
+        from art import frames
+        name = "Zamek Kr\u00f3lewski na Wawelu i Ogrody Kr\u00f3lewskie"
+        drawn = []
+        fit = frames.C.fit_font
+
+        def recorded(*args, **kwargs):
+            drawn.append(fit(*args, **kwargs))
+            return drawn[-1]
+        frames.C.fit_font = recorded
+        self.addCleanup(setattr, frames.C, "fit_font", fit)
+        ctx = cairo.Context(cairo.ImageSurface(cairo.FORMAT_ARGB32, 320, 480))
+        frames.background_description_cut(ctx, 320, 480, type("Site", (), {"name": name})())
+        titles = drawn[-2:]  # the header's lines, drawn last
+        self.assertEqual(" ".join(titles), name)
+        self.assertFalse(any(t.endswith("\u2026") for t in drawn[-2:]), drawn)
+
     def test_the_text_is_kept_with_plain_line_ends(self):
         with open(os.path.join(self.bundle, "Description.txt"), "rb") as f:
             self.assertEqual(f.read().decode("utf-8"), "Kerrow Point Light\n\nFirst lit in 1851 \u2013 keepers until "

@@ -205,7 +205,14 @@ def background_description_cut(ctx, w, h, site):
     # window (5, 48)-(315, 476): text view (3, 50, 312, 455), map (3, 35, 312, 450), plan (5, 50, 310, 430)
     stone_border(ctx, w, h)
     header(ctx, w, 48)
-    title(ctx, site.name, 193, 31, size=21, width=176)
+    lines, size = C.fit_two_lines(ctx, site.name, 21, 176)
+    if len(lines) == 1:
+        title(ctx, site.name, 193, 31, size=21, width=176)
+    else:
+        # a long name on two lines between the back button and the crest, as on the main screen
+        size = min(size, 15)
+        for k, line in enumerate(lines):
+            title(ctx, line, 193, 21 + k * size * 1.05, size=size, width=176)
     icons.mark(ctx, 297, 24, 26)
     cut(ctx, 5, 48, 310, 428, r=5)
     window_edge(ctx, 5, 48, 310, 428, r=5)
