@@ -376,6 +376,21 @@ class CommandTest(unittest.TestCase):
         self.assertEqual((gone.returncode, gone.stdout), (2, ""))
         self.assertIn("no readable bundle folder", gone.stderr)
 
+    def test_preview_says_what_it_cannot_run_or_write(self):
+        scratch = tempfile.mkdtemp(prefix="zv-preview-")
+        self.addCleanup(shutil.rmtree, scratch)
+        taken = os.path.join(scratch, "a-file")
+        with open(taken, "w") as f:
+            f.write("mine")
+        for args, message in (
+                (["--app", os.path.join(scratch, "no-zarvello"), DEMO, os.path.join(scratch, "out")],
+                 "zarvello-site preview: %s is not a program that can be run\n" % os.path.join(scratch, "no-zarvello")),
+                (["--app", sys.executable, DEMO, taken],
+                 "zarvello-site preview: cannot make the folder %s: File exists\n" % taken)):
+            with self.subTest(args=args):
+                done = subprocess.run([self.COMMAND, "preview"] + args, capture_output=True, text=True)
+                self.assertEqual((done.returncode, done.stderr), (2, message))
+
     def test_a_closed_pipe_is_not_an_error(self):
         v = Variant()
         self.addCleanup(v.cleanup)

@@ -207,7 +207,16 @@ def main(argv):
     if not app:
         print("zarvello-site preview: cannot find the zarvello program; name it with --app", file=sys.stderr)
         return 2
-    os.makedirs(args.out, exist_ok=True)
+    if not shutil.which(app):
+        print("zarvello-site preview: %s is not a program that can be run" % check.printable(app), file=sys.stderr)
+        return 2
+    try:
+        os.makedirs(args.out, exist_ok=True)
+    except OSError as e:
+        print("zarvello-site preview: cannot make the folder %s: %s" % (check.printable(args.out),
+                                                                         check.printable(e.strerror or str(e))),
+              file=sys.stderr)
+        return 2
     position = site_position(args.bundle)
     shots = []
     with tempfile.TemporaryDirectory(prefix="zarvello-preview-") as scratch:
