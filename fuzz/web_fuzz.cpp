@@ -52,8 +52,8 @@ struct Site {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Site site;
     static zv::LinkPolicy policy(site.root);
-    // Shared as a web view shares it across pages: fonts and pictures stay cached between runs.
-    static zv::WebEngine engine;
+    // The pictures are shared as a web view shares them across pages; each page has its own engine.
+    static auto images = std::make_shared<zv::WebImages>();
 
     std::string_view input(reinterpret_cast<const char*>(data), size);
     size_t split = input.find('\0');
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     site.write("s.css", css);
     site.write("page.html", "<link rel=\"stylesheet\" href=\"s.css\">" + std::string(html));
 
-    auto page = zv::WebPage::load(site.root / "page.html", policy, engine, {320, 480});
+    auto page = zv::WebPage::load(site.root / "page.html", policy, std::make_shared<zv::WebEngine>(images), {320, 480});
     if (!page) return 0;
     page->layout(320, {320, 480});
     zv::Size s = page->size();

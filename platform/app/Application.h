@@ -14,6 +14,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WorkerThread.h"
 #include "platform/graphics/PictureBundle.h"
 #include "platform/location/LocationService.h"
 #include "platform/media/CameraDevice.h"
@@ -131,6 +132,7 @@ public:
     RunLoop& runLoop() override { return runLoop_; }
     void openUrl(const std::string& url) override;
     EventLog& eventLog() override { return log_; }
+    void runOffLoop(std::function<RunLoop::Callback()> job) override { viewWork_.submit(std::move(job)); }
 
 private:
     // Runs the callbacks due by now, each followed by a commit.
@@ -156,6 +158,7 @@ private:
     // After the loop and the log: its reader threads post to the one and write to the other.
     std::unique_ptr<LocationService> location_;
     std::shared_ptr<TileLibrary> tiles_;  // after the loop and log it uses, before the views that use it
+    WorkerThread viewWork_{runLoop_};     // likewise: views that go first cancel what they asked of it
     std::shared_ptr<Window> window_;
     std::shared_ptr<ApplicationDelegate> delegate_;
     std::vector<std::function<void()>> committed_;

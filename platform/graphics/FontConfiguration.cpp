@@ -62,13 +62,18 @@ FcConfig* platformFontConfig() {
     return config;
 }
 
+PangoFontMap* newPlatformFontMap() {
+    FcConfig* config = platformFontConfig();
+    if (!config) return pango_cairo_font_map_new();
+    PangoFontMap* made = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(made), config);
+    return made;
+}
+
 PangoFontMap* platformFontMap() {
     thread_local PangoFontMap* const map = [] {
-        FcConfig* config = platformFontConfig();
-        if (!config) return pango_cairo_font_map_get_default();
-        PangoFontMap* made = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(made), config);
-        return made;
+        if (!platformFontConfig()) return pango_cairo_font_map_get_default();
+        return newPlatformFontMap();
     }();
     return map;
 }

@@ -16,6 +16,9 @@ FcConfig* platformFontConfig();
 // The font map of the calling thread on that configuration (pango's font maps are not shared
 // between threads); never released, like pango's own default map.
 PangoFontMap* platformFontMap();
+// A font map of its own on that configuration, for texts made on one thread and used on another
+// (one thread at a time); the caller owns the reference.
+PangoFontMap* newPlatformFontMap();
 // The family that `family` (a generic name, or any face's name) is drawn in.
 std::string resolvedFamily(const std::string& family);
 

@@ -6,8 +6,10 @@
 
 namespace zv {
 
-PangoContextHandle makeTextContext() {
-    PangoContextHandle context(pango_font_map_create_context(platformFontMap()));
+PangoContextHandle makeTextContext() { return makeTextContext(platformFontMap()); }
+
+PangoContextHandle makeTextContext(PangoFontMap* map) {
+    PangoContextHandle context(pango_font_map_create_context(map));
     pango_cairo_context_set_resolution(context.get(), 72);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);

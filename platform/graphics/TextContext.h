@@ -6,5 +6,7 @@
 namespace zv {
 
 PangoContextHandle makeTextContext();
+// The same on `map` (which the context keeps a reference to).
+PangoContextHandle makeTextContext(PangoFontMap* map);
 
 }  // namespace zv

@@ -2,6 +2,7 @@
 // What a view tree in a window reports to the platform: changes to redraw, and property
 // changes made inside an open view animation block.
 
+#include <functional>
 #include <string>
 
 #include "platform/core/EventLog.h"
@@ -29,6 +30,9 @@ public:
     virtual void openUrl(const std::string& url) = 0;
     // The event log, for views whose own events a test must see (a web view's loads).
     virtual EventLog& eventLog() = 0;
+    // Runs `job` on the platform's worker thread for views (one job at a time, in order); the
+    // callback it returns, if any, then runs on the loop. A loop that waits for work waits for it.
+    virtual void runOffLoop(std::function<RunLoop::Callback()> job) = 0;
 };
 
 }  // namespace zv

@@ -59,7 +59,7 @@ litehtml::uint_ptr PageContainer::create_font(const litehtml::tchar_t* faceName,
 void PageContainer::delete_font(litehtml::uint_ptr hFont) { fontsMade_.erase(hFont); }
 
 int PageContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
-    if (!hFont || !text) return 0;
+    if (!hFont || !text || stopped()) return 0;
     return fonts_.textWidth(fontOf(hFont), text);
 }
 
@@ -69,8 +69,7 @@ void PageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
     const WebFont& font = fontOf(hFont);
     double baseline = pos.bottom() - font.descent;
     if (recording_) {
-        recordedText_ += std::strlen(text);
-        if (recordedText_ > kMaxRecordedText) return;
+        if (stopped()) return;
         recordClips();
         // Generous: glyphs may reach past their advance and their line.
         double reach = font.style.size;
@@ -78,8 +77,16 @@ void PageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
             return Rect{pos.x - reach, baseline - font.ascent - reach / 2, width + 2 * reach,
                         font.ascent + font.descent + reach};
         };
-        if (auto exact = fonts_.glyphWidth(font, text)) {
-            fonts_.addText(list_.lineFor(extent(*exact), color, baseline), font, text, pos.x, baseline);
+        auto kept = list_.keptText(font.id, text);
+        std::optional<double> exact;
+        if (!kept && (exact = fonts_.glyphWidth(font, text))) {
+            TextBatch glyphs;
+            fonts_.addText(glyphs, font, text, 0, 0);
+            kept = list_.keepText(font.id, text, std::move(glyphs));
+            keptWidths_.push_back(*exact);
+        }
+        if (kept) {
+            list_.addToLine(extent(keptWidths_[*kept]), color, baseline, *kept, pos.x);
         } else {
             list_.add(extent(fonts_.textWidth(font, text)),
                       DisplayList::Word{&font, text, color, double(pos.x), baseline});
@@ -96,23 +103,14 @@ void PageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
 }
 
 void PageContainer::drawPage(litehtml::document& document, cairo_t* cr, const Rect& visible) {
-    if (!recorded_ && !tooLarge_) record(document);
-    if (tooLarge_) {
-        int x = static_cast<int>(std::floor(visible.x)), y = static_cast<int>(std::floor(visible.y));
-        litehtml::position clip(x, y, static_cast<int>(std::ceil(visible.maxX())) - x,
-                                static_cast<int>(std::ceil(visible.maxY())) - y);
-        document.draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
-        return;
-    }
-    for (const DisplayList::Item& item : list_.items()) {
-        if (!item.bounds.intersected(visible).empty()) paint(cr, item);
-    }
+    if (!recorded_) record(document);
+    for (const DisplayList::Item* item : list_.inSight(visible)) paint(cr, *item);
 }
 
 void PageContainer::record(litehtml::document& document) {
     list_.clear();
+    keptWidths_.clear();
     clips_.clear();
-    recordedText_ = 0;
     recording_ = true;
     // All of it, wherever its boxes lie.
     constexpr int kFar = 1 << 24;
@@ -120,26 +118,49 @@ void PageContainer::record(litehtml::document& document) {
     document.draw(0, 0, 0, &everywhere);
     recording_ = false;
     clips_.clear();
-    recorded_ = recordedText_ <= kMaxRecordedText;
-    tooLarge_ = !recorded_;
-    if (tooLarge_) list_.clear();
+    list_.finish();
+    recorded_ = true;
+}
+
+void PageContainer::decodePicturesIn(const Rect& visible) {
+    for (const DisplayList::Item* item : list_.inSight(visible)) {
+        std::shared_ptr<Image> picture;
+        if (item->kind == DisplayList::Kind::Background) {
+            const litehtml::background_paint& bg = list_.background(*item).paint;
+            if (!bg.image.empty()) picture = image(bg.image.c_str(), bg.baseurl.c_str());
+        } else if (item->kind == DisplayList::Kind::Marker) {
+            const litehtml::list_marker& marker = list_.marker(*item).marker;
+            if (!marker.image.empty()) picture = image(marker.image.c_str(), marker.baseurl);
+        }
+        if (picture) picture->surface();
+    }
 }
 
 void PageContainer::paint(cairo_t* cr, const DisplayList::Item& item) {
     cairo_save(cr);
     applyClips(cr, list_.clipsOf(item));
-    if (const auto* line = std::get_if<DisplayList::Glyphs>(&item.content)) {
-        setSourceColor(cr, line->color);
-        line->batch.draw(cr);
-    } else if (const auto* word = std::get_if<DisplayList::Word>(&item.content)) {
-        setSourceColor(cr, word->color);
-        fonts_.drawText(cr, *word->font, word->text, word->x, word->baseline);
-    } else if (const auto* bg = std::get_if<DisplayList::Background>(&item.content)) {
-        paintBackground(cr, bg->paint);
-    } else if (const auto* borders = std::get_if<DisplayList::Borders>(&item.content)) {
-        drawBorders(cr, borders->borders, borders->box);
-    } else if (const auto* marker = std::get_if<DisplayList::Marker>(&item.content)) {
-        paintMarker(cr, marker->marker);
+    switch (item.kind) {
+        case DisplayList::Kind::Line: {
+            const DisplayList::Line& line = list_.line(item);
+            setSourceColor(cr, line.color);
+            list_.addGlyphs(line, lineGlyphs_);
+            lineGlyphs_.draw(cr);
+            lineGlyphs_.clear();
+            break;
+        }
+        case DisplayList::Kind::Word: {
+            const DisplayList::Word& word = list_.word(item);
+            setSourceColor(cr, word.color);
+            fonts_.drawText(cr, *word.font, word.text, word.x, word.baseline);
+            break;
+        }
+        case DisplayList::Kind::Background: paintBackground(cr, list_.background(item).paint); break;
+        case DisplayList::Kind::Borders: {
+            const DisplayList::Borders& borders = list_.borders(item);
+            drawBorders(cr, borders.borders, borders.box);
+            break;
+        }
+        case DisplayList::Kind::Marker: paintMarker(cr, list_.marker(item).marker); break;
     }
     cairo_restore(cr);
 }
@@ -429,7 +450,7 @@ void PageContainer::get_media_features(litehtml::media_features& media) const {
 
 void PageContainer::split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
                                const std::function<void(const litehtml::tchar_t*)>& on_space) {
-    if (!text) return;
+    if (!text || stopped()) return;
     auto length = static_cast<int>(std::strlen(text));
     if (!g_utf8_validate(text, length, nullptr)) {
         document_container::split_text(text, on_word, on_space);

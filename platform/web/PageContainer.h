@@ -1,9 +1,12 @@
 #pragma once
 // What the layout engine asks of its host for one page: fonts, text, pictures, style sheets,
 // backgrounds, borders, list markers and clips, all in points and drawn with cairo, from a record
-// of what the page draws once it has been drawn. Every file it reads goes through the page's link policy.
+// of what the page draws. One thread at a time: a page is read, laid out and recorded on a worker
+// and drawn on the loop once it is handed over. Every file it reads goes through the page's link policy.
 #include <cairo.h>
 #include <litehtml/litehtml.h>
+
+#include <atomic>
 
 #include <filesystem>
 #include <map>
@@ -61,15 +64,21 @@ public:
     static constexpr int kMaxStyleSheets = 32;
     static constexpr int kMaxImportDepth = 8;
 
-    // Draws the part of `document` (laid out with this container) inside `visible`, in page points.
-    // The first draw after a layout records what the page draws; later ones draw from the record
-    // only what lies in sight. A page with more text than a record keeps is drawn by the layout
-    // engine every time.
+    // Draws the part of `document` (laid out with this container) inside `visible`, in page points,
+    // from a record of what the page draws (made by record(), or by the first draw after a layout):
+    // only what lies in sight, whatever the page's length.
     void drawPage(litehtml::document& document, cairo_t* cr, const Rect& visible);
+    void record(litehtml::document& document);
+    bool recorded() const { return recorded_; }
     // The page was laid out again: what was recorded is no longer where it was.
     void pageLaidOut() { recorded_ = false; }
-    // The most text, in bytes, that a record of the page keeps (its glyphs take some 25 bytes each).
-    static constexpr std::size_t kMaxRecordedText = 256 << 10;
+    const DisplayList& displayList() const { return list_; }
+    // Decodes the pictures the record draws inside `visible`, so that drawing them costs no decoding.
+    void decodePicturesIn(const Rect& visible);
+    // Once `stop` is set (from any thread), the page is no longer wanted: its text is neither split
+    // into words, measured nor recorded, so what is left of reading and laying it out costs little.
+    void setStop(const std::atomic<bool>* stop) { stop_ = stop; }
+    bool stopped() const { return stop_ && stop_->load(std::memory_order_relaxed); }
 
     // litehtml::document_container
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
@@ -115,7 +124,6 @@ private:
     // Found once for each name and base, so drawing a frame reads nothing from the file system.
     std::shared_ptr<Image> image(const char* src, const char* baseurl);
     static void applyClips(cairo_t* cr, const std::vector<Clip>& clips);
-    void record(litehtml::document& document);
     // While recording: the clips of what is added next.
     void recordClips() { list_.setClips(clips_); }
     void paint(cairo_t* cr, const DisplayList::Item& item);
@@ -135,10 +143,11 @@ private:
     std::map<litehtml::uint_ptr, std::unique_ptr<WebFont>> fontsMade_;
     std::vector<Clip> clips_;
     DisplayList list_;
+    std::vector<double> keptWidths_;  // of the list's kept texts, by index
+    TextBatch lineGlyphs_;            // for drawing a line
     bool recording_ = false;
     bool recorded_ = false;  // list_ holds the page as laid out now
-    bool tooLarge_ = false;  // too much text to record: drawn live
-    std::size_t recordedText_ = 0;
+    const std::atomic<bool>* stop_ = nullptr;
     // The pictures found, and those not found, by their name and the file it is relative to.
     std::map<std::pair<std::string, std::string>, std::shared_ptr<Image>> imagesNamed_;
     std::vector<std::string> notes_;

@@ -14,6 +14,14 @@ void TextBatch::add(cairo_scaled_font_t* font, std::span<const cairo_glyph_t> gl
     segments_.back().end = glyphs_.size();
 }
 
+void TextBatch::add(const TextBatch& other, double x, double baseline) {
+    std::size_t start = 0;
+    for (const Segment& s : other.segments_) {
+        add(s.font.get(), std::span(other.glyphs_).subspan(start, s.end - start), x, baseline);
+        start = s.end;
+    }
+}
+
 void TextBatch::draw(cairo_t* cr) const {
     std::size_t start = 0;
     for (const Segment& s : segments_) {

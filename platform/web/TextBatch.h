@@ -20,6 +20,8 @@ public:
 
     // Adds `glyphs` of `font` (placed from a text's start on its baseline) for the text at `x`, `baseline`.
     void add(cairo_scaled_font_t* font, std::span<const cairo_glyph_t> glyphs, double x, double baseline);
+    // Adds the glyphs of `other` (placed as for a text at 0, 0) for it at `x`, `baseline`.
+    void add(const TextBatch& other, double x, double baseline);
     bool empty() const { return glyphs_.empty(); }
     // Draws what was added, in order, with `cr`'s source and clip.
     void draw(cairo_t* cr) const;

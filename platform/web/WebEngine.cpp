@@ -6,6 +6,8 @@
 
 namespace zv {
 
-WebEngine::WebEngine() { context_.load_master_stylesheet(std::string(defaultStyleSheet()).c_str()); }
+WebEngine::WebEngine(std::shared_ptr<WebImages> images) : images_(std::move(images)) {
+    context_.load_master_stylesheet(std::string(defaultStyleSheet()).c_str());
+}
 
 }  // namespace zv

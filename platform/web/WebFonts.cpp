@@ -40,8 +40,8 @@ PangoWeight pangoWeight(int weight) {
 
 }  // namespace
 
-WebFonts::WebFonts() {
-    context_ = makeTextContext();
+WebFonts::WebFonts() : fontMap_(newPlatformFontMap()) {
+    context_ = makeTextContext(fontMap_.get());
     layout_.reset(pango_layout_new(context_.get()));
 
     PangoFontFamily** families = nullptr;
@@ -53,6 +53,8 @@ WebFonts::WebFonts() {
     }
     g_free(families);
 }
+
+WebFonts::~WebFonts() = default;
 
 std::string WebFonts::genericFamily(const std::string& generic) {
     auto found = generics_.find(generic);

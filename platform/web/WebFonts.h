@@ -42,9 +42,12 @@ struct WebFont {
     double strikeOffset = -4;
 };
 
+// One thread at a time: fonts made while a page is read on a worker are used by the loop once the
+// page is handed over. Each has a font map of its own, so no pango object is shared between them.
 class WebFonts {
 public:
     WebFonts();
+    ~WebFonts();
     WebFonts(const WebFonts&) = delete;
     WebFonts& operator=(const WebFonts&) = delete;
 
@@ -103,6 +106,10 @@ private:
     // the text's start on that baseline; false (and none) when a glyph is no font's.
     static bool glyphRuns(PangoLayout* layout, double baseline, std::vector<GlyphRun>& runs);
 
+    struct FontMapRelease {
+        void operator()(PangoFontMap* map) const { g_object_unref(map); }
+    };
+    std::unique_ptr<PangoFontMap, FontMapRelease> fontMap_;  // first made, last let go
     PangoContextHandle context_;
     PangoLayoutHandle layout_;  // for measuring
     std::uint64_t nextFontId_ = 1;

@@ -7,6 +7,7 @@
 namespace zv {
 
 std::shared_ptr<Image> WebImages::load(const std::filesystem::path& file, const LinkPolicy& policy) {
+    std::lock_guard lock(mutex_);
     auto found = images_.find(file);
     if (found != images_.end()) {
         if (auto kept = found->second.lock()) return kept;

@@ -1,10 +1,11 @@
 #pragma once
 // Pictures that pages name, decoded once per file and shared by the pages of a web view that show
 // them. The pages hold their pictures; once no page does, a picture goes, and a page that names it
-// later reads it again.
+// later reads it again. Pages are read on a worker and drawn on the loop, so it is locked.
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "platform/graphics/Image.h"
 
@@ -20,6 +21,7 @@ public:
     std::shared_ptr<Image> load(const std::filesystem::path& file, const LinkPolicy& policy);
 
 private:
+    std::mutex mutex_;
     std::map<std::filesystem::path, std::weak_ptr<Image>> images_;
 };
 

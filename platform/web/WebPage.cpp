@@ -210,13 +210,18 @@ Color colorOf(const litehtml::element::ptr& el) {
 
 }  // namespace
 
-WebPage::WebPage(std::filesystem::path file, const LinkPolicy& policy, WebEngine& engine)
-    : file_(std::move(file)), container_(file_, policy, engine.fonts(), engine.images()) {}
+WebPage::WebPage(std::filesystem::path file, const LinkPolicy& policy, std::shared_ptr<WebEngine> engine)
+    : policy_(policy),
+      engine_(std::move(engine)),
+      file_(std::move(file)),
+      container_(file_, policy_, engine_->fonts(), engine_->images()) {}
 
 WebPage::~WebPage() = default;
 
-std::unique_ptr<WebPage> WebPage::load(const std::filesystem::path& file, const LinkPolicy& policy, WebEngine& engine,
-                                       Size viewport, std::string* failure) {
+std::unique_ptr<WebPage> WebPage::load(const std::filesystem::path& file, const LinkPolicy& policy,
+                                       std::shared_ptr<WebEngine> engine, Size viewport, std::string* failure,
+                                       std::shared_ptr<const std::atomic<bool>> stop) {
+    auto stopped = [&stop] { return stop && stop->load(std::memory_order_relaxed); };
     auto fail = [failure](std::string why) {
         if (failure) *failure = std::move(why);
         return nullptr;
@@ -239,11 +244,16 @@ std::unique_ptr<WebPage> WebPage::load(const std::filesystem::path& file, const 
     if (tables.slots > kMaxTableSlots)
         return fail("tables wider and longer than " + std::to_string(kMaxTableSlots) + " columns times rows");
 
-    std::unique_ptr<WebPage> page(new WebPage(file, policy, engine));
+    if (stopped()) return nullptr;
+
+    litehtml::context& context = engine->context();
+    std::unique_ptr<WebPage> page(new WebPage(file, policy, std::move(engine)));
     page->container_.setViewport(viewport);
+    page->stop_ = stop;
+    page->container_.setStop(stop.get());
     page->container_.setSelectorBudget(std::move(elementsAtDepth), kMaxSelectorCost);
-    page->document_ = litehtml::document::createFromUTF8(text->text.c_str(), &page->container_, &engine.context());
-    if (!page->document_) return nullptr;
+    page->document_ = litehtml::document::createFromUTF8(text->text.c_str(), &page->container_, &context);
+    if (!page->document_ || stopped()) return nullptr;
     if (page->container_.refusal()) return fail(*page->container_.refusal());
     if (layoutCost(page->document_->root(), kMaxLayoutCost) > kMaxLayoutCost)
         return fail("too costly to lay out (tables nested too deeply)");
@@ -263,6 +273,10 @@ void WebPage::layout(double width, Size viewport) {
     container_.pageLaidOut();
     layoutWidth_ = width;
     ++layouts_;
+}
+
+void WebPage::record() {
+    if (layoutWidth_ >= 0 && !container_.recorded()) container_.record(*document_);
 }
 
 Size WebPage::size() const {

@@ -3,6 +3,7 @@
 // again, and asked which link lies under a point. Coordinates are the page's own, in points.
 #include <cairo.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,7 +16,7 @@
 
 namespace zv {
 
-class WebEngine;
+class WebEngine;  // platform/web/WebEngine.h
 
 class WebPage {
 public:
@@ -45,9 +46,14 @@ public:
     // Reads and parses the page in `file` for a view of `viewport` points; nullptr when the file cannot
     // be read (missing, a folder, unreadable, too large, nested too deeply or too costly to lay out), and
     // then `failure`, when given, says why unless the file is simply not there or unreadable. Any text
-    // parses: what is not valid HTML is read as the HTML parser repairs it. `policy` and `engine` outlive the page.
-    static std::unique_ptr<WebPage> load(const std::filesystem::path& file, const LinkPolicy& policy, WebEngine& engine,
-                                         Size viewport, std::string* failure = nullptr);
+    // parses: what is not valid HTML is read as the HTML parser repairs it. The page keeps a copy of
+    // `policy` and the engine, which is its own: a page is read on one thread and used on another, one
+    // at a time. Once `stop` is set (from any thread) the page is no longer wanted: reading it ends soon with
+    // nothing, and laying it out or recording it costs little.
+    static std::unique_ptr<WebPage> load(const std::filesystem::path& file, const LinkPolicy& policy,
+                                         std::shared_ptr<WebEngine> engine, Size viewport,
+                                         std::string* failure = nullptr,
+                                         std::shared_ptr<const std::atomic<bool>> stop = nullptr);
     ~WebPage();
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
@@ -69,6 +75,12 @@ public:
     // The laid-out page; at least as wide as the layout.
     Size size() const;
 
+    // Records what the laid-out page draws, for draw(); the first draw after a layout does it otherwise.
+    void record();
+    const DisplayList& displayList() const { return container_.displayList(); }
+    // Decodes the pictures that show inside `visible` (page points), after record().
+    void decodePicturesIn(const Rect& visible) { container_.decodePicturesIn(visible); }
+
     // Draws the part of the page inside `visible`, with the page's origin at cairo's origin. The page's
     // colour (canvasColor) fills all of `visible`, past the page's end as a browser's canvas does.
     void draw(cairo_t* cr, const Rect& visible);
@@ -80,9 +92,12 @@ public:
     Color canvasColor() const { return canvas_; }
 
 private:
-    WebPage(std::filesystem::path file, const LinkPolicy& policy, WebEngine& engine);
+    WebPage(std::filesystem::path file, const LinkPolicy& policy, std::shared_ptr<WebEngine> engine);
     Color findCanvasColor() const;
 
+    LinkPolicy policy_;
+    std::shared_ptr<WebEngine> engine_;
+    std::shared_ptr<const std::atomic<bool>> stop_;
     std::filesystem::path file_;
     // The container outlives the document, which hands its fonts back on destruction.
     PageContainer container_;

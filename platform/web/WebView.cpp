@@ -15,7 +15,9 @@ WebView::WebView(Rect frame) : ScrollView(frame) {
     setAlwaysBounceVertical(true);
 }
 
-WebView::~WebView() = default;
+WebView::~WebView() {
+    if (stopRunning_) stopRunning_->store(true);
+}
 
 void WebView::setRootFolder(std::filesystem::path folder) { policy_ = LinkPolicy(std::move(folder)); }
 
@@ -86,22 +88,80 @@ void WebView::runLoad() {
     Request request = std::move(*pending_);
     pending_.reset();
     auto keep = shared_from_this();  // the delegate may drop the last owner
+    giveUpRunning();
+    host()->eventLog().write("load", request.target.url);
+    if (auto d = webDelegate_.lock()) d->webViewDidStartLoad(*this);
+    ViewHost* h = host();
+    if (!h || pending_) return;  // taken out of its window, or a newer load asked for meanwhile
+
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    std::uint64_t serial = ++loads_;
+    running_ = request;
+    stopRunning_ = stop;
+    std::weak_ptr<View> weak = weak_from_this();
+    Size size = bounds().size();
+    // What the worker reads with is its own: copies, a new engine, the pictures' locked cache.
+    h->runOffLoop([weak, h, serial, stop, size, fit = scalesToFit_, policy = policy_, images = images_,
+                   file = request.target.file, fragment = request.target.fragment]() -> RunLoop::Callback {
+        std::string failure;
+        std::unique_ptr<WebPage> made =
+            WebPage::load(file, policy, std::make_shared<WebEngine>(images), size, &failure, stop);
+        if (made) {
+            Fit f = fitOf(*made, size, fit);
+            made->layout(f.width, f.viewport);
+            made->record();
+            auto anchor = made->elementFrame(fragment);
+            f = fitOf(*made, size, fit);
+            made->decodePicturesIn({0, anchor ? anchor->y : 0, made->size().width, size.height / f.zoom});
+        }
+        if (stop->load()) return {};  // given up: dropped here
+        std::shared_ptr<WebPage> page(std::move(made));
+        return [weak, h, serial, page, failure]() mutable {
+            if (auto self = std::static_pointer_cast<WebView>(weak.lock())) {
+                self->finishLoad(serial, std::move(page), failure);
+            } else if (page) {
+                h->runOffLoop([page = std::move(page)]() mutable {
+                    page.reset();
+                    return RunLoop::Callback{};
+                });
+            }
+        };
+    });
+    // A loop on a virtual clock counts the load as taking no time: it shows in this same step.
+    h->runLoop().takeWorkResults();
+}
+
+void WebView::giveUpRunning() {
+    if (!running_) return;
+    stopRunning_->store(true);
+    std::string url = running_->target.url;
+    running_.reset();
+    stopRunning_.reset();
+    if (ViewHost* h = host()) h->eventLog().log("web view: gave up loading " + url + " for a newer load");
+    if (auto d = webDelegate_.lock()) d->webViewDidFailLoad(*this, "gave up for a newer load: " + url);
+}
+
+void WebView::finishLoad(std::uint64_t serial, std::shared_ptr<WebPage> made, const std::string& failure) {
+    if (serial != loads_ || !running_) return;  // given up; `made` goes with the callback
+    Request request = std::move(*running_);
+    running_.reset();
+    stopRunning_.reset();
+    if (!host()) {
+        // Out of its window meanwhile: loaded again once it joins one.
+        if (!pending_) pending_ = std::move(request);
+        return;
+    }
+    auto keep = shared_from_this();
     EventLog& log = host()->eventLog();
     const std::string& url = request.target.url;
-    log.write("load", url);
-    if (auto d = webDelegate_.lock()) d->webViewDidStartLoad(*this);
-
-    Size viewport = bounds().size();
-    std::string failure;
-    auto page = WebPage::load(request.target.file, policy_, engine_, viewport, &failure);
-    if (!page) {
+    if (!made) {
         // The page shown, its place and the history stay as they were; with none shown yet it stays blank.
         log.log("web view: cannot read " + url + (failure.empty() ? "" : ": " + failure));
         if (auto d = webDelegate_.lock()) d->webViewDidFailLoad(*this, "cannot read " + url);
         return;
     }
-    for (const std::string& note : page->notes()) log.log("web view: " + note);
-    page_ = std::move(page);
+    for (const std::string& note : made->notes()) log.log("web view: " + note);
+    release(std::exchange(page_, std::move(made)));
     layoutContentIfNeeded();
     if (request.historyIndex)
         history_.movedTo(*request.historyIndex);
@@ -114,16 +174,31 @@ void WebView::runLoad() {
     if (auto d = webDelegate_.lock()) d->webViewDidFinishLoad(*this);
 }
 
+void WebView::release(std::shared_ptr<WebPage> page) {
+    ViewHost* h = host();
+    if (!page || !h) return;
+    h->runOffLoop([page = std::move(page)]() mutable {
+        page.reset();
+        return RunLoop::Callback{};
+    });
+}
+
+WebView::Fit WebView::fitOf(const WebPage& page, Size size, bool scalesToFit) {
+    double viewWidth = std::max(1.0, size.width);
+    double width = viewWidth;
+    if (scalesToFit && page.viewportWidth()) width = *page.viewportWidth();
+    double toView = viewWidth / width;
+    // Fitting shrinks a page wider than its layout too, so none of it lies beyond the right edge.
+    double laidOut = std::max(width, page.layoutWidth() >= 0 ? page.size().width : width);
+    return {width, {width, size.height / toView}, scalesToFit ? viewWidth / laidOut : 1};
+}
+
 void WebView::layoutContentIfNeeded() {
     if (!page_) return;
-    Rect b = bounds();
-    double viewWidth = std::max(1.0, b.width);
-    double width = viewWidth;
-    if (scalesToFit_ && page_->viewportWidth()) width = *page_->viewportWidth();
-    double toView = viewWidth / width;
-    page_->layout(width, {width, b.height / toView});
-    // Fitting shrinks a page wider than its layout too, so none of it lies beyond the right edge.
-    zoom_ = scalesToFit_ ? viewWidth / std::max(width, page_->size().width) : 1;
+    Size size = bounds().size();
+    Fit fit = fitOf(*page_, size, scalesToFit_);
+    page_->layout(fit.width, fit.viewport);
+    zoom_ = fitOf(*page_, size, scalesToFit_).zoom;
     Size s = page_->size();
     setContentSize({s.width * zoom_, s.height * zoom_});
 }

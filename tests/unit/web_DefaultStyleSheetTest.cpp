@@ -12,7 +12,7 @@ namespace {
 // One page without a style sheet of its own, laid out 320 points wide and drawn on white.
 struct PlainPage {
     zvtest::TempFolder folder;
-    WebEngine engine;
+    std::shared_ptr<WebEngine> engine = std::make_shared<WebEngine>();
     LinkPolicy policy{folder.path};
     std::unique_ptr<WebPage> page;
     CairoSurface pixels;

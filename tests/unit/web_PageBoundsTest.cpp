@@ -71,7 +71,7 @@ TEST(SelectorCost, CountsTheAncestorsAndSiblingsEachCombinatorMayTry) {
 
 TEST(WebPage, StyleRulesTooCostlyToMatchFailTheLoadBeforeAnyIsMatched) {
     zvtest::TempFolder folder;
-    WebEngine engine;
+    auto engine = std::make_shared<WebEngine>();
     LinkPolicy policy{folder.path};
     struct Case {
         const char* what;
@@ -96,7 +96,7 @@ TEST(WebPage, StyleRulesTooCostlyToMatchFailTheLoadBeforeAnyIsMatched) {
 
 TEST(WebPage, TablesOfTooManyCellsOrTooWideAGridFailTheLoadBeforeTheyAreBuilt) {
     zvtest::TempFolder folder;
-    WebEngine engine;
+    auto engine = std::make_shared<WebEngine>();
     LinkPolicy policy{folder.path};
     struct Case {
         const char* what;
@@ -126,7 +126,7 @@ TEST(WebPage, TablesOfTooManyCellsOrTooWideAGridFailTheLoadBeforeTheyAreBuilt) {
 TEST(WebPage, PagesOfTooManyElementsFailTheLoadBeforeTheyAreParsed) {
     // 300,000 spans took 27 s to parse and style; the count is of the tags as written.
     zvtest::TempFolder folder;
-    WebEngine engine;
+    auto engine = std::make_shared<WebEngine>();
     LinkPolicy policy{folder.path};
     const int bound = WebPage::kMaxElements;
     struct Case {
@@ -152,7 +152,7 @@ TEST(WebPage, PagesOfTooManyElementsFailTheLoadBeforeTheyAreParsed) {
 
 TEST(WebPage, PicturesOfMoreThan32MiPixelsTogetherFailTheLoadBeforeAnyIsDecoded) {
     zvtest::TempFolder folder;
-    WebEngine engine;
+    auto engine = std::make_shared<WebEngine>();
     LinkPolicy policy{folder.path};
     writePngHeader(folder.path / "a.png", 4096, 4096);  // 16 Mi pixels each
     writePngHeader(folder.path / "b.png", 4096, 4096);

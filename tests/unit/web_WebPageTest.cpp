@@ -18,7 +18,7 @@ namespace {
 struct Site {
     zvtest::TempFolder folder;
     zvtest::TempFolder outside;
-    WebEngine engine;
+    std::shared_ptr<WebEngine> engine = std::make_shared<WebEngine>();
     LinkPolicy policy{folder.path};
 
     std::unique_ptr<WebPage> load(const std::string& name, double width = 320) {
@@ -300,23 +300,39 @@ bool samePixels(const CairoSurface& a, const CairoSurface& b) {
 
 }  // namespace
 
-TEST(WebPage, DrawsFromItsRecordWhatTheLayoutEngineDraws) {
-    // Pages are recorded as they are first drawn and drawn from the record after; a page with too
-    // much text to record is drawn by the layout engine each time. The same content looks the same.
+TEST(WebPage, ALongPageDrawsWhatShowsOfItsWholeRecordWhereverItIsScrolled) {
+    // However much text a page holds, it is recorded whole and a frame draws only what the bands of
+    // the record hold in sight: the same pixels as every recorded item painted and cut to the strip,
+    // at any offset, and at the top the same as the same content alone.
     Site s;
     s.folder.writePng("pic.png", 4, 4, 0.2, 0.6, 0.9);
     s.folder.writeText("small.html", kEverything);
     std::string words;
-    while (words.size() <= PageContainer::kMaxRecordedText) words += "filler words far below ";
-    s.folder.writeText("large.html", kEverything + "<div style='margin-top:5000px'>" + words + "</div>");
+    for (int i = 0; words.size() < (300 << 10); ++i) {
+        words += "<p>Paragraph " + std::to_string(i) + " of filler words, <a href='x.html'>a link</a>, <b>bold</b>"
+                 " and <img src='pic.png' width=8 height=8> words far below.</p>";
+    }
+    s.folder.writeText("large.html", kEverything + words + kEverything);
     auto small = s.load("small.html");
     auto large = s.load("large.html");
     ASSERT_NE(small, nullptr);
     ASSERT_NE(large, nullptr);
     Rect top{0, 0, 320, small->size().height};
-    ASSERT_GT(top.height, 300);
-    for (int frame = 0; frame < 2; ++frame) {
-        EXPECT_TRUE(samePixels(drawn(*small, top), drawn(*large, top))) << "frame " << frame;
+    EXPECT_TRUE(samePixels(drawn(*small, top), drawn(*large, top)));
+    const DisplayList& list = large->displayList();
+    EXPECT_GT(list.wordsPlaced(), 20000u);
+    EXPECT_LT(list.textsKept(), 5000u) << "each different word is kept once";
+
+    double height = large->size().height;
+    for (double y : {height / 7, height / 3 + 250, height / 2 + 128, height - 97}) {
+        Rect strip{0, std::floor(y), 320, 97};
+        auto whole = CairoSurface::image(CAIRO_FORMAT_ARGB32, 640, 194);
+        auto cr = makeContext(whole);
+        cairo_scale(cr.get(), 2, 2);
+        cairo_translate(cr.get(), 0, -strip.y);
+        large->draw(cr.get(), {0, -1e6, 1e4, height + 2e6});
+        cairo_surface_flush(whole.get());
+        EXPECT_TRUE(samePixels(drawn(*large, strip), whole)) << "at " << strip.y;
     }
 }
 
@@ -358,7 +374,7 @@ TEST(WebPage, WordsEndWhereALineMayBreak) {
         {"caf\u00e9", "[caf\u00e9]"},
     };
     Site s;
-    PageContainer container(s.folder.path / "p.html", s.policy, s.engine.fonts(), s.engine.images());
+    PageContainer container(s.folder.path / "p.html", s.policy, s.engine->fonts(), s.engine->images());
     for (const auto& c : cases) {
         std::string text = c.text, out;
         for (size_t at; (at = text.find("\\t")) != std::string::npos;) text.replace(at, 2, "\t");

@@ -1,8 +1,8 @@
-#include "platform/map/TileWorker.h"
+#include "platform/core/WorkerThread.h"
 
 namespace zv {
 
-void TileWorker::submit(Job job) {
+void WorkerThread::submit(Job job) {
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
@@ -12,7 +12,7 @@ void TileWorker::submit(Job job) {
     wake_.notify_one();
 }
 
-void TileWorker::stop() {
+void WorkerThread::stop() {
     std::deque<Queued> dropped;
     {
         std::lock_guard lock(mutex_);
@@ -23,7 +23,7 @@ void TileWorker::stop() {
     if (thread_.joinable()) thread_.join();
 }
 
-void TileWorker::run() {
+void WorkerThread::run() {
     for (;;) {
         Queued next;
         {
