@@ -104,23 +104,52 @@ double colspanOf(std::string_view attributes) {
     return span < 1 ? 1 : std::min(span, 1000.0);
 }
 
+// The words of text as the layout engine splits it, each an element of its own: runs between
+// spaces, broken again after a hyphen and around each ideograph (a line may break there). An
+// estimate that counts each UTF-8 character from U+3000 to U+DFFF on its own.
+double wordsIn(std::string_view text) {
+    double words = 0;
+    bool inWord = false;
+    for (unsigned char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            inWord = false;
+        } else if (c >= 0xE3 && c <= 0xED) {
+            words += 1;  // a word of its own
+            inWord = false;
+        } else if (c == '-') {
+            if (!inWord) words += 1;
+            inWord = false;  // a word ends after it
+        } else if (c < 0x80 || c >= 0xC0) {
+            if (!inWord) words += 1;
+            inWord = true;
+        }
+    }
+    return words;
+}
+
 // How deeply the page's tags nest as written, counted until it passes `limit`. An estimate from
 // the tags alone, without the parser's repairs; what it counts as nesting does nest. Each element
 // opened is counted in `elementsAtDepth` a little deeper than written, for the levels the parser
 // adds (html, body, a table's body) and those of elements that close themselves (p, li, td).
-int writtenNesting(std::string_view html, int limit, std::vector<double>& elementsAtDepth, WrittenTables& tables) {
+// The words of the text between the tags are counted in `words`.
+int writtenNesting(std::string_view html, int limit, std::vector<double>& elementsAtDepth, WrittenTables& tables,
+                   double& words) {
     constexpr int kUnwrittenLevels = 3;
     int depth = 0, deepest = 0;
     int foreign = 0;  // inside <svg> or <math>, where "/>" closes a tag in place as it does in XML
     size_t i = 0;
+    size_t textFrom = 0;  // where the text since the last tag starts
     auto skipPast = [&](std::string_view end) {
         size_t at = html.find(end, i);
         i = at == std::string_view::npos ? html.size() : at + end.size();
     };
+    auto textUpTo = [&](size_t end) { words += wordsIn(html.substr(textFrom, end - textFrom)); };
     while (deepest <= limit && (i = html.find('<', i)) != std::string_view::npos) {
-        ++i;
+        size_t tagStart = i++;
         if (html.substr(i, 3) == "!--") {
+            textUpTo(tagStart);
             skipPast("-->");
+            textFrom = i;
             continue;
         }
         bool closing = i < html.size() && html[i] == '/';
@@ -128,9 +157,14 @@ int writtenNesting(std::string_view html, int limit, std::vector<double>& elemen
         size_t start = i;
         while (i < html.size() && (std::isalnum(static_cast<unsigned char>(html[i])) || html[i] == '-')) ++i;
         if (i == start || !std::isalpha(static_cast<unsigned char>(html[start]))) {
-            if (closing || (i < html.size() && (html[i] == '!' || html[i] == '?'))) skipPast(">");
+            if (closing || (i < html.size() && (html[i] == '!' || html[i] == '?'))) {
+                textUpTo(tagStart);
+                skipPast(">");
+                textFrom = i;
+            }
             continue;  // "<" in text
         }
+        textUpTo(tagStart);
         std::string name = lowered(html.substr(start, i - start));
         // The rest of the tag, its attributes' quoted values included.
         size_t attributes = i;
@@ -148,6 +182,7 @@ int writtenNesting(std::string_view html, int limit, std::vector<double>& elemen
                 break;
             }
         }
+        textFrom = i;
         bool foreignRoot = name == "svg" || name == "math";
         if (!closing) {
             size_t at = size_t(depth + kUnwrittenLevels);
@@ -165,12 +200,14 @@ int writtenNesting(std::string_view html, int limit, std::vector<double>& elemen
             if (foreignRoot) foreign = std::max(0, foreign - 1);
         } else if (holdsRawText(name)) {
             skipPast("</" + name);
+            textFrom = i;
         } else if (!selfClosed || !(foreign > 0 || foreignRoot)) {
             // Elsewhere a "/>" closes nothing: "<div/>" opens a div.
             deepest = std::max(deepest, ++depth);
             if (foreignRoot) ++foreign;
         }
     }
+    if (deepest <= limit) textUpTo(html.size());
     tables.closeAll();
     return deepest;
 }
@@ -235,8 +272,10 @@ std::unique_ptr<WebPage> WebPage::load(const std::filesystem::path& file, const 
     if (!text) return nullptr;
     std::vector<double> elementsAtDepth;
     WrittenTables tables;
-    if (writtenNesting(text->text, kMaxNesting, elementsAtDepth, tables) > kMaxNesting)
+    double words = 0;
+    if (writtenNesting(text->text, kMaxNesting, elementsAtDepth, tables, words) > kMaxNesting)
         return fail("elements nested more than " + std::to_string(kMaxNesting) + " deep");
+    if (words > kMaxWords) return fail("more than " + std::to_string(kMaxWords) + " words");
     if (std::accumulate(elementsAtDepth.begin(), elementsAtDepth.end(), 0.0) > kMaxElements)
         return fail("more than " + std::to_string(kMaxElements) + " elements");
     if (tables.cells > kMaxTableCells)

@@ -29,6 +29,11 @@ public:
     // Nor pages of more elements than this (as their tags are written): parsing and styling them
     // costs some 16 us each, so 50,000 take 0.8 s and 300,000 spans took 27 s.
     static constexpr int kMaxElements = 50000;
+    // Nor pages of more words than this (see wordsIn in WebPage.cpp): the layout engine makes an
+    // element of each word and each space between, some 650 bytes and 2.5 us a word. 4 MiB of
+    // English prose, some 750,000 words, take 2.7 s on the worker and 570 MB; 8 MiB of "a a a",
+    // 4 million words, would take some 10 s and 2.6 GB.
+    static constexpr int kMaxWords = 1000000;
 
     // Nor pages that would cost more than this to lay out (see LayoutCost.h): 2,000 words inside 5 nested
     // tables cost a million, some 0.2 s of work.

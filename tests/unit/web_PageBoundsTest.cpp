@@ -150,6 +150,41 @@ TEST(WebPage, PagesOfTooManyElementsFailTheLoadBeforeTheyAreParsed) {
     }
 }
 
+TEST(WebPage, PagesOfTooManyWordsFailTheLoadBeforeTheyAreParsed) {
+    // The layout engine makes an element of every word: 8 MiB of "a a a" would take some 10 s and
+    // 2.6 GB. Words are counted as it splits them; a long page of prose stays well within.
+    zvtest::TempFolder folder;
+    auto engine = std::make_shared<WebEngine>();
+    LinkPolicy policy{folder.path};
+    const int bound = WebPage::kMaxWords;
+    std::string prose;
+    while (prose.size() < (1 << 20))
+        prose += "<p>The keep was raised in stone on the old motte, its walls some four metres thick.</p>\n";
+    struct Case {
+        const char* what;
+        std::string html;
+        bool loads;
+    } cases[] = {
+        {"1 MiB of prose", prose, true},
+        {"one word past the bound", "<p>" + repeated(bound + 1, "a "), false},
+        {"8 MiB of words", "<p>" + repeated((4 << 20) - 2, "a "), false},
+        {"words between tags", repeated(bound / 2 + 1, "<b>a</b> b"), false},
+        {"a line may break after a hyphen", "<p>" + repeated(bound / 2 + 1, "a-b "), false},
+        {"and around every ideograph", "<p>" + repeated(bound + 1, "\u6f22"), false},
+        {"attributes, comments and a script's text are no words",
+         "<p title='" + repeated(bound, "a ") + "'><!--" + repeated(bound, "b ") + "--><script>" +
+             repeated(bound, "c ") + "</script>words",
+         true},
+    };
+    for (const Case& c : cases) {
+        folder.writeText("p.html", c.html);
+        std::string failure;
+        auto page = WebPage::load(folder.path / "p.html", policy, engine, {320, 480}, &failure);
+        EXPECT_EQ(page != nullptr, c.loads) << c.what;
+        EXPECT_EQ(failure, c.loads ? "" : "more than " + std::to_string(bound) + " words") << c.what;
+    }
+}
+
 TEST(WebPage, PicturesOfMoreThan32MiPixelsTogetherFailTheLoadBeforeAnyIsDecoded) {
     zvtest::TempFolder folder;
     auto engine = std::make_shared<WebEngine>();
