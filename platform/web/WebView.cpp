@@ -92,7 +92,7 @@ void WebView::runLoad() {
     host()->eventLog().write("load", request.target.url);
     if (auto d = webDelegate_.lock()) d->webViewDidStartLoad(*this);
     ViewHost* h = host();
-    if (!h || pending_) return;  // taken out of its window, or a newer load asked for meanwhile
+    if (!h) return;  // taken out of its window meanwhile
 
     auto stop = std::make_shared<std::atomic<bool>>(false);
     std::uint64_t serial = ++loads_;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "TestPlatform.h"
 #include "platform/web/FileUrl.h"
@@ -10,15 +12,25 @@ using namespace zv;
 
 namespace {
 
-// What the web view told its delegate, in order.
+// What the web view told its delegate, in order, and whether all of it came on the loop's thread.
 struct Recorder : WebViewDelegate {
     std::vector<std::string> heard;
-    void webViewDidStartLoad(WebView&) override { heard.push_back("start"); }
-    void webViewDidFinishLoad(WebView& view) override {
-        heard.push_back(std::string("finish back=") + (view.canGoBack() ? "1" : "0") +
-                        " forward=" + (view.canGoForward() ? "1" : "0"));
+    std::function<void(WebView&)> onStart;
+    std::thread::id loop = std::this_thread::get_id();
+    bool elsewhere = false;
+    void webViewDidStartLoad(WebView& view) override {
+        note("start");
+        if (onStart) std::exchange(onStart, nullptr)(view);
     }
-    void webViewDidFailLoad(WebView&, const std::string&) override { heard.push_back("fail"); }
+    void webViewDidFinishLoad(WebView& view) override {
+        note(std::string("finish back=") + (view.canGoBack() ? "1" : "0") +
+             " forward=" + (view.canGoForward() ? "1" : "0"));
+    }
+    void webViewDidFailLoad(WebView&, const std::string&) override { note("fail"); }
+    void note(std::string what) {
+        heard.push_back(std::move(what));
+        elsewhere |= std::this_thread::get_id() != loop;
+    }
 };
 
 // A page whose first link fills its top 100 points, so a tap at (20, 20) follows it.
@@ -65,6 +77,70 @@ TEST(WebView, ReportsLoadsOnTheLoopAfterTheCallReturns) {
     EXPECT_EQ(s.platform.takeLog(), "0.000 load " + s.url("a.html") + "\n0.000 loaded " + s.url("a.html") + "\n");
     EXPECT_EQ(s.recorder->heard, (std::vector<std::string>{"start", "finish back=0 forward=0"}));
     EXPECT_EQ(s.shown(), "a.html");
+}
+
+TEST(WebView, APageIsReadOffTheLoopAndShownWhenReadyThePageBeforeStayingUntilThen) {
+    WebOnScreen s;
+    s.write("a.html", "<body style='background:#0000ff'>A</body>");
+    s.write("b.html", "<body style='background:#ff0000'>B</body>");
+    s.open("a.html");
+    auto pixel = [&] { return zvtest::pixelAt(s.platform.app->compositor().framebuffer(), 160, 300); };
+    EXPECT_EQ(pixel(), 0xff0000ffu);
+
+    // A loop that does not wait for work (a window's) goes on drawing while the page is read.
+    s.platform.app->runLoop().setWaitsForWork(false);
+    s.platform.takeLog();
+    s.web->loadUrl(s.url("b.html"));
+    s.platform.wait(0.5);
+    EXPECT_EQ(s.platform.takeLog(), "0.000 load " + s.url("b.html") + "\n");
+    EXPECT_TRUE(s.web->loading());
+    EXPECT_EQ(s.shown(), "a.html");
+    EXPECT_EQ(pixel(), 0xff0000ffu);
+
+    s.platform.app->runLoop().setWaitsForWork(true);
+    s.platform.wait(0);
+    EXPECT_EQ(s.platform.takeLog(), "0.500 loaded " + s.url("b.html") + "\n");
+    EXPECT_FALSE(s.web->loading());
+    EXPECT_EQ(s.shown(), "b.html");
+    EXPECT_EQ(pixel(), 0xffff0000u);
+    EXPECT_EQ(s.recorder->heard,
+              (std::vector<std::string>{"start", "finish back=0 forward=0", "start", "finish back=1 forward=0"}));
+    EXPECT_FALSE(s.recorder->elsewhere) << "the delegate hears only on the loop's thread";
+}
+
+TEST(WebView, ANewerLoadGivesUpTheOneUnderWayWhosePageIsNeverShown) {
+    WebOnScreen s;
+    s.write("a.html", "<p>A</p>");
+    s.write("b.html", "<p>B</p>");
+    s.recorder->onStart = [&](WebView& view) { view.loadUrl(s.url("b.html")); };
+    s.open("a.html");
+    EXPECT_EQ(s.shown(), "b.html");
+    EXPECT_EQ(s.recorder->heard, (std::vector<std::string>{"start", "fail", "start", "finish back=0 forward=0"}));
+    EXPECT_EQ(s.web->history().pages().size(), 1u);
+    EXPECT_EQ(s.platform.takeLog(), "0.000 load " + s.url("a.html") + "\n0.000 log web view: gave up loading " +
+                                        s.url("a.html") + " for a newer load\n0.000 load " + s.url("b.html") +
+                                        "\n0.000 loaded " + s.url("b.html") + "\n");
+    s.platform.wait(1);
+    EXPECT_EQ(s.shown(), "b.html") << "the page given up never shows";
+    EXPECT_FALSE(s.recorder->elsewhere);
+}
+
+TEST(WebView, AViewGoneBeforeItsLoadEndsLetsTheLoadGo) {
+    WebOnScreen s;
+    std::string words;
+    while (words.size() < (64 << 10)) words += "words of a page that takes a while ";
+    s.write("a.html", "<p>" + words + "</p>");
+    s.platform.app->runLoop().setWaitsForWork(false);
+    s.web->loadUrl(s.url("a.html"));
+    s.platform.wait(0);
+    std::weak_ptr<WebView> gone = s.web;
+    s.web->removeFromSuperview();
+    s.web.reset();
+    EXPECT_TRUE(gone.expired());
+    s.platform.app->runLoop().setWaitsForWork(true);
+    s.platform.wait(1);
+    EXPECT_EQ(s.recorder->heard, (std::vector<std::string>{"start"}));
+    EXPECT_EQ(s.platform.takeLog().find("loaded"), std::string::npos);
 }
 
 TEST(WebView, LoadAskedForBeforeTheViewIsInAWindowStartsWhenItJoinsOne) {
