@@ -17,10 +17,11 @@ struct BenchApp {
     std::unique_ptr<zv::Application> app;
 
     // `decodeQueue`: where pictures are decoded ahead (nullptr: the platform's worker threads).
-    explicit BenchApp(double scale, std::shared_ptr<zv::ImageDecodeQueue> decodeQueue = nullptr) {
+    explicit BenchApp(double scale, std::shared_ptr<zv::ImageDecodeQueue> decodeQueue = nullptr,
+                      std::filesystem::path bundle = ZV_DEFAULT_BUNDLE) {
         zv::PlatformServices services;
         services.logStream = &log;
-        services.bundle = ZV_DEFAULT_BUNDLE;
+        services.bundle = std::move(bundle);
         services.documents = std::filesystem::temp_directory_path() / "zv-bench-docs";
         services.scale = scale;
         app = std::make_unique<zv::Application>(std::move(services));

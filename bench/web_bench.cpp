@@ -1,17 +1,21 @@
-// Scrolling a guide page at scale 2 (the demo's longest, tour.html) beside plain cairo painting
-// exactly the frame's pixels: the frame plan's clips and pictures as for every steady frame
-// (FrameBaseline), and in the web view the page's colour, its fills, borders and pictures at their own
-// sizes and its text as pango layouts of whole lines made beforehand. What the page shows is taken
-// from the page itself, laid out by the same engine and fonts, by recording what it asks to draw.
-// The two take turns in one loop. Target: a frame at most 1.0 times its baseline, with no layout made
-// while scrolling.
+// Guide pages at scale 2. Scrolling (the demo's longest, tour.html, and long pages of 64 KiB to 4 MiB)
+// beside plain cairo painting exactly the frame's pixels: the frame plan's clips and pictures as for
+// every steady frame (FrameBaseline), and in the web view the page's colour, its fills, borders and
+// pictures at their own sizes and its text as pango layouts of whole lines made beforehand, only what
+// lies in sight. What the page shows is taken from the page itself, laid out by the same engine and
+// fonts, by recording what it asks to draw. The two take turns in one loop. Target: a frame at most
+// 1.0 times its baseline and 2 ms, with no layout made while scrolling. Loading a long page: how long
+// the loop is held up at most while it is read, laid out and recorded (target: 16.7 ms).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
 
 #include "BenchApp.h"
 #include "FrameBaseline.h"
@@ -37,22 +41,83 @@ namespace {
 constexpr double kScale = 2;
 constexpr double kStep = 9;  // points a frame: a brisk flick
 const char* const kPage = "tour.html";
+const char* const kLongPage = "long.html";
 
-// The guide open on the tour page, on the headless platform at scale 2.
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else out += c;
+    }
+    return out;
+}
+
+// The demo bundle copied (the web view reads nothing through a link that leaves its folder), with
+// long.html of `bytes`: the tour page's head and stops, then the history's paragraphs, a heading
+// every 16 KiB and a picture every 64 KiB, then the tour page's end.
+struct LongPageBundle {
+    fs::path folder = fs::temp_directory_path() / ("zv-bench-guide-" + std::to_string(getpid()));
+    explicit LongPageBundle(size_t bytes) {
+        fs::create_directories(folder);
+        for (const auto& entry : fs::directory_iterator(ZV_DEFAULT_BUNDLE))
+            fs::copy(entry.path(), folder / entry.path().filename(), fs::copy_options::recursive);
+        std::string tour = readTextFile(folder / kPage)->text;
+        size_t end = tour.find("<div class=\"nav\">");
+        std::string history = readTextFile(folder / "Description.txt")->text;
+        std::vector<std::string> paragraphs;
+        for (size_t at = 0; at < history.size();) {
+            size_t stop = std::min(history.find('\n', at), history.size());
+            if (stop > at) paragraphs.push_back(escaped(history.substr(at, stop - at)));
+            at = stop + 1;
+        }
+        std::string page = tour.substr(0, end);
+        size_t next = 0, heading = 0, picture = 0;
+        while (page.size() < bytes) {
+            if (page.size() >= heading) {
+                page += "<h2>Part " + std::to_string(heading / 16384 + 1) + "</h2>\n";
+                heading += 16384;
+            }
+            if (page.size() >= picture) {
+                page += "<img class=\"pic\" src=\"guide_harbour.jpg\" width=\"288\" height=\"192\">\n";
+                picture += 65536;
+            }
+            page += "<p>" + paragraphs[next++ % paragraphs.size()] + "</p>\n";
+        }
+        page += tour.substr(end);
+        std::ofstream(folder / kLongPage, std::ios::binary) << page;
+    }
+    ~LongPageBundle() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+};
+
+// The guide open on the demo's index page, on the headless platform at scale 2.
 struct Guide : zvbench::BenchApp {
     std::shared_ptr<GuideViewController> guide;
+    fs::path bundle;
 
-    Guide() : BenchApp(kScale) {
+    explicit Guide(fs::path folder = ZV_DEFAULT_BUNDLE)
+        : BenchApp(kScale, nullptr, folder), bundle(std::move(folder)) {
+        // As the headless host: work off the loop (a page read) shows in the step that asked for it.
+        app->runLoop().setWaitsForWork(true);
         tap(kAgree);
         wait(2);
         tap({240, 435});  // the guide
         wait(1.5);
         guide =
             std::dynamic_pointer_cast<GuideViewController>(delegate->navigationController()->viewControllers().back());
-        if (!guide) return;
-        guide->guideView->loadUrl(fileUrl(fs::path(ZV_DEFAULT_BUNDLE) / kPage));
+    }
+    WebView* web() const { return guide ? guide->guideView.get() : nullptr; }
+    void open(const std::string& page) {
+        if (!web()) return;
+        web()->loadUrl(fileUrl(bundle / page));
         wait(0.5);
         settle();
+    }
+    bool shows(const std::string& page) const {
+        return web() && web()->page() && web()->page()->file().filename() == page;
     }
 };
 
@@ -146,6 +211,10 @@ public:
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
         inner_.get_language(language, culture);
     }
+    void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                    const std::function<void(const litehtml::tchar_t*)>& on_space) override {
+        inner_.split_text(text, on_word, on_space);
+    }
     const fs::path& base() const { return inner_.base(); }
 
 private:
@@ -161,15 +230,18 @@ bool sameColor(const litehtml::web_color& a, const litehtml::web_color& b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
 }
 
-// The bare paint of the tour page's part of a scrolling frame.
+// The bare paint of a page's part of a scrolling frame: made for the whole page once, each frame's
+// part chosen and its text laid out beforehand (select(), outside the timing).
 struct FramePaint {
-    zv::PictureBundle bundle{ZV_DEFAULT_BUNDLE, kScale};
     PangoContextHandle context = makeTextContext();
 
     struct Line {
-        PangoLayoutHandle layout;
+        std::shared_ptr<PangoFontDescription> font;  // the page's fonts go with its document
+        std::string text;
         litehtml::web_color color;
-        double x, top, bottom;
+        double x, baseline;
+        PangoLayoutHandle layout;  // made when first in sight
+        double top = 0, bottom = 0;
     };
     struct Placed {
         std::shared_ptr<Image> image;
@@ -181,13 +253,18 @@ struct FramePaint {
     std::vector<Placed> pictures;
     litehtml::web_color canvas{0, 0, 0, 0};
     double height = 0;
+    // What the next frame shows.
+    std::vector<const Line*> linesInSight;
+    std::vector<const Recorder::Fill*> fillsInSight;
+    std::vector<const Recorder::Border*> bordersInSight;
+    std::vector<const Placed*> picturesInSight;
 
-    FramePaint() {
-        fs::path page = fs::path(ZV_DEFAULT_BUNDLE) / kPage;
-        LinkPolicy policy(ZV_DEFAULT_BUNDLE);
+    FramePaint(const fs::path& bundle, const std::string& name) {
+        fs::path page = bundle / name;
+        LinkPolicy policy(bundle);
         WebEngine engine;
         Recorder recorder(page, policy, engine);
-        auto html = readTextFile(page);
+        auto html = readTextFile(page, 8 << 20);
         auto document =
             litehtml::document::createFromUTF8(html ? html->text.c_str() : "", &recorder, &engine.context());
         document->render(320);
@@ -204,14 +281,19 @@ struct FramePaint {
             fills.push_back(f);
         }
         borders = recorder.borders;
+        std::map<fs::path, std::shared_ptr<Image>> decoded;
         for (const auto& p : recorder.pictures) {
             auto file = policy.resource(p.src, recorder.base());
             fs::path twin = *file;
             twin.replace_filename(file->stem().string() + "@2x" + file->extension().string());
-            pictures.push_back({Image::fromFile(fs::exists(twin) ? twin : *file, fs::exists(twin) ? 2 : 1), p.box});
+            bool two = fs::exists(twin);
+            auto& image = decoded[two ? twin : *file];
+            if (!image) image = Image::fromFile(two ? twin : *file, two ? 2 : 1);
+            pictures.push_back({image, p.box});
         }
         // Words drawn one after another on a baseline in one font and colour make one line.
         const auto& t = recorder.texts;
+        std::map<const WebFont*, std::shared_ptr<PangoFontDescription>> described;
         for (size_t i = 0; i < t.size();) {
             std::string text = t[i].text;
             size_t j = i + 1;
@@ -221,14 +303,47 @@ struct FramePaint {
                 if (t[j].x - t[j - 1].right > 0.5) text += ' ';
                 text += t[j].text;
             }
-            PangoLayoutHandle layout(pango_layout_new(context.get()));
-            pango_layout_set_font_description(layout.get(), t[i].font->description.get());
-            pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
-            double top = t[i].baseline - pango_layout_get_baseline(layout.get()) / double(PANGO_SCALE);
-            int w = 0, h = 0;
-            pango_layout_get_size(layout.get(), &w, &h);
-            lines.push_back({std::move(layout), t[i].color, t[i].x, top, top + h / double(PANGO_SCALE)});
+            // Its extent for now: the font's, with a margin; exact once laid out.
+            double reach = t[i].font->style.size;
+            auto& font = described[t[i].font];
+            if (!font)
+                font.reset(pango_font_description_copy(t[i].font->description.get()), pango_font_description_free);
+            lines.push_back({font, std::move(text), t[i].color, t[i].x, t[i].baseline, nullptr,
+                             t[i].baseline - t[i].font->ascent - reach, t[i].baseline + t[i].font->descent + reach});
             i = j;
+        }
+    }
+    // Chooses what shows within `b`, laying out its lines and decoding its pictures.
+    void select(const Rect& b) {
+        double top = b.y, bottom = b.maxY();
+        linesInSight.clear();
+        fillsInSight.clear();
+        bordersInSight.clear();
+        picturesInSight.clear();
+        for (const auto& f : fills) {
+            if (!(f.box.bottom() < top || f.box.y > bottom)) fillsInSight.push_back(&f);
+        }
+        for (const auto& border : borders) {
+            if (!(border.box.bottom() < top || border.box.y > bottom)) bordersInSight.push_back(&border);
+        }
+        for (auto& line : lines) {
+            if (line.bottom < top || line.top > bottom) continue;
+            if (!line.layout) {
+                line.layout.reset(pango_layout_new(context.get()));
+                pango_layout_set_font_description(line.layout.get(), line.font.get());
+                pango_layout_set_text(line.layout.get(), line.text.data(), static_cast<int>(line.text.size()));
+                line.top = line.baseline - pango_layout_get_baseline(line.layout.get()) / double(PANGO_SCALE);
+                int w = 0, h = 0;
+                pango_layout_get_size(line.layout.get(), &w, &h);
+                line.bottom = line.top + h / double(PANGO_SCALE);
+                if (line.bottom < top || line.top > bottom) continue;
+            }
+            linesInSight.push_back(&line);
+        }
+        for (const auto& p : pictures) {
+            if (p.box.bottom() < top || p.box.y > bottom) continue;
+            p.image->surface();
+            picturesInSight.push_back(&p);
         }
     }
     // The page's part within the web view's bounds (its own coordinates: the page's, scrolled).
@@ -238,37 +353,30 @@ struct FramePaint {
         cairo_clip(c);
         setSource(c, canvas);
         cairo_paint(c);
-        double top = b.y, bottom = b.maxY();
-        for (const auto& f : fills) {
-            if (f.box.bottom() < top || f.box.y > bottom) continue;
-            setSource(c, f.color);
-            if (f.round) {
+        for (const auto* f : fillsInSight) {
+            setSource(c, f->color);
+            if (f->round) {
                 // A disc of the smaller side at the box's centre, as the page paints its markers.
-                cairo_arc(c, f.box.x + f.box.width / 2.0, f.box.y + f.box.height / 2.0,
-                          std::min(f.box.width, f.box.height) / 2.0, 0, 2 * M_PI);
+                cairo_arc(c, f->box.x + f->box.width / 2.0, f->box.y + f->box.height / 2.0,
+                          std::min(f->box.width, f->box.height) / 2.0, 0, 2 * M_PI);
             } else {
-                addRoundedRect(c, f.box.x, f.box.y, f.box.width, f.box.height, f.radii);
+                addRoundedRect(c, f->box.x, f->box.y, f->box.width, f->box.height, f->radii);
             }
             cairo_fill(c);
         }
-        for (const auto& border : borders) {
-            if (border.box.bottom() < top || border.box.y > bottom) continue;
-            drawBorders(c, border.sides, border.box);
-        }
-        for (const auto& line : lines) {
-            if (line.bottom < top || line.top > bottom) continue;
-            setSource(c, line.color);
-            cairo_move_to(c, line.x, line.top);
-            pango_cairo_show_layout(c, line.layout.get());
+        for (const auto* border : bordersInSight) drawBorders(c, border->sides, border->box);
+        for (const auto* line : linesInSight) {
+            setSource(c, line->color);
+            cairo_move_to(c, line->x, line->top);
+            pango_cairo_show_layout(c, line->layout.get());
         }
         // Pictures pixel for pixel, at their device places.
-        for (const auto& p : pictures) {
-            if (p.box.bottom() < top || p.box.y > bottom) continue;
-            double x = p.box.x, y = p.box.y;
+        for (const auto* p : picturesInSight) {
+            double x = p->box.x, y = p->box.y;
             cairo_user_to_device(c, &x, &y);
             cairo_save(c);
             cairo_identity_matrix(c);
-            cairo_set_source_surface(c, p.image->surface(), std::round(x), std::round(y));
+            cairo_set_source_surface(c, p->image->surface(), std::round(x), std::round(y));
             cairo_paint(c);
             cairo_restore(c);
         }
@@ -279,22 +387,24 @@ struct FramePaint {
 // The frame beside plain cairo painting exactly its pixels (FrameBaseline, planned anew at each
 // offset outside the timing: the frame picture, the buttons and the indicator as the frame has them,
 // each only where it shows), the page's part painted from its recording; the two taking turns.
-void BM_GuideScrollFrame(benchmark::State& state) {
-    Guide g;
-    WebView* web = g.guide ? g.guide->guideView.get() : nullptr;
-    if (!web || !web->page() || web->page()->file().filename() != kPage) {
-        state.SkipWithError("the tour page did not open");
+void scrollFrames(benchmark::State& state, const fs::path& bundle, const std::string& name) {
+    Guide g(bundle);
+    g.open(name);
+    WebView* web = g.web();
+    if (!g.shows(name)) {
+        state.SkipWithError("the page did not open");
         return;
     }
     web->flashScrollIndicators();  // the clock stands still: they stay in sight, as while scrolling
     int layouts = web->page()->layoutsMade();
-    FramePaint page;
+    FramePaint page(bundle, name);
     Compositor& compositor = g.app->compositor();
     CairoSurface target = CairoSurface::image(CAIRO_FORMAT_ARGB32, compositor.pixelWidth(), compositor.pixelHeight());
     zvbench::ScrollOffsets offsets{web->maximumContentOffset().y, kStep};
     std::unique_ptr<zvbench::FrameBaseline> baseline;
     auto prepare = [&] {
         web->setContentOffset({0, offsets.next()});
+        page.select(web->bounds());
         zvbench::FrameBaseline::ContentPaints contents;
         contents[web] = [&page, web](cairo_t* c) { page.paint(c, web->bounds()); };
         baseline = std::make_unique<zvbench::FrameBaseline>(*g.app, std::move(contents));
@@ -313,11 +423,62 @@ void BM_GuideScrollFrame(benchmark::State& state) {
     if (web->page()->layoutsMade() != layouts) state.SkipWithError("scrolling laid the page out again");
     state.counters["layouts"] = web->page()->layoutsMade() - layouts;
     state.counters["lines"] = page.lines.size();
-    state.counters["fills"] = page.fills.size();
     state.counters["pixels_differ"] =
         static_cast<double>(zvbench::differingPixels(compositor.framebuffer(), target.get()));
+}
+
+void BM_GuideScrollFrame(benchmark::State& state) { scrollFrames(state, ZV_DEFAULT_BUNDLE, kPage); }
+
+void BM_GuideScrollFrameLong(benchmark::State& state) {
+    LongPageBundle bundle(static_cast<size_t>(state.range(0)) * 1024);
+    scrollFrames(state, bundle.folder, kLongPage);
+}
+
+// The guide shows its index; the visitor opens the long page (as a tap on a link does) and the loop
+// goes on a frame at a time, as a window's does, while the page is read, laid out and recorded on the
+// worker. The time is the longest the loop was held up by one step from the tap to the new page's
+// first frame: "tap_ms" the tap and its frame, "handover_ms" the step that shows the page (the page
+// handed over and its first frame), "shown_ms" the tap to that frame (wall time).
+void BM_GuideLoad(benchmark::State& state) {
+    LongPageBundle bundle(static_cast<size_t>(state.range(0)) * 1024);
+    Guide g(bundle.folder);
+    WebView* web = g.web();
+    if (!web) {
+        state.SkipWithError("the guide did not open");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    double tap = 0, handover = 0, shown = 0;
+    for (auto _ : state) {
+        g.open("index.html");  // and the long page let go, off the loop
+        RunLoop& loop = g.app->runLoop();
+        loop.setWaitsForWork(false);
+        auto t0 = Clock::now();
+        web->loadUrl(fileUrl(bundle.folder / kLongPage));
+        g.app->present();
+        auto t1 = Clock::now();
+        double longest = ms(t1 - t0), last = 0;
+        while (!g.shows(kLongPage)) {
+            auto s0 = Clock::now();
+            g.wait(1 / 60.0);
+            last = ms(Clock::now() - s0);
+            longest = std::max(longest, last);
+        }
+        shown += ms(Clock::now() - t0);
+        tap += ms(t1 - t0);
+        handover += last;
+        loop.setWaitsForWork(true);
+        state.SetIterationTime(longest / 1e3);
+    }
+    double n = double(state.iterations());
+    state.counters["tap_ms"] = tap / n;
+    state.counters["handover_ms"] = handover / n;
+    state.counters["shown_ms"] = shown / n;
 }
 
 }  // namespace
 
 BENCHMARK(BM_GuideScrollFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuideScrollFrameLong)->ArgName("KiB")->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GuideLoad)->ArgName("KiB")->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
