@@ -63,43 +63,33 @@ int PageContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr 
     return fonts_.textWidth(fontOf(hFont), text);
 }
 
-void PageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
+void PageContainer::draw_text(litehtml::uint_ptr, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
                               litehtml::web_color color, const litehtml::position& pos) {
-    if (!hFont || !text) return;
+    // Pages are drawn from their record only.
+    if (!hFont || !text || !recording_ || stopped()) return;
     const WebFont& font = fontOf(hFont);
     double baseline = pos.bottom() - font.descent;
-    if (recording_) {
-        if (stopped()) return;
-        recordClips();
-        // Generous: glyphs may reach past their advance and their line.
-        double reach = font.style.size;
-        auto extent = [&](double width) {
-            return Rect{pos.x - reach, baseline - font.ascent - reach / 2, width + 2 * reach,
-                        font.ascent + font.descent + reach};
-        };
-        auto kept = list_.keptText(font.id, text);
-        std::optional<double> exact;
-        if (!kept && (exact = fonts_.glyphWidth(font, text))) {
-            TextBatch glyphs;
-            fonts_.addText(glyphs, font, text, 0, 0);
-            kept = list_.keepText(font.id, text, std::move(glyphs));
-            keptWidths_.push_back(*exact);
-        }
-        if (kept) {
-            list_.addToLine(extent(keptWidths_[*kept]), color, baseline, *kept, pos.x);
-        } else {
-            list_.add(extent(fonts_.textWidth(font, text)),
-                      DisplayList::Word{&font, text, color, double(pos.x), baseline});
-        }
-        return;
+    recordClips();
+    // Generous: glyphs may reach past their advance and their line.
+    double reach = font.style.size;
+    auto extent = [&](double width) {
+        return Rect{pos.x - reach, baseline - font.ascent - reach / 2, width + 2 * reach,
+                    font.ascent + font.descent + reach};
+    };
+    auto kept = list_.keptText(font.id, text);
+    std::optional<double> exact;
+    if (!kept && (exact = fonts_.glyphWidth(font, text))) {
+        TextBatch glyphs;
+        fonts_.addText(glyphs, font, text, 0, 0);
+        kept = list_.keepText(font.id, text, std::move(glyphs));
+        keptWidths_.push_back(*exact);
     }
-    auto* cr = reinterpret_cast<cairo_t*>(hdc);
-    if (!cr) return;
-    cairo_save(cr);
-    applyClips(cr, clips_);
-    setSourceColor(cr, color);
-    fonts_.drawText(cr, font, text, pos.x, baseline);
-    cairo_restore(cr);
+    if (kept) {
+        list_.addToLine(extent(keptWidths_[*kept]), color, baseline, *kept, pos.x);
+    } else {
+        list_.add(extent(fonts_.textWidth(font, text)),
+                  DisplayList::Word{&font, text, color, double(pos.x), baseline});
+    }
 }
 
 void PageContainer::drawPage(litehtml::document& document, cairo_t* cr, const Rect& visible) {
@@ -170,24 +160,17 @@ int PageContainer::pt_to_px(int pt) const {
     return static_cast<int>(std::lround(pt * 96.0 / 72.0));
 }
 
-void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
-    if (recording_) {
-        recordClips();
-        const litehtml::position& p = marker.pos;
-        Rect bounds{double(p.x) - 1, double(p.y) - 1, double(p.width) + 2, double(p.height) + 2};
-        if (!marker.image.empty()) {
-            if (auto picture = image(marker.image.c_str(), marker.baseurl))
-                bounds = bounds.united({double(p.x), double(p.y), picture->size().width, picture->size().height});
-        }
-        list_.add(bounds, DisplayList::Marker{marker});
-        return;
+void PageContainer::draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker& marker) {
+    // Pages are drawn from their record only.
+    if (!recording_) return;
+    recordClips();
+    const litehtml::position& p = marker.pos;
+    Rect bounds{double(p.x) - 1, double(p.y) - 1, double(p.width) + 2, double(p.height) + 2};
+    if (!marker.image.empty()) {
+        if (auto picture = image(marker.image.c_str(), marker.baseurl))
+            bounds = bounds.united({double(p.x), double(p.y), picture->size().width, picture->size().height});
     }
-    auto* cr = reinterpret_cast<cairo_t*>(hdc);
-    if (!cr) return;
-    cairo_save(cr);
-    applyClips(cr, clips_);
-    paintMarker(cr, marker);
-    cairo_restore(cr);
+    list_.add(bounds, DisplayList::Marker{marker});
 }
 
 void PageContainer::paintMarker(cairo_t* cr, const litehtml::list_marker& marker) {
@@ -247,21 +230,14 @@ void PageContainer::get_image_size(const litehtml::tchar_t* src, const litehtml:
     sz.height = picture ? static_cast<int>(std::lround(picture->size().height)) : 0;
 }
 
-void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
-    if (recording_) {
-        recordClips();
-        const litehtml::position &c = bg.clip_box, &b = bg.border_box;
-        Rect bounds = Rect{double(c.x), double(c.y), double(c.width), double(c.height)}.intersected(
-            {double(b.x), double(b.y), double(b.width), double(b.height)});
-        if (!bounds.empty()) list_.add(bounds, DisplayList::Background{bg});
-        return;
-    }
-    auto* cr = reinterpret_cast<cairo_t*>(hdc);
-    if (!cr) return;
-    cairo_save(cr);
-    applyClips(cr, clips_);
-    paintBackground(cr, bg);
-    cairo_restore(cr);
+void PageContainer::draw_background(litehtml::uint_ptr, const litehtml::background_paint& bg) {
+    // Pages are drawn from their record only.
+    if (!recording_) return;
+    recordClips();
+    const litehtml::position &c = bg.clip_box, &b = bg.border_box;
+    Rect bounds = Rect{double(c.x), double(c.y), double(c.width), double(c.height)}.intersected(
+        {double(b.x), double(b.y), double(b.width), double(b.height)});
+    if (!bounds.empty()) list_.add(bounds, DisplayList::Background{bg});
 }
 
 void PageContainer::paintBackground(cairo_t* cr, const litehtml::background_paint& bg) {
@@ -307,21 +283,14 @@ void PageContainer::paintBackground(cairo_t* cr, const litehtml::background_pain
     cairo_restore(cr);
 }
 
-void PageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
+void PageContainer::draw_borders(litehtml::uint_ptr, const litehtml::borders& borders,
                                  const litehtml::position& draw_pos, bool) {
-    if (recording_) {
-        recordClips();
-        Rect bounds{double(draw_pos.x) - 1, double(draw_pos.y) - 1, double(draw_pos.width) + 2,
-                    double(draw_pos.height) + 2};
-        list_.add(bounds, DisplayList::Borders{borders, draw_pos});
-        return;
-    }
-    auto* cr = reinterpret_cast<cairo_t*>(hdc);
-    if (!cr) return;
-    cairo_save(cr);
-    applyClips(cr, clips_);
-    drawBorders(cr, borders, draw_pos);
-    cairo_restore(cr);
+    // Pages are drawn from their record only.
+    if (!recording_) return;
+    recordClips();
+    Rect bounds{double(draw_pos.x) - 1, double(draw_pos.y) - 1, double(draw_pos.width) + 2,
+                double(draw_pos.height) + 2};
+    list_.add(bounds, DisplayList::Borders{borders, draw_pos});
 }
 
 void PageContainer::set_caption(const litehtml::tchar_t* caption) { title_ = caption ? caption : ""; }
