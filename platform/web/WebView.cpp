@@ -106,19 +106,20 @@ void WebView::runLoad() {
         std::string failure;
         std::unique_ptr<WebPage> made =
             WebPage::load(file, policy, std::make_shared<WebEngine>(images), size, &failure, stop);
+        std::optional<double> anchor;
         if (made) {
             Fit f = fitOf(*made, size, fit);
             made->layout(f.width, f.viewport);
             made->record();
-            auto anchor = made->elementFrame(fragment);
+            if (auto frame = made->elementFrame(fragment)) anchor = frame->y;
             f = fitOf(*made, size, fit);
-            made->decodePicturesIn({0, anchor ? anchor->y : 0, made->size().width, size.height / f.zoom});
+            made->decodePicturesIn({0, anchor.value_or(0), made->size().width, size.height / f.zoom});
         }
         if (stop->load()) return {};  // given up: dropped here
         std::shared_ptr<WebPage> page(std::move(made));
-        return [weak, h, serial, page, failure]() mutable {
+        return [weak, h, serial, page, failure, anchor]() mutable {
             if (auto self = std::static_pointer_cast<WebView>(weak.lock())) {
-                self->finishLoad(serial, std::move(page), failure);
+                self->finishLoad(serial, std::move(page), failure, anchor);
             } else if (page) {
                 h->runOffLoop([page = std::move(page)]() mutable {
                     page.reset();
@@ -141,7 +142,8 @@ void WebView::giveUpRunning() {
     if (auto d = webDelegate_.lock()) d->webViewDidFailLoad(*this, "gave up for a newer load: " + url);
 }
 
-void WebView::finishLoad(std::uint64_t serial, std::shared_ptr<WebPage> made, const std::string& failure) {
+void WebView::finishLoad(std::uint64_t serial, std::shared_ptr<WebPage> made, const std::string& failure,
+                         std::optional<double> anchor) {
     if (serial != loads_ || !running_) return;  // given up; `made` goes with the callback
     Request request = std::move(*running_);
     running_.reset();
@@ -167,8 +169,7 @@ void WebView::finishLoad(std::uint64_t serial, std::shared_ptr<WebPage> made, co
         history_.movedTo(*request.historyIndex);
     else
         history_.pushed(request.target.file);
-    auto anchor = page_->elementFrame(request.target.fragment);
-    scrollTo(anchor ? anchor->y : 0);
+    scrollTo(anchor.value_or(0));  // found on the worker: finding it walks the whole page
     setNeedsDisplay();
     log.write("loaded", url);
     if (auto d = webDelegate_.lock()) d->webViewDidFinishLoad(*this);

@@ -88,7 +88,9 @@ private:
     void runLoad();
     // The load under way, if any, is given up: its page is dropped unseen.
     void giveUpRunning();
-    void finishLoad(std::uint64_t serial, std::shared_ptr<WebPage> page, const std::string& failure);
+    // `anchor`: where on the page the element the URL names lies, if it does.
+    void finishLoad(std::uint64_t serial, std::shared_ptr<WebPage> page, const std::string& failure,
+                    std::optional<double> anchor);
     // Lets a page go on the worker, where freeing a long one holds up nothing.
     void release(std::shared_ptr<WebPage> page);
     void scrollTo(double pageY);
