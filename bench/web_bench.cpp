@@ -437,8 +437,9 @@ void BM_GuideScrollFrameLong(benchmark::State& state) {
 // The guide shows its index; the visitor opens the long page (as a tap on a link does) and the loop
 // goes on a frame at a time, as a window's does, while the page is read, laid out and recorded on the
 // worker. The time is the longest the loop was held up by one step from the tap to the new page's
-// first frame: "tap_ms" the tap and its frame, "handover_ms" the step that shows the page (the page
-// handed over and its first frame), "shown_ms" the tap to that frame (wall time).
+// first frame (its mean over the taps; "worst_ms" the longest of all): "tap_ms" the tap and its frame,
+// "handover_ms" the step that shows the page (the page handed over and its first frame), "shown_ms"
+// the tap to that frame (wall time).
 void BM_GuideLoad(benchmark::State& state) {
     LongPageBundle bundle(static_cast<size_t>(state.range(0)) * 1024);
     Guide g(bundle.folder);
@@ -449,7 +450,7 @@ void BM_GuideLoad(benchmark::State& state) {
     }
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    double tap = 0, handover = 0, shown = 0;
+    double tap = 0, handover = 0, shown = 0, worst = 0;
     for (auto _ : state) {
         g.open("index.html");  // and the long page let go, off the loop
         RunLoop& loop = g.app->runLoop();
@@ -470,11 +471,13 @@ void BM_GuideLoad(benchmark::State& state) {
         handover += last;
         loop.setWaitsForWork(true);
         state.SetIterationTime(longest / 1e3);
+        worst = std::max(worst, longest);
     }
     double n = double(state.iterations());
     state.counters["tap_ms"] = tap / n;
     state.counters["handover_ms"] = handover / n;
     state.counters["shown_ms"] = shown / n;
+    state.counters["worst_ms"] = worst;
 }
 
 }  // namespace
