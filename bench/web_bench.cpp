@@ -10,6 +10,8 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -434,12 +436,19 @@ void BM_GuideScrollFrameLong(benchmark::State& state) {
     scrollFrames(state, bundle.folder, kLongPage);
 }
 
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
 // The guide shows its index; the visitor opens the long page (as a tap on a link does) and the loop
 // goes on a frame at a time, as a window's does, while the page is read, laid out and recorded on the
 // worker. The time is the longest the loop was held up by one step from the tap to the new page's
 // first frame (its mean over the taps; "worst_ms" the longest of all): "tap_ms" the tap and its frame,
 // "handover_ms" the step that shows the page (the page handed over and its first frame), "shown_ms"
-// the tap to that frame (wall time).
+// the tap to that frame (wall time), "worst_cpu_ms" the longest step in the loop thread's own CPU
+// time (on a busy machine a step's wall time also holds the time the thread waited for a core).
 void BM_GuideLoad(benchmark::State& state) {
     LongPageBundle bundle(static_cast<size_t>(state.range(0)) * 1024);
     Guide g(bundle.folder);
@@ -450,7 +459,7 @@ void BM_GuideLoad(benchmark::State& state) {
     }
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    double tap = 0, handover = 0, shown = 0, worst = 0;
+    double tap = 0, handover = 0, shown = 0, worst = 0, worstCpu = 0;
     for (auto _ : state) {
         g.open("index.html");  // and the long page let go, off the loop
         RunLoop& loop = g.app->runLoop();
@@ -462,9 +471,11 @@ void BM_GuideLoad(benchmark::State& state) {
         double longest = ms(t1 - t0), last = 0;
         while (!g.shows(kLongPage)) {
             auto s0 = Clock::now();
+            double c0 = threadSeconds();
             g.wait(1 / 60.0);
             last = ms(Clock::now() - s0);
             longest = std::max(longest, last);
+            worstCpu = std::max(worstCpu, (threadSeconds() - c0) * 1e3);
         }
         shown += ms(Clock::now() - t0);
         tap += ms(t1 - t0);
@@ -478,6 +489,7 @@ void BM_GuideLoad(benchmark::State& state) {
     state.counters["handover_ms"] = handover / n;
     state.counters["shown_ms"] = shown / n;
     state.counters["worst_ms"] = worst;
+    state.counters["worst_cpu_ms"] = worstCpu;
 }
 
 }  // namespace
