@@ -112,7 +112,8 @@ void PageContainer::record(litehtml::document& document) {
     recorded_ = true;
 }
 
-void PageContainer::decodePicturesIn(const Rect& visible) {
+std::vector<std::shared_ptr<Image>> PageContainer::picturesIn(const Rect& visible) {
+    std::vector<std::shared_ptr<Image>> pictures;
     for (const DisplayList::Item* item : list_.inSight(visible)) {
         std::shared_ptr<Image> picture;
         if (item->kind == DisplayList::Kind::Background) {
@@ -122,8 +123,9 @@ void PageContainer::decodePicturesIn(const Rect& visible) {
             const litehtml::list_marker& marker = list_.marker(*item).marker;
             if (!marker.image.empty()) picture = image(marker.image.c_str(), marker.baseurl);
         }
-        if (picture) picture->surface();
+        if (picture) pictures.push_back(std::move(picture));
     }
+    return pictures;
 }
 
 void PageContainer::paint(cairo_t* cr, const DisplayList::Item& item) {

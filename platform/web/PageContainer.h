@@ -73,8 +73,8 @@ public:
     // The page was laid out again: what was recorded is no longer where it was.
     void pageLaidOut() { recorded_ = false; }
     const DisplayList& displayList() const { return list_; }
-    // Decodes the pictures the record draws inside `visible`, so that drawing them costs no decoding.
-    void decodePicturesIn(const Rect& visible);
+    // The pictures the record draws inside `visible`, decoded or not (Image decodes on any thread).
+    std::vector<std::shared_ptr<Image>> picturesIn(const Rect& visible);
     // Once `stop` is set (from any thread), the page is no longer wanted: its text is neither split
     // into words, measured nor recorded, so what is left of reading and laying it out costs little.
     void setStop(const std::atomic<bool>* stop) { stop_ = stop; }

@@ -83,8 +83,9 @@ public:
     // Records what the laid-out page draws, for draw(); the first draw after a layout does it otherwise.
     void record();
     const DisplayList& displayList() const { return container_.displayList(); }
-    // Decodes the pictures that show inside `visible` (page points), after record().
-    void decodePicturesIn(const Rect& visible) { container_.decodePicturesIn(visible); }
+    // The pictures that show inside `visible` (page points), after record(); the caller may decode
+    // them on any thread, so that drawing them costs no decoding.
+    std::vector<std::shared_ptr<Image>> picturesIn(const Rect& visible) { return container_.picturesIn(visible); }
 
     // Draws the part of the page inside `visible`, with the page's origin at cairo's origin. The page's
     // colour (canvasColor) fills all of `visible`, past the page's end as a browser's canvas does.

@@ -113,7 +113,8 @@ void WebView::runLoad() {
             made->record();
             if (auto frame = made->elementFrame(fragment)) anchor = frame->y;
             f = fitOf(*made, size, fit);
-            made->decodePicturesIn({0, anchor.value_or(0), made->size().width, size.height / f.zoom});
+            for (const auto& picture : made->picturesIn({0, anchor.value_or(0), made->size().width, size.height / f.zoom}))
+                picture->surface();
         }
         if (stop->load()) return {};  // given up: dropped here
         std::shared_ptr<WebPage> page(std::move(made));
@@ -164,6 +165,7 @@ void WebView::finishLoad(std::uint64_t serial, std::shared_ptr<WebPage> made, co
     }
     for (const std::string& note : made->notes()) log.log("web view: " + note);
     release(std::exchange(page_, std::move(made)));
+    askedToDecode_.clear();
     layoutContentIfNeeded();
     if (request.historyIndex)
         history_.movedTo(*request.historyIndex);
@@ -202,6 +204,25 @@ void WebView::layoutContentIfNeeded() {
     zoom_ = fitOf(*page_, size, scalesToFit_).zoom;
     Size s = page_->size();
     setContentSize({s.width * zoom_, s.height * zoom_});
+}
+
+void WebView::didScroll() {
+    // The pictures of the screen above and the two below are decoded on the worker before they show.
+    ViewHost* h = host();
+    if (!page_ || !h || zoom_ <= 0) return;
+    Rect b = bounds();
+    Rect ahead{b.x / zoom_, (b.y - b.height) / zoom_, b.width / zoom_, 4 * b.height / zoom_};
+    std::vector<std::weak_ptr<Image>> wanted;
+    for (const auto& picture : page_->picturesIn(ahead)) {
+        if (!picture->isDecoded() && askedToDecode_.insert(picture.get()).second) wanted.push_back(picture);
+    }
+    if (wanted.empty()) return;
+    h->runOffLoop([wanted = std::move(wanted)]() -> RunLoop::Callback {
+        for (const auto& weak : wanted) {
+            if (auto picture = weak.lock()) picture->surface();
+        }
+        return {};
+    });
 }
 
 void WebView::scrollTo(double pageY) { setContentOffset({0, pageY * zoom_}); }

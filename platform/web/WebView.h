@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/core/RunLoop.h"
@@ -66,6 +67,7 @@ public:
     std::string describeContent() const override;
 
 protected:
+    void didScroll() override;
     void layoutContentIfNeeded() override;
     void didTap(const Touch& touch) override;
 
@@ -111,6 +113,8 @@ private:
     std::optional<Request> running_;
     std::shared_ptr<std::atomic<bool>> stopRunning_;
     std::uint64_t loads_ = 0;
+    // The shown page's pictures handed to the worker to decode (as they came near the view).
+    std::set<const Image*> askedToDecode_;
 };
 
 }  // namespace zv

@@ -143,6 +143,25 @@ TEST(WebView, AViewGoneBeforeItsLoadEndsLetsTheLoadGo) {
     EXPECT_EQ(s.platform.takeLog().find("loaded"), std::string::npos);
 }
 
+TEST(WebView, PicturesAreDecodedOffTheLoopBeforeTheyComeInSight) {
+    // Those of the first screen before the page shows; the others once scrolling brings them near.
+    WebOnScreen s;
+    s.platform.bundle.writePng("near.png", 40, 40, 0.2, 0.6, 0.9);
+    s.platform.bundle.writePng("far.png", 40, 40, 0.9, 0.6, 0.2);
+    s.write("p.html", "<img src='near.png'><div style='height:3000px'></div><img src='far.png'>");
+    s.open("p.html");
+    const WebPage& page = *s.web->page();
+    auto decoded = [&](double y) {
+        auto pictures = const_cast<WebPage&>(page).picturesIn({0, y, 320, 200});
+        return pictures.size() == 1 && pictures[0]->isDecoded();
+    };
+    EXPECT_TRUE(decoded(0));
+    EXPECT_FALSE(decoded(3000));
+    s.web->setContentOffset({0, 2000});  // the far picture lies within two screens below the view
+    s.platform.wait(0);
+    EXPECT_TRUE(decoded(3000)) << "decoded while it is not yet drawn";
+}
+
 TEST(WebView, LoadAskedForBeforeTheViewIsInAWindowStartsWhenItJoinsOne) {
     zvtest::TestPlatform platform;
     platform.bundle.writeText("a.html", "<p>A</p>");
