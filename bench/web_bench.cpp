@@ -411,7 +411,12 @@ void scrollFrames(benchmark::State& state, const fs::path& bundle, const std::st
         contents[web] = [&page, web](cairo_t* c) { page.paint(c, web->bounds()); };
         baseline = std::make_unique<zvbench::FrameBaseline>(*g.app, std::move(contents));
     };
-    auto frame = [&] { benchmark::DoNotOptimize(g.app->present()); };
+    double worst = 0;  // the longest frame, µs
+    auto frame = [&] {
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(g.app->present());
+        worst = std::max(worst, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    };
     // A frame draws only where it changed (what the compositor tells the window): the baseline
     // paints there, as the last frame drew.
     zvbench::DamagedPaint damaged(compositor);
@@ -422,6 +427,7 @@ void scrollFrames(benchmark::State& state, const fs::path& bundle, const std::st
         baseline->paint(cr.get());
     }
     zvbench::inTurns(state, frame, paint, prepare);
+    state.counters["worst_us"] = worst;
     if (web->page()->layoutsMade() != layouts) state.SkipWithError("scrolling laid the page out again");
     state.counters["layouts"] = web->page()->layoutsMade() - layouts;
     state.counters["lines"] = page.lines.size();
