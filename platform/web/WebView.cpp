@@ -145,7 +145,10 @@ void WebView::giveUpRunning() {
 
 void WebView::finishLoad(std::uint64_t serial, std::shared_ptr<WebPage> made, const std::string& failure,
                          std::optional<double> anchor) {
-    if (serial != loads_ || !running_) return;  // given up; `made` goes with the callback
+    if (serial != loads_ || !running_) {  // given up
+        release(std::move(made));
+        return;
+    }
     Request request = std::move(*running_);
     running_.reset();
     stopRunning_.reset();
