@@ -159,9 +159,11 @@ const std::vector<const DisplayList::Item*>& DisplayList::inSight(const Rect& vi
     found_.clear();
     auto meets = [&](std::uint32_t i) { return !items_[i].bounds.intersected(visible).empty(); };
     if (!bands_.empty() && visible.maxY() >= top_) {
-        double from = std::max(0.0, (visible.y - top_) / bandHeight_);
-        double to = (visible.maxY() - top_) / bandHeight_;
-        std::size_t last = std::min(bands_.size() - 1, static_cast<std::size_t>(to));
+        // Clamped before they become indices: a rectangle may reach far past the page.
+        double lastBand = double(bands_.size() - 1);
+        double from = std::clamp((visible.y - top_) / bandHeight_, 0.0, lastBand + 1);
+        double to = std::clamp((visible.maxY() - top_) / bandHeight_, 0.0, lastBand);
+        auto last = static_cast<std::size_t>(to);
         for (auto band = static_cast<std::size_t>(from); band <= last; ++band) {
             for (std::uint32_t i : bands_[band]) {
                 if (meets(i)) found_.push_back(i);
