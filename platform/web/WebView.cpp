@@ -271,7 +271,7 @@ std::string WebView::describeContent() const {
         std::snprintf(fit, sizeof fit, "%g", zoom_);
         out += " fit=" + std::string(fit) + " layouts=" + std::to_string(page_->layoutsMade());
     }
-    if (pending_) out += " loading";
+    if (loading()) out += " loading";
     return out + " " + ScrollView::describeContent();
 }
 
