@@ -276,6 +276,7 @@ class BundleCheckTest(unittest.TestCase):
                                     "\\x1B[2Jgone@2x.jpg."])
 
     def test_template_with_a_trigger_or_a_view(self):
+        # The app copies only the rows: the trigger and the view are noted, not problems.
         v = self.variant()
         db = sqlite3.connect(v.write("favourites.sqlite", b""))
         db.execute(check_bundle.SCHEMA)
@@ -283,13 +284,34 @@ class BundleCheckTest(unittest.TestCase):
         db.execute("create view names as select NameEntry from zv_ft_table")
         db.commit()
         db.close()
-        seen = "copied into the visitor's favourites file, it could change or hide what the visitor saves"
-        self.assertFinds(
-            v,
-            "favourites.sqlite: carries the trigger 'gone'; %s; the template needs only the table zv_ft_table: drop "
-            "the trigger." % seen,
-            "favourites.sqlite: carries the view 'names'; %s; the template needs only the table zv_ft_table: drop "
-            "the view." % seen)
+        problems, notes, _ = v.check()
+        self.assertEqual(problems, [])
+        left = "the app leaves it behind and copies only the rows into the visitor's favourites file"
+        for kind, name in (("trigger", "gone"), ("view", "names")):
+            self.assertIn("favourites.sqlite: carries the %s '%s'; %s; the template needs only the table "
+                          "zv_ft_table: drop the %s." % (kind, name, left, kind), notes)
+
+    def test_template_columns_are_found_by_name(self):
+        # Rows are copied by column name into the app's own table: order, extra columns and the key's
+        # type do not matter, a missing column does.
+        for table, lacking in (
+                ("zv_ft_table(ZIMAGE blob, Dates text, Long_text text, Lat_text text, Description text, "
+                 "NameEntry text, extra text)", None),
+                ("zv_ft_table(id text, NameEntry, Description, Lat_text, Long_text, Dates, ZIMAGE)", None),
+                ("zv_ft_table(id integer primary key, NameEntry, Description, Dates, ZIMAGE)", "columns Lat_text, Long_text"),
+                ("zv_ft_table(NameEntry, Description, Lat_text, Long_text, Dates)", "column ZIMAGE")):
+            with self.subTest(table=table):
+                v = self.variant()
+                db = sqlite3.connect(v.write("favourites.sqlite", b""))
+                db.execute("create table " + table)
+                db.commit()
+                db.close()
+                problems, _, _ = v.check()
+                if lacking is None:
+                    self.assertEqual(problems, [])
+                else:
+                    self.assertEqual(len(problems), 1, problems)
+                    self.assertIn("zv_ft_table has no %s;" % lacking, problems[0])
 
     def test_wrong_table_says_the_table_it_needs(self):
         v = self.variant()

@@ -510,21 +510,20 @@ def check_template(bundle, report):
     except sqlite3.Error as e:
         report.problem(name, "is not a readable SQLite database (%s)" % e, fails, needed)
         return
+    # The app copies only the template's rows, by column name, into a table of its own.
     for kind, extra in extras:
-        report.problem(name, "carries the %s %r" % (kind, extra),
-                       "copied into the visitor's favourites file, it could change or hide what the visitor saves",
-                       "the template needs only the table zv_ft_table: drop the %s" % kind)
+        report.note(name, "carries the %s %r" % (kind, extra),
+                    "the app leaves it behind and copies only the rows into the visitor's favourites file",
+                    "the template needs only the table zv_ft_table: drop the %s" % kind)
     if not cols:
         report.problem(name, "has no table zv_ft_table", fails, needed)
         return
-    names = [c[0].lower() for c in cols[1:]]
-    if len(cols) != 7 or names != [c.lower() for c in FAVOURITE_COLUMNS]:
-        report.problem(name, "zv_ft_table has the columns %s, not a key and then %s" %
-                       ([c[0] for c in cols], ", ".join(FAVOURITE_COLUMNS)),
+    have = {c[0].lower() for c in cols}
+    lacking = [c for c in FAVOURITE_COLUMNS if c.lower() not in have]
+    if lacking:
+        report.problem(name, "zv_ft_table has no column%s %s" % ("" if len(lacking) == 1 else "s", ", ".join(lacking)),
                        fails, needed)
-    elif not (cols[0][1] == "INTEGER" and cols[0][2] == 1):
-        report.problem(name, "the first column of zv_ft_table is not an INTEGER PRIMARY KEY",
-                       "a saved favourite gets no key of its own and saving may fail", needed)
+        return
     if rows:
         report.note(name, "holds %d favourite%s" % (rows, "" if rows == 1 else "s"),
                     "the visitor finds them in the album before saving any")
