@@ -15,7 +15,8 @@ constexpr int kMaxTilePixels = 1024;
 // pixels wide at any zoom and scale (it takes the level whose tiles come nearest 256), so a larger
 // tile is reduced to this once, when it is decoded: a set of 1024-pixel tiles then costs the cache
 // and each frame what a set of standard ones does (its tiles kept 16 times over, none decoded again
-// while it pans, none scaled down by a quarter each frame).
+// while it pans, none scaled down by a quarter each frame). A JPEG is decoded at the reduced size
+// directly; a PNG decoded whole and averaged in blocks.
 constexpr int kKeptTilePixels = 256;
 
 // An image surface, at most kKeptTilePixels a side, or an empty one for bytes that are no readable tile.

@@ -109,6 +109,21 @@ TileLayerResult drawTileLayer(cairo_t* cr, TileSet& set, const MapCamera& camera
         }
         if (!drawn) result.uncovered.push_back(v.rect);
     }
+    // The ring of tiles just beyond the view, asked for once everything in sight has been: a pan then
+    // finds what it brings into sight already decoded, or on its way (a 1024-pixel tile costs the
+    // worker some 16 ms, a row of them coming into sight at once several frames).
+    std::vector<Visible> ring;
+    for (int ty = std::max(0, y0 - 1); ty <= std::min(n - 1, y1 + 1); ++ty) {
+        for (int tx = x0 - 1; tx <= x1 + 1; ++tx) {
+            if (ty >= y0 && ty <= y1 && tx >= x0 && tx <= x1) continue;
+            Point origin = camera.viewPointOf({static_cast<double>(tx) / n, static_cast<double>(ty) / n});
+            double cx = origin.x + tilePoints / 2 - camera.view.width / 2;
+            double cy = origin.y + tilePoints / 2 - camera.view.height / 2;
+            ring.push_back({{level, ((tx % n) + n) % n, ty}, {}, cx * cx + cy * cy});
+        }
+    }
+    std::stable_sort(ring.begin(), ring.end(), [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
+    for (const Visible& v : ring) set.request(v.key);
     // Above and below the square there is nothing.
     Point top = camera.viewPointOf({0, 0}), bottom = camera.viewPointOf({0, 1});
     if (top.y > 0) result.uncovered.push_back({0, 0, camera.view.width, top.y});

@@ -1,6 +1,7 @@
 #pragma once
 // Draws a tile set as a camera sees it: each tile in sight from the cache, or else the part of
-// its nearest cached ancestor, scaled; asks the set for what is missing, nearest the centre first.
+// its nearest cached ancestor, scaled; asks the set for what is missing, nearest the centre first,
+// then for the ring of tiles just beyond the view.
 #include <cairo.h>
 
 #include <vector>

@@ -84,6 +84,20 @@ TEST(MapView, AncestorStandsInUntilTheTileArrives) {
     EXPECT_EQ(scene.colourAt({160, 240}), kOrange);
 }
 
+// The tiles just beyond the view are decoded while it rests, so a pan finds those it brings into sight
+// ready, not standing in for by their ancestor.
+TEST(MapView, TilesJustBeyondTheViewAreReadyBeforeAPanShowsThem) {
+    TileSetFixture f = zvtest::levelsFixture(2, 3, {kGreen, kOrange});
+    MapScene scene(&f);
+    scene.map->setRegion(worldAtZoom(3), false);
+    scene.settle();
+    ASSERT_EQ(scene.colourAt({310, 240}), kOrange);
+    // One tile (256 points) east, drawn at once: the column now at the right edge was beyond it.
+    scene.map->setCenterCoordinate(coordinateAt({0.5 + 1.0 / 8, 0.5}), false);
+    EXPECT_EQ(scene.colourAt({310, 240}), kOrange);
+    EXPECT_EQ(scene.colourAt({310, 20}), kOrange);
+}
+
 TEST(MapView, BrokenTileSetShowsTheGridAndSaysSoOnce) {
     struct Case {
         const char* what;

@@ -14,7 +14,8 @@ TEST(TileDecoder, TilesLargerThanEverDrawnAreKeptAtTheDrawnSize) {
         int size;
         bool jpeg;
         int kept;
-    } cases[] = {{1024, false, 256}, {1024, true, 256}, {512, false, 256}, {256, false, 256}, {200, true, 200}};
+    } cases[] = {{1024, false, 256}, {1024, true, 256}, {512, false, 256}, {256, false, 256}, {200, true, 200},
+                   {600, false, 256}, {600, true, 256}};
     for (const Case& c : cases) {
         CairoSurface tile = decodeTile(zvtest::solidTile(0x336699, c.jpeg, c.size));
         ASSERT_TRUE(tile) << c.size;
