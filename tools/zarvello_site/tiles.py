@@ -161,7 +161,7 @@ def run(args, log):
     looks = ["standard"]
     if args.aerial:
         try:
-            _job["aerial"] = aerial_mod.Aerial(args.aerial)
+            _job["aerial"] = aerial_mod.Aerial(args.aerial, max(ZOOMS))
         except aerial_mod.AerialError as e:
             raise Failure(str(e))
         if not _job["aerial"].overlaps(widest.west, widest.south, widest.east, widest.north):
@@ -201,6 +201,10 @@ def run(args, log):
         bounds = (widest.west, widest.south, widest.east, widest.north)
         for w in writers.values():
             w.finish(bounds, (longitude, latitude, 14))
+    except aerial_mod.AerialError as e:
+        for w in writers.values():
+            w.abandon()
+        raise Failure(str(e))
     except BaseException:
         for w in writers.values():
             w.abandon()
@@ -211,15 +215,46 @@ def run(args, log):
     log("%d tiles, zoom %d to %d, in %.1f s" % (count, min(ZOOMS), max(ZOOMS), time.monotonic() - started))
 
 
+class LibraryNotes:
+    """GDAL's warnings (an unclosed ring where an extract was cut, an odd tag in a TIFF) said in the
+    tool's log, each once, instead of on standard error, which holds only the tool's own line when it
+    fails. Its errors raise and become that line."""
+
+    LIMIT = 5
+
+    def __init__(self, log):
+        self.log, self.seen = log, set()
+
+    def __call__(self, level, number, message):
+        from osgeo import gdal
+
+        if level != gdal.CE_Warning:
+            return
+        key = re.sub(r"\d+", "N", message)
+        if key in self.seen:
+            return
+        self.seen.add(key)
+        if len(self.seen) <= self.LIMIT:
+            self.log("GDAL: %s" % " ".join(message.split()))
+        elif len(self.seen) == self.LIMIT + 1:
+            self.log("GDAL: (more notes left out)")
+
+
 def main(argv):
+    from osgeo import gdal
+
     args = parse(argv)
+    log = lambda line: print(line, flush=True)  # noqa: E731
+    gdal.PushErrorHandler(LibraryNotes(log))
     try:
-        run(args, lambda line: print(line, flush=True))
+        run(args, log)
     except Failure as e:
         print("zarvello-site tiles: %s" % e, file=sys.stderr)
         return 1
     except KeyboardInterrupt:
         return 130
+    finally:
+        gdal.PopErrorHandler()
     return 0
 
 

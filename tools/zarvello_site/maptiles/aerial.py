@@ -1,6 +1,11 @@
 """An aerial picture (any georeferenced raster GDAL reads) reprojected to Web Mercator, a block
 of tiles at a time."""
 
+import math
+import os
+import tempfile
+from contextlib import contextmanager
+
 import cairo
 import numpy as np
 from osgeo import gdal, osr
@@ -8,6 +13,9 @@ from osgeo import gdal, osr
 from zarvello_site.maptiles import mercator
 
 gdal.UseExceptions()
+# GDAL keeps up to 5 % of the machine's memory of blocks read by default (a gigabyte and more), filled
+# by one pass over a large picture; the blocks are read once each here.
+gdal.SetCacheMax(128 << 20)
 
 # Where the picture does not reach.
 UNCOVERED = (0x4a, 0x4f, 0x4a)
@@ -17,20 +25,55 @@ class AerialError(Exception):
     pass
 
 
+@contextmanager
+def reading(path):
+    """GDAL's failures on a damaged picture (a strip that does not decode, a transform it cannot
+    invert), which may come at any read, said as the tool's refusal."""
+    try:
+        yield
+    except RuntimeError as e:
+        raise AerialError("cannot read the aerial picture %s: %s" % (path, " ".join(str(e).split()))) from None
+
+
+# Past this many pixels a picture is read once into a copy at no finer than the finest zoom needs, with
+# overviews, which every block then reads: each block of each zoom reading the whole picture at its own
+# resolution took minutes.
+COPIED_PIXELS = 16 << 20
+# Reading that once costs a minute or so: an orthophoto of 8 km a side (zoom 12's reach) at 25 cm.
+MAX_PIXELS = 1000 * 1000 * 1000
+
+
 class Aerial:
-    def __init__(self, path):
-        try:
-            self.source = gdal.Open(str(path))
-        except RuntimeError as e:
-            raise AerialError("cannot read the aerial picture %s: %s" % (path, str(e).strip()))
+    def __init__(self, path, finest_zoom=18):
+        self.path = path
+        self._copy = None
+        with reading(path):
+            self._open(path, finest_zoom)
+
+    def _open(self, path, finest_zoom):
+        self.source = gdal.Open(str(path))
         src = self.source
         if not src.GetProjection() and not src.GetGCPCount():
             raise AerialError("the aerial picture %s says nothing of where it lies (no coordinate system)" % path)
+        if src.RasterXSize * src.RasterYSize > MAX_PIXELS:
+            raise AerialError("the aerial picture %s is %d x %d pixels, more than the %d million read here: "
+                              "cut it to the site's surroundings first (gdal_translate -projwin)"
+                              % (path, src.RasterXSize, src.RasterYSize, MAX_PIXELS // 1000000))
+        if not src.GetGCPCount():
+            # GDAL's warper never returns from a transform that is not finite (a minute and more on
+            # one infinite term) and cannot invert one of zero area.
+            gt = src.GetGeoTransform(can_return_null=True)
+            if gt is None or not all(math.isfinite(v) for v in gt) or gt[1] * gt[5] - gt[2] * gt[4] == 0:
+                raise AerialError("the aerial picture %s has no usable placing on the ground (its geotransform is %s)"
+                                  % (path, ", ".join("%g" % v for v in gt) if gt else "missing"))
         if src.RasterCount not in (1, 3, 4) and src.RasterCount < 3:
             raise AerialError("the aerial picture %s has %d bands; expected grey, RGB or RGBA" % (path, src.RasterCount))
         band = src.GetRasterBand(1)
         if band.GetColorTable() is not None:
-            self.source = gdal.Translate("", src, format="MEM", rgbExpand="rgb")
+            # Expanded as it is read, not held whole in memory.
+            self.source = gdal.Translate("", src, format="VRT", rgbExpand="rgb")
+        self.extent, degrees_per_pixel = self._extent()
+        self._reduce(degrees_per_pixel, finest_zoom)
         self.bands = [1, 1, 1] if self.source.RasterCount < 3 else [1, 2, 3]
         # Values other than bytes are stretched from their range to 0..255.
         self.scale = None
@@ -41,17 +84,66 @@ class Aerial:
                 lo.append(stats[0])
                 hi.append(stats[1])
             self.scale = (min(lo), max(hi))
-        self.extent = self._extent()
+
+    def _reduce(self, degrees_per_pixel, finest_zoom):
+        """The source replaced by a reduced copy with overviews when it is large or finer than needed."""
+        src = self.source
+        w, s, e, n = self.extent
+        latitude = max(-80.0, min(80.0, (s + n) / 2))
+        ground = abs(degrees_per_pixel) * 111320.0 * math.cos(math.radians(latitude))
+        needed = mercator.metres_per_pixel(latitude, finest_zoom)
+        factor = max(1, int(needed / ground)) if ground > 0 else 1
+        if factor < 2 and src.RasterXSize * src.RasterYSize <= COPIED_PIXELS:
+            return
+        self._copy = tempfile.TemporaryDirectory(prefix="zarvello-aerial-")
+        width, height = max(1, src.RasterXSize // factor), max(1, src.RasterYSize // factor)
+        copy = gdal.Translate(os.path.join(self._copy.name, "aerial.tif"), src, format="GTiff", width=width,
+                              height=height, resampleAlg="average", creationOptions=["TILED=YES", "BIGTIFF=IF_SAFER"])
+        levels = [f for f in (2, 4, 8, 16, 32, 64, 128) if min(width, height) // f >= 64]
+        if levels:
+            copy.BuildOverviews("AVERAGE", levels)
+        self.source = copy
 
     def _extent(self):
-        """West, south, east, north in degrees of the picture's corners."""
-        warped = gdal.AutoCreateWarpedVRT(self.source, None, osr.SRS_WKT_WGS84_LAT_LONG)
-        if warped is None:
-            raise AerialError("the aerial picture cannot be placed on the map")
-        gt = warped.GetGeoTransform()
-        w, h = warped.RasterXSize, warped.RasterYSize
-        xs, ys = (gt[0], gt[0] + gt[1] * w), (gt[3], gt[3] + gt[5] * h)
-        return min(xs), min(ys), max(xs), max(ys)
+        """West, south, east, north in degrees of the picture's edges, and the size of its pixels in
+        degrees of longitude. Worked out from points along its edges (or its control points), each
+        checked to lie on the earth: GDAL's own estimate (AutoCreateWarpedVRT) never returns for a
+        corner a hundred orders of magnitude off and crashes for some."""
+        src = self.source
+        wgs84 = osr.SpatialReference()
+        wgs84.ImportFromEPSG(4326)
+        wgs84.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
+        if src.GetGCPCount():
+            srs = src.GetGCPSpatialRef()
+            points = [(g.GCPX, g.GCPY) for g in src.GetGCPs()]
+        else:
+            srs = src.GetSpatialRef()
+            gt = src.GetGeoTransform()
+            w, h = src.RasterXSize, src.RasterYSize
+            edge = [k / 16 for k in range(17)]
+            pixels = [(f * w, 0) for f in edge] + [(f * w, h) for f in edge] + [(0, f * h) for f in edge] + \
+                     [(w, f * h) for f in edge]
+            points = [(gt[0] + px * gt[1] + py * gt[2], gt[3] + px * gt[4] + py * gt[5]) for px, py in pixels]
+        if srs is None:
+            raise AerialError("the aerial picture %s says nothing of where it lies (no coordinate system)" % self.path)
+        srs.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
+        # Nothing on the earth lies further out than this in any map projection; PROJ loops for ever
+        # on some points far beyond (it winds a longitude of 1e293 degrees back a turn at a time).
+        reach = 1000.0 if srs.IsGeographic() else 1e8 / max(srs.GetLinearUnits(), 1e-9)
+        if not all(math.isfinite(x) and math.isfinite(y) and abs(x) <= reach and abs(y) <= reach for x, y in points):
+            points = []
+        try:
+            to_degrees = osr.CoordinateTransformation(srs, wgs84)
+            lonlat = [to_degrees.TransformPoint(x, y)[:2] for x, y in points] if points else []
+        except RuntimeError:
+            lonlat = []
+        if not lonlat or not all(math.isfinite(lon) and math.isfinite(lat) and abs(lat) <= 90 and abs(lon) <= 540
+                                 for lon, lat in lonlat):
+            raise AerialError("the aerial picture %s cannot be placed on the map: its edges do not lie on the earth"
+                              % self.path)
+        lons, lats = [p[0] for p in lonlat], [p[1] for p in lonlat]
+        extent = min(lons), min(lats), max(lons), max(lats)
+        return extent, (extent[2] - extent[0]) / max(src.RasterXSize, 1)
 
     def overlaps(self, west, south, east, north):
         w, s, e, n = self.extent
@@ -59,6 +151,10 @@ class Aerial:
 
     def block(self, z, window):
         """The picture under level pixels `window` (x0, y0, x1, y1) as an RGB24 cairo surface."""
+        with reading(self.path):
+            return self._block(z, window)
+
+    def _block(self, z, window):
         x0, y0, x1, y1 = window
         width, height = int(x1 - x0), int(y1 - y0)
         mx0, my1 = mercator.mercator_metres((x0, y0), z)
