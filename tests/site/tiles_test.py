@@ -193,12 +193,20 @@ class Tiles(unittest.TestCase):
             (["--osm", self.osm, "--aerial", plain], "no coordinate system"),
             (["--osm", self.osm, "--aerial", junk], "cannot read the aerial picture"),
         ]
+        # Pictures the fuzzer found making the tool hang, crash or fail with a traceback.
+        found = os.path.join(TOOLS, os.pardir, "fuzz", "corpus", "tiles_fuzz")
+        cases += [(["--osm", self.osm, "--aerial", os.path.join(found, name + ".tif")], message) for name, message in (
+            ("infinite_geotransform_hangs_the_warper", "no usable placing on the ground"),
+            ("origin_far_off_the_earth_hangs_proj", "its edges do not lie on the earth"),
+            ("polar_picture_off_the_earth_crashes_gdal", "its edges do not lie on the earth"),
+            ("local_grid_escaped_as_a_traceback", "does not say where on the earth it lies"),
+            ("picture_of_1200_million_pixels_read_for_minutes", "more than the 1000 million read here"))]
         for args, message in cases:
             with self.subTest(args=args):
                 done = tiles_command(self.bundle, *args, "--radius", RADIUS, "--out", out)
                 self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
                 self.assertIn(message, done.stderr)
-                self.assertNotIn("Traceback", done.stderr)
+                self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
         self.assertFalse(os.path.exists(os.path.join(out, "standard.mbtiles")))
         self.assertEqual(tiles_command(self.bundle, "--osm", self.osm, "--radius", "5").returncode, 2)
         empty = os.path.join(WORK, "no-coordinates")

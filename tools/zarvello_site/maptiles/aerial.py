@@ -13,6 +13,7 @@ from osgeo import gdal, osr
 from zarvello_site.maptiles import mercator
 
 gdal.UseExceptions()
+osr.UseExceptions()
 # GDAL keeps up to 5 % of the machine's memory of blocks read by default (a gigabyte and more), filled
 # by one pass over a large picture; the blocks are read once each here.
 gdal.SetCacheMax(128 << 20)
@@ -134,6 +135,10 @@ class Aerial:
             points = []
         try:
             to_degrees = osr.CoordinateTransformation(srs, wgs84)
+        except RuntimeError:
+            raise AerialError("the aerial picture %s cannot be placed on the map: its coordinate system (%s) does "
+                              "not say where on the earth it lies" % (self.path, srs.GetName())) from None
+        try:
             lonlat = [to_degrees.TransformPoint(x, y)[:2] for x, y in points] if points else []
         except RuntimeError:
             lonlat = []
