@@ -11,6 +11,7 @@ the site map's opening view. Each level thus holds about half the tiles of the o
 """
 
 import argparse
+import gc
 import math
 import os
 import re
@@ -245,7 +246,11 @@ def main(argv):
 
     args = parse(argv)
     log = lambda line: print(line, flush=True)  # noqa: E731
-    gdal.PushErrorHandler(LibraryNotes(log))
+    notes = LibraryNotes(log)
+    # Also as the handler under every pushed one: some of the bindings' calls (a band's colour table)
+    # report what the library says there, which would otherwise print it on standard error.
+    gdal.SetErrorHandler(notes)
+    gdal.PushErrorHandler(notes)
     try:
         run(args, log)
     except Failure as e:
@@ -254,7 +259,11 @@ def main(argv):
     except KeyboardInterrupt:
         return 130
     finally:
+        # The pictures closed while GDAL's words still go to the log: closing a damaged one talks too.
+        _job.clear()
+        gc.collect()
         gdal.PopErrorHandler()
+        gdal.SetErrorHandler("CPLDefaultErrorHandler")
     return 0
 
 

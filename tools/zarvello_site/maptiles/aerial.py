@@ -84,7 +84,9 @@ class Aerial:
                 stats = self.source.GetRasterBand(b).ComputeRasterMinMax(True)
                 lo.append(stats[0])
                 hi.append(stats[1])
-            self.scale = (min(lo), max(hi))
+            # Infinities and NaNs (in floating-point pictures) stretch nothing; they draw black.
+            if all(math.isfinite(v) for v in lo + hi):
+                self.scale = (min(lo), max(hi))
 
     def _reduce(self, degrees_per_pixel, finest_zoom):
         """The source replaced by a reduced copy with overviews when it is large or finer than needed."""
@@ -167,13 +169,15 @@ class Aerial:
         options = dict(format="MEM", dstSRS="EPSG:3857", outputBounds=(mx0, my0, mx1, my1), width=width,
                        height=height, resampleAlg="cubic", dstAlpha=True, outputType=gdal.GDT_Float32)
         out = gdal.Warp("", self.source, **options)
-        rgb = np.stack([out.GetRasterBand(b).ReadAsArray() for b in self.bands], axis=2)
-        alpha = out.GetRasterBand(out.RasterCount).ReadAsArray()
-        if self.scale:
-            lo, hi = self.scale
-            rgb = (rgb - lo) * (255.0 / max(1e-9, hi - lo))
-        alpha = np.clip(alpha / 255.0, 0, 1)[:, :, None]
-        rgb = np.clip(rgb, 0, 255) * alpha + np.array(UNCOVERED, dtype=np.float32) * (1 - alpha)
+        rgb = np.stack([out.GetRasterBand(b).ReadAsArray() for b in self.bands], axis=2).astype(np.float64)
+        alpha = out.GetRasterBand(out.RasterCount).ReadAsArray().astype(np.float64)
+        with np.errstate(all="ignore"):
+            rgb[~np.isfinite(rgb)] = 0
+            if self.scale:
+                lo, hi = self.scale
+                rgb = (rgb - lo) * (255.0 / max(1e-9, hi - lo))
+            alpha = np.clip(np.nan_to_num(alpha) / 255.0, 0, 1)[:, :, None]
+            rgb = np.clip(np.nan_to_num(rgb), 0, 255) * alpha + np.array(UNCOVERED, dtype=np.float64) * (1 - alpha)
         pixels = np.zeros((height, width, 4), dtype=np.uint8)
         pixels[:, :, 0] = rgb[:, :, 2]
         pixels[:, :, 1] = rgb[:, :, 1]
