@@ -140,6 +140,8 @@ def contract(outcome, out, kind):
         lines = err.splitlines()
         if len(lines) != 1 or not lines[0].startswith(PREFIX) or len(lines[0]) <= len(PREFIX):
             return "a refusal that is not the tool's one line on standard error"
+        if lines[0].rstrip().endswith(":"):
+            return "a refusal that does not say why"
         return None
     if rc != 0:
         return "exit status %r (0 or 1 expected)" % (rc,)

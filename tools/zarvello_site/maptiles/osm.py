@@ -161,13 +161,19 @@ def _bbox(parts):
     return (float(allp[:, 0].min()), float(allp[:, 1].min()), float(allp[:, 0].max()), float(allp[:, 1].max()))
 
 
+def _unreadable(path, error):
+    """The refusal, with GDAL's reason on the same line when it gives one (for a damaged PBF it may not)."""
+    reason = " ".join(str(error).split())
+    return "cannot read %s as OpenStreetMap data%s" % (path, ": " + reason if reason else " (damaged or cut short)")
+
+
 def read(path, area_filter):
     """Every feature that the style draws and that touches (west, south, east, north)."""
     try:
         ds = gdal.OpenEx(str(path), gdal.OF_VECTOR, allowed_drivers=["OSM"],
                          open_options=["INTERLEAVED_READING=YES"])
     except RuntimeError as e:
-        raise OsmError("cannot read %s as OpenStreetMap data: %s" % (path, str(e).strip()))
+        raise OsmError(_unreadable(path, e))
     if ds is None:
         raise OsmError("cannot read %s as OpenStreetMap data" % path)
     # Filtered here, not by OGR: with a spatial filter the driver leaves out the nodes outside it,
@@ -185,7 +191,7 @@ def read(path, area_filter):
                 break
             _add(data, layer.GetName(), feature, fields[layer.GetName()], window)
     except RuntimeError as e:
-        raise OsmError("cannot read %s as OpenStreetMap data: %s" % (path, str(e).strip()))
+        raise OsmError(_unreadable(path, e))
     _add_sea(data, window)
     data.areas.sort(key=lambda f: (AREA_ORDER.index(f.kind), -(f.bbox[2] - f.bbox[0]) * (f.bbox[3] - f.bbox[1])))
     data.lines.sort(key=lambda f: (LINE_ORDER.index(f.kind), f.rank))
