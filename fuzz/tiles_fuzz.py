@@ -93,8 +93,10 @@ def worker_main():
         saved_err = os.dup(2)
         os.dup2(err_fd, 2)
         os.close(err_fd)
-        sys.stderr = io.TextIOWrapper(os.fdopen(os.dup(2), "wb"), write_through=True)
-        sys.stdout = open(os.devnull, "w")
+        # As the interpreter's own: UTF-8, what cannot be written escaped.
+        sys.stderr = io.TextIOWrapper(os.fdopen(os.dup(2), "wb"), encoding="utf-8", errors="backslashreplace",
+                                      write_through=True)
+        sys.stdout = open(os.devnull, "w", encoding="utf-8")
         opened = (sys.stderr, sys.stdout)
         started = time.monotonic()
         outcome = {"escaped": None}
@@ -524,9 +526,9 @@ def main(argv):
                 f.write(data)
             report = "%s (%s): %s\n%s%s" % (artifact, what, outcome["problem"], outcome.get("escaped") or "",
                                            outcome.get("stderr", ""))
-            with open(artifact + ".txt", "w") as f:
+            with open(artifact + ".txt", "w", errors="backslashreplace") as f:
                 f.write(report)
-            print("FOUND " + report, flush=True)
+            print(("FOUND " + report).encode("utf-8", "backslashreplace").decode("utf-8"), flush=True)
             return False
         return outcome
 

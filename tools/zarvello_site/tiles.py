@@ -245,7 +245,10 @@ def main(argv):
     from osgeo import gdal
 
     args = parse(argv)
-    log = lambda line: print(line, flush=True)  # noqa: E731
+    def log(line):
+        # Names from the files (GDAL's words on a damaged one) may hold bytes that are no text.
+        print(line.encode("utf-8", "backslashreplace").decode("utf-8"), flush=True)
+
     notes = LibraryNotes(log)
     # Also as the handler under every pushed one: some of the bindings' calls (a band's colour table)
     # report what the library says there, which would otherwise print it on standard error.
