@@ -73,8 +73,8 @@ class Aerial:
         if band.GetColorTable() is not None:
             # Expanded as it is read, not held whole in memory.
             self.source = gdal.Translate("", src, format="VRT", rgbExpand="rgb")
-        self.extent, degrees_per_pixel = self._extent()
-        self._reduce(degrees_per_pixel, finest_zoom)
+        self.extent, pixel = self._extent()
+        self._reduce(pixel, finest_zoom)
         self.bands = [1, 1, 1] if self.source.RasterCount < 3 else [1, 2, 3]
         # Values other than bytes are stretched from their range to 0..255.
         self.scale = None
@@ -88,18 +88,19 @@ class Aerial:
             if all(math.isfinite(v) for v in lo + hi):
                 self.scale = (min(lo), max(hi))
 
-    def _reduce(self, degrees_per_pixel, finest_zoom):
-        """The source replaced by a reduced copy with overviews when it is large or finer than needed."""
+    def _reduce(self, pixel, finest_zoom):
+        """The source replaced by a reduced copy with overviews when it is large or finer than needed
+        (along either side: a picture of 2 x 1000000 pixels a millimetre tall took the warper a minute)."""
         src = self.source
         w, s, e, n = self.extent
         latitude = max(-80.0, min(80.0, (s + n) / 2))
-        ground = abs(degrees_per_pixel) * 111320.0 * math.cos(math.radians(latitude))
         needed = mercator.metres_per_pixel(latitude, finest_zoom)
-        factor = max(1, int(needed / ground)) if ground > 0 else 1
-        if factor < 2 and src.RasterXSize * src.RasterYSize <= COPIED_PIXELS:
+        ground = (abs(pixel[0]) * 111320.0 * math.cos(math.radians(latitude)), abs(pixel[1]) * 111320.0)
+        fx, fy = (max(1, int(needed / g)) if g > 0 else 1 for g in ground)
+        if fx < 2 and fy < 2 and src.RasterXSize * src.RasterYSize <= COPIED_PIXELS:
             return
         self._copy = tempfile.TemporaryDirectory(prefix="zarvello-aerial-")
-        width, height = max(1, src.RasterXSize // factor), max(1, src.RasterYSize // factor)
+        width, height = max(1, src.RasterXSize // fx), max(1, src.RasterYSize // fy)
         copy = gdal.Translate(os.path.join(self._copy.name, "aerial.tif"), src, format="GTiff", width=width,
                               height=height, resampleAlg="average", creationOptions=["TILED=YES", "BIGTIFF=IF_SAFER"])
         levels = [f for f in (2, 4, 8, 16, 32, 64, 128) if min(width, height) // f >= 64]
@@ -109,7 +110,7 @@ class Aerial:
 
     def _extent(self):
         """West, south, east, north in degrees of the picture's edges, and the size of its pixels in
-        degrees of longitude. Worked out from points along its edges (or its control points), each
+        degrees of longitude and of latitude. Worked out from points along its edges (or its control points), each
         checked to lie on the earth: GDAL's own estimate (AutoCreateWarpedVRT) never returns for a
         corner a hundred orders of magnitude off and crashes for some."""
         src = self.source
@@ -150,7 +151,7 @@ class Aerial:
                               % self.path)
         lons, lats = [p[0] for p in lonlat], [p[1] for p in lonlat]
         extent = min(lons), min(lats), max(lons), max(lats)
-        return extent, (extent[2] - extent[0]) / max(src.RasterXSize, 1)
+        return extent, ((extent[2] - extent[0]) / max(src.RasterXSize, 1), (extent[3] - extent[1]) / max(src.RasterYSize, 1))
 
     def overlaps(self, west, south, east, north):
         w, s, e, n = self.extent
