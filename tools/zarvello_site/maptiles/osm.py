@@ -161,19 +161,51 @@ def _bbox(parts):
     return (float(allp[:, 0].min()), float(allp[:, 1].min()), float(allp[:, 0].max()), float(allp[:, 1].max()))
 
 
-def _unreadable(path, error):
-    """The refusal, with GDAL's reason on the same line when it gives one (for a damaged PBF it may not)."""
-    reason = " ".join(str(error).split())
+class _Heard:
+    """What GDAL says while an extract is read: the words of its last failure (with OGR's exceptions on
+    too, the driver's own reading raises with none: "Invalid lon=... lat=-91" is said only here), and
+    its warnings, passed on once the reading is over."""
+
+    def __init__(self):
+        self.failure, self.warnings = "", []
+
+    def __call__(self, level, number, message):
+        if level == gdal.CE_Warning:
+            if len(self.warnings) < 100:
+                self.warnings.append((number, message))
+        elif level >= gdal.CE_Failure:
+            self.failure = message
+
+    def pass_on(self):
+        for number, message in self.warnings:
+            gdal.Error(gdal.CE_Warning, number, message)
+
+
+def _unreadable(path, error, heard):
+    """The refusal, with GDAL's reason on the same line (a damaged PBF may give none)."""
+    reason = " ".join((str(error) or heard.failure).split())
+    if len(reason) > 240:  # a node at lat=1e308 is written out in full
+        reason = reason[:240] + "..."
     return "cannot read %s as OpenStreetMap data%s" % (path, ": " + reason if reason else " (damaged or cut short)")
 
 
 def read(path, area_filter):
     """Every feature that the style draws and that touches (west, south, east, north)."""
+    heard = _Heard()
+    gdal.PushErrorHandler(heard)
+    try:
+        return _read(path, area_filter, heard)
+    finally:
+        gdal.PopErrorHandler()
+        heard.pass_on()
+
+
+def _read(path, area_filter, heard):
     try:
         ds = gdal.OpenEx(str(path), gdal.OF_VECTOR, allowed_drivers=["OSM"],
                          open_options=["INTERLEAVED_READING=YES"])
     except RuntimeError as e:
-        raise OsmError(_unreadable(path, e))
+        raise OsmError(_unreadable(path, e, heard))
     if ds is None:
         raise OsmError("cannot read %s as OpenStreetMap data" % path)
     # Filtered here, not by OGR: with a spatial filter the driver leaves out the nodes outside it,
@@ -191,7 +223,7 @@ def read(path, area_filter):
                 break
             _add(data, layer.GetName(), feature, fields[layer.GetName()], window)
     except RuntimeError as e:
-        raise OsmError(_unreadable(path, e))
+        raise OsmError(_unreadable(path, e, heard))
     _add_sea(data, window)
     data.areas.sort(key=lambda f: (AREA_ORDER.index(f.kind), -(f.bbox[2] - f.bbox[0]) * (f.bbox[3] - f.bbox[1])))
     data.lines.sort(key=lambda f: (LINE_ORDER.index(f.kind), f.rank))
