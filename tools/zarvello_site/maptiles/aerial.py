@@ -99,14 +99,42 @@ class Aerial:
         fx, fy = (max(1, int(needed / g)) if g > 0 else 1 for g in ground)
         if fx < 2 and fy < 2 and src.RasterXSize * src.RasterYSize <= COPIED_PIXELS:
             return
-        self._copy = tempfile.TemporaryDirectory(prefix="zarvello-aerial-")
-        width, height = max(1, src.RasterXSize // fx), max(1, src.RasterYSize // fy)
-        copy = gdal.Translate(os.path.join(self._copy.name, "aerial.tif"), src, format="GTiff", width=width,
-                              height=height, resampleAlg="average", creationOptions=["TILED=YES", "BIGTIFF=IF_SAFER"])
+        fx, fy = min(fx, src.RasterXSize), min(fy, src.RasterYSize)
+        width, height = src.RasterXSize // fx, src.RasterYSize // fy
+        if src.RasterXSize * src.RasterYSize <= COPIED_PIXELS:
+            copy = self._averaged(src, fx, fy, width, height)
+        else:
+            self._copy = tempfile.TemporaryDirectory(prefix="zarvello-aerial-")
+            copy = gdal.Translate(os.path.join(self._copy.name, "aerial.tif"), src, format="GTiff", width=width,
+                                  height=height, resampleAlg="average",
+                                  creationOptions=["TILED=YES", "BIGTIFF=IF_SAFER"])
         levels = [f for f in (2, 4, 8, 16, 32, 64, 128) if min(width, height) // f >= 64]
         if levels:
             copy.BuildOverviews("AVERAGE", levels)
         self.source = copy
+
+    @staticmethod
+    def _averaged(src, fx, fy, width, height):
+        """A small picture averaged in fx x fy blocks in memory, a band at a time. GDAL's own average
+        of a picture a million pixels wide and two tall did not finish in minutes."""
+        out = gdal.GetDriverByName("MEM").Create("", width, height, src.RasterCount,
+                                                 src.GetRasterBand(1).DataType)
+        if src.GetGCPCount():
+            gcps = [gdal.GCP(g.GCPX, g.GCPY, g.GCPZ, g.GCPPixel / fx, g.GCPLine / fy) for g in src.GetGCPs()]
+            out.SetGCPs(gcps, src.GetGCPProjection())
+        else:
+            gt = src.GetGeoTransform()
+            out.SetGeoTransform((gt[0], gt[1] * fx, gt[2] * fy, gt[3], gt[4] * fx, gt[5] * fy))
+            out.SetProjection(src.GetProjection())
+        for b in range(1, src.RasterCount + 1):
+            band = src.GetRasterBand(b)
+            values = band.ReadAsArray(0, 0, width * fx, height * fy)
+            with np.errstate(all="ignore"):
+                mean = values.reshape(height, fy, width, fx).mean(axis=(1, 3))
+            target = out.GetRasterBand(b)
+            target.WriteArray(mean if np.iscomplexobj(values) or values.dtype.kind == "f" else np.rint(mean))
+            target.SetColorInterpretation(band.GetColorInterpretation())
+        return out
 
     def _extent(self):
         """West, south, east, north in degrees of the picture's edges, and the size of its pixels in
