@@ -90,6 +90,16 @@ def field_indices(layer):
     return [(key, defn.GetFieldIndex(key)) for key in wanted if defn.GetFieldIndex(key) >= 0]
 
 
+def _text(value):
+    """A tag as text: bytes that are not UTF-8 (a PBF holds any) come from GDAL as lone surrogates,
+    which Pango cannot set; each becomes U+FFFD."""
+    try:
+        value.encode("utf-8")
+        return value
+    except UnicodeEncodeError:
+        return value.encode("utf-16", "surrogatepass").decode("utf-16", "replace")
+
+
 def tags_of(feature, fields):
     """The feature's tags: the fields asked for and those packed into other_tags."""
     tags = {}
@@ -97,7 +107,7 @@ def tags_of(feature, fields):
     for key, index in fields:
         if not feature.IsFieldSetAndNotNull(index):
             continue
-        value = feature.GetFieldAsString(index)
+        value = _text(feature.GetFieldAsString(index))
         if key == "other_tags":
             packed = value
         elif value:
