@@ -27,6 +27,11 @@ from PIL import Image
 from zarvello_site.maptiles import canvas, mercator
 from zarvello_site.maptiles.mercator import TILE
 
+# PROJ's own contexts (libgeotiff's) print their errors on standard error ("unit of measure not found"
+# for a damaged picture); what matters comes back through GDAL as the tool's refusal. Set before any
+# context is made; a PROJ_DEBUG of the author's own is kept.
+os.environ.setdefault("PROJ_DEBUG", "0")
+
 ATTRIBUTION = "\u00a9 OpenStreetMap contributors"
 ZOOMS = range(12, 19)
 BLOCK = 8  # tiles a side drawn at once
