@@ -28,7 +28,7 @@ export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrac
 export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 run() {
   local t=$1 extra=()
-  [[ $t == web_fuzz ]] && extra=(-dict=fuzz/web.dict -max_len=20000)
+  [[ $t == web_fuzz ]] && extra=(-dict=fuzz/web.dict -max_len=20000 -detect_leaks=0)  # as fuzz/CMakeLists.txt says
   mkdir -p "$tree/found/$t" "$tree/artifacts/$t"
   if [[ $t == tiles_fuzz ]]; then
     # The site tool's tile maker: Python, its own fuzzer (fuzz/tiles_fuzz.py), no sanitizers.
