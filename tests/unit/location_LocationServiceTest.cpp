@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -178,7 +182,19 @@ TEST(LocationService, FollowsGpsd) {
         log += rmc(time, "5647.8872", "00220.6790");
     }
     folder.writeText("walk.nmea", log);
-    const int port = 22947 + (getpid() % 1000);
+    // A port the system has free now, so that runs side by side do not meet at one.
+    int port = 0;
+    {
+        int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        ::close(probe);
+    }
     std::string portText = std::to_string(port), logPath = (folder.path / "walk.nmea").string();
     // The log repeats, so whenever the source connects there is a fix to come.
     const char* argv[] = {"/usr/bin/gpsfake", "-q", "-c", "0.05", "-P", portText.c_str(), logPath.c_str(), nullptr};
@@ -205,8 +221,9 @@ TEST(LocationService, FollowsGpsd) {
     LocationManager manager(service);
     manager.setDelegate(recorder);
     manager.startUpdatingLocation();
-    // Waits for the daemon to come up and report; bounded so a broken set-up fails instead of hanging.
-    for (int i = 0; i < 300 && recorder->updates.empty(); ++i) {
+    // Waits for the daemon to come up and report (gpsfake is slow to start on a busy machine);
+    // bounded so a broken set-up fails instead of hanging.
+    for (int i = 0; i < 900 && recorder->updates.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         loop.takeForeignPosts();
         while (loop.runOneDue(1e300)) {
