@@ -18,6 +18,7 @@ packages=(
   python3-gdal python3-gi python3-gi-cairo gir1.2-pango-1.0 osmium-tool libzip-dev
   fonts-dejavu-extra fonts-droid-fallback libgeoclue-2-dev python3-dbusmock dbus x11-apps libx11-dev
   clang-14 libclang-rt-14-dev llvm-14 nlohmann-json3-dev
+  libfribidi-dev
 )
 if [[ "${1:-}" == "--tools" ]]; then
   packages+=(python3-cairo python3-numpy python3-pil sqlite3 fonts-urw-base35)

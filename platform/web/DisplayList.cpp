@@ -125,6 +125,13 @@ void DisplayList::addToLine(const Rect& extent, const litehtml::web_color& color
     placed_.push_back({text, x});
 }
 
+std::string DisplayList::textOf(std::uint32_t text) const {
+    for (const auto& [key, index] : textIndex_) {
+        if (index == text) return key.text;
+    }
+    return {};
+}
+
 void DisplayList::addGlyphs(const Line& line, TextBatch& batch) const {
     for (std::uint32_t i = line.first; i < line.first + line.count; ++i)
         batch.add(texts_[placed_[i].text], placed_[i].x, line.baseline);

@@ -93,6 +93,9 @@ public:
     const Marker& marker(const Item& item) const { return markers_[item.index]; }
     // Adds a line's glyphs, in order, to `batch`.
     void addGlyphs(const Line& line, TextBatch& batch) const;
+    const PlacedWord& placed(std::uint32_t i) const { return placed_[i]; }
+    // The text a kept text was kept for; slow (a search), for dumps and tests.
+    std::string textOf(std::uint32_t text) const;
     // Different words kept, and words placed on lines.
     std::size_t textsKept() const { return texts_.size(); }
     std::size_t wordsPlaced() const { return placed_.size(); }

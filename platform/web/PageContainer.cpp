@@ -9,6 +9,7 @@
 
 #include "platform/core/TextFile.h"
 #include "platform/web/FileUrl.h"
+#include "platform/web/LineBidi.h"
 #include "platform/web/StyleElement.h"
 #include "platform/web/SelectorCost.h"
 #include "platform/web/StyleSheetText.h"
@@ -423,6 +424,7 @@ void PageContainer::split_text(const char* text, const std::function<void(const 
                                const std::function<void(const litehtml::tchar_t*)>& on_space) {
     if (!text || stopped()) return;
     auto length = static_cast<int>(std::strlen(text));
+    if (!rightToLeft_) rightToLeft_ = hasRightToLeft({text, size_t(length)});
     if (!g_utf8_validate(text, length, nullptr)) {
         document_container::split_text(text, on_word, on_space);
         return;

@@ -79,6 +79,8 @@ public:
     // into words, measured nor recorded, so what is left of reading and laying it out costs little.
     void setStop(const std::atomic<bool>* stop) { stop_ = stop; }
     bool stopped() const { return stop_ && stop_->load(std::memory_order_relaxed); }
+    // Whether the page's text has a right-to-left character: only then are its lines reordered.
+    bool hasRightToLeftText() const { return rightToLeft_; }
 
     // litehtml::document_container
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
@@ -148,6 +150,7 @@ private:
     bool recording_ = false;
     bool recorded_ = false;  // list_ holds the page as laid out now
     const std::atomic<bool>* stop_ = nullptr;
+    bool rightToLeft_ = false;
     // The pictures found, and those not found, by their name and the file it is relative to.
     std::map<std::pair<std::string, std::string>, std::shared_ptr<Image>> imagesNamed_;
     std::vector<std::string> notes_;

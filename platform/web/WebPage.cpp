@@ -9,6 +9,7 @@
 #include "platform/core/AsciiText.h"
 #include "platform/core/TextFile.h"
 #include "platform/web/LayoutCost.h"
+#include "platform/web/LineBidi.h"
 #include "platform/web/WebEngine.h"
 
 namespace zv {
@@ -309,6 +310,7 @@ void WebPage::layout(double width, Size viewport) {
     container_.setViewport(viewport);
     document_->media_changed();
     document_->render(static_cast<int>(width));
+    reordered_ = container_.hasRightToLeftText() && reorderLines(document_->root());
     container_.pageLaidOut();
     layoutWidth_ = width;
     ++layouts_;
@@ -338,7 +340,10 @@ void WebPage::draw(cairo_t* cr, const Rect& visible) {
 std::optional<std::string> WebPage::linkAt(Point p) const {
     if (layoutWidth_ < 0 || !document_->root()) return std::nullopt;
     int x = static_cast<int>(std::floor(p.x)), y = static_cast<int>(std::floor(p.y));
-    for (auto el = document_->root()->get_element_by_point(x, y, x, y); el; el = el->parent()) {
+    // Moved words are found by their own places; a line of a link is no longer one box.
+    auto under = reordered_ ? wordAt(document_->root(), x, y) : nullptr;
+    if (!under) under = document_->root()->get_element_by_point(x, y, x, y);
+    for (auto el = under; el; el = el->parent()) {
         const char* tag = el->get_tagName();
         const char* href = el->get_attr("href");
         if (tag && href && lowered(tag) == "a") return std::string(href);

@@ -112,6 +112,7 @@ private:
     Color canvas_;
     double layoutWidth_ = -1;
     int layouts_ = 0;
+    bool reordered_ = false;  // words of right-to-left lines moved since the layout
 };
 
 }  // namespace zv
