@@ -27,6 +27,18 @@ struct Word {
     litehtml::position at;
 };
 
+// What a right-to-left piece of neutrals alone shows: its brackets turned, as shaping it alone would not.
+std::string mirrored(const std::string& text) {
+    std::string out;
+    for (const char* c = text.c_str(); *c; c = g_utf8_next_char(c)) {
+        FriBidiChar m = g_utf8_get_char(c);
+        fribidi_get_mirror_char(m, &m);
+        char buf[8];
+        out.append(buf, g_unichar_to_utf8(m, buf));
+    }
+    return out;
+}
+
 bool isLeaf(const litehtml::element::ptr& el) { return el->get_children_count() == 0; }
 
 bool outOfFlow(const litehtml::element::ptr& el) {
@@ -37,6 +49,8 @@ bool outOfFlow(const litehtml::element::ptr& el) {
 
 class Reorderer {
 public:
+    const std::function<int(const litehtml::element::ptr&, const std::string&)>& width;
+    SplitWords& split;
     bool moved = false;
 
     void block(const litehtml::element::ptr& el, bool rightToLeft) {
@@ -92,25 +106,53 @@ private:
     }
 
     void line(const std::vector<Word>& words, size_t from, size_t to, bool rightToLeft) {
-        if (to - from < 2) return;
+        if (to == from) return;
         bool any = rightToLeft;
         for (size_t i = from; i < to && !any; ++i) any = hasRightToLeft(words[i].text);
         if (!any) return;
         std::vector<std::string_view> texts;
         for (size_t i = from; i < to; ++i) texts.push_back(words[i].text);
-        std::vector<int> order = visualOrder(texts, rightToLeft);
+        std::vector<BidiPiece> pieces = visualPieces(texts, rightToLeft);
+        size_t n = to - from;
         // Each word keeps the gap after it (as written) and the line its span.
-        std::vector<int> advance(to - from);
+        std::vector<int> advance(n), count(n, 0);
         for (size_t i = from; i < to; ++i)
             advance[i - from] = i + 1 < to ? words[i + 1].at.x - words[i].at.x : words[i].at.width;
+        for (const BidiPiece& p : pieces) ++count[p.word];
+        struct Placed {
+            int x = 1 << 30;
+            std::vector<std::pair<std::string, int>> pieces;  // text, x
+        };
+        std::vector<Placed> placed(n);
         int x = words[from].at.x;
-        for (int k : order) {
+        for (const BidiPiece& p : pieces) {
+            const Word& w = words[from + p.word];
+            int wide = advance[p.word];
+            if (count[p.word] > 1) {
+                std::string text = w.text.substr(p.from, p.to - p.from);
+                wide = width(w.el, text);
+                // The gap after the word goes with its last piece as written.
+                if (p.to == w.text.size()) wide += advance[p.word] - w.at.width;
+                if (p.level % 2 && !hasRightToLeft(text)) text = mirrored(text);
+                placed[p.word].pieces.push_back({std::move(text), x});
+            }
+            placed[p.word].x = std::min(placed[p.word].x, x);
+            x += wide;
+        }
+        for (size_t k = 0; k < n; ++k) {
             const Word& w = words[from + k];
-            if (int dx = x - w.at.x) {
+            if (placed[k].x == 1 << 30) continue;
+            int dx = placed[k].x - w.at.x;
+            if (dx) {
                 w.el->get_position().x += dx;
                 moved = true;
             }
-            x += advance[k];
+            if (placed[k].pieces.size() > 1) {
+                std::vector<DrawnPiece> drawn;
+                for (auto& [text, px] : placed[k].pieces) drawn.push_back({std::move(text), px - placed[k].x});
+                split[{placed[k].x, w.at.y, w.text}] = std::move(drawn);
+                moved = true;
+            }
         }
     }
 };
@@ -151,70 +193,93 @@ bool hasRightToLeft(std::string_view utf8) {
     return false;
 }
 
-std::vector<int> visualOrder(const std::vector<std::string_view>& words, bool rightToLeft) {
+std::vector<BidiPiece> visualPieces(const std::vector<std::string_view>& words, bool rightToLeft) {
     std::vector<FriBidiChar> text;
-    std::vector<int> wordOf;
+    struct At {
+        int word;
+        std::size_t from, to;
+    };
+    std::vector<At> at;
     for (size_t i = 0; i < words.size(); ++i) {
         std::string_view w = words[i];
         if (w.empty()) {
             text.push_back(kObject);
-            wordOf.push_back(static_cast<int>(i));
+            at.push_back({int(i), 0, 0});
         }
-        for (const char* at = w.data(); at < w.data() + w.size(); at = g_utf8_next_char(at)) {
-            gunichar c = g_utf8_get_char_validated(at, w.data() + w.size() - at);
-            if (c == gunichar(-1) || c == gunichar(-2)) break;
-            text.push_back(c);
-            wordOf.push_back(static_cast<int>(i));
+        for (const char* c = w.data(); c < w.data() + w.size();) {
+            gunichar u = g_utf8_get_char_validated(c, w.data() + w.size() - c);
+            if (u == gunichar(-1) || u == gunichar(-2)) break;
+            const char* next = g_utf8_next_char(c);
+            text.push_back(u);
+            at.push_back({int(i), std::size_t(c - w.data()), std::size_t(next - w.data())});
+            c = next;
         }
     }
-    std::vector<int> order(words.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-    if (text.empty()) return order;
-    auto length = static_cast<FriBidiStrIndex>(text.size());
-    std::vector<FriBidiCharType> types(text.size());
-    std::vector<FriBidiBracketType> brackets(text.size());
-    std::vector<FriBidiLevel> levels(text.size());
-    fribidi_get_bidi_types(text.data(), length, types.data());
-    fribidi_get_bracket_types(text.data(), length, types.data(), brackets.data());
-    FriBidiParType base = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-    if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &base, levels.data()))
-        return order;
     int baseLevel = rightToLeft ? 1 : 0;
-    // A word's level: the highest of its characters', so a word moves with the run it belongs to.
-    std::vector<int> level(words.size(), baseLevel);
-    std::vector<bool> seen(words.size(), false);
+    std::vector<FriBidiLevel> levels(text.size(), FriBidiLevel(baseLevel));
+    if (!text.empty()) {
+        auto length = static_cast<FriBidiStrIndex>(text.size());
+        std::vector<FriBidiCharType> types(text.size());
+        std::vector<FriBidiBracketType> brackets(text.size());
+        fribidi_get_bidi_types(text.data(), length, types.data());
+        fribidi_get_bracket_types(text.data(), length, types.data(), brackets.data());
+        FriBidiParType base = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+        if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &base, levels.data()))
+            std::fill(levels.begin(), levels.end(), FriBidiLevel(baseLevel));
+    }
+    // Each word in runs of one level; a word that is only spaces at the line's end takes the
+    // paragraph's direction.
+    std::vector<BidiPiece> pieces;
     for (size_t c = 0; c < text.size(); ++c) {
-        int w = wordOf[c];
-        level[w] = seen[w] ? std::max(level[w], int(levels[c])) : int(levels[c]);
-        seen[w] = true;
+        int level = levels[c];
+        if (!pieces.empty() && pieces.back().word == at[c].word && pieces.back().level == level)
+            pieces.back().to = at[c].to;
+        else
+            pieces.push_back({at[c].word, at[c].from, at[c].to, level});
     }
-    // Spaces at the line's end take the paragraph's direction.
-    for (size_t i = words.size(); i-- > 0;) {
-        if (words[i].find_first_not_of(" \t") != std::string_view::npos) break;
-        level[i] = baseLevel;
+    for (size_t i = pieces.size(); i-- > 0;) {
+        if (words[pieces[i].word].find_first_not_of(" \t") != std::string_view::npos) break;
+        pieces[i].level = baseLevel;
     }
-    int highest = *std::max_element(level.begin(), level.end());
-    int lowestOdd = highest;
-    for (int l : level) if (l % 2) lowestOdd = std::min(lowestOdd, l);
-    if (lowestOdd % 2 == 0) lowestOdd += 1;
+    if (pieces.empty()) return pieces;
+    int highest = 0, lowestOdd = 1 << 30;
+    for (const BidiPiece& p : pieces) {
+        highest = std::max(highest, p.level);
+        if (p.level % 2) lowestOdd = std::min(lowestOdd, p.level);
+    }
     for (int l = highest; l >= lowestOdd; --l) {
-        for (size_t i = 0; i < order.size();) {
-            if (level[order[i]] < l) {
+        for (size_t i = 0; i < pieces.size();) {
+            if (pieces[i].level < l) {
                 ++i;
                 continue;
             }
             size_t j = i;
-            while (j < order.size() && level[order[j]] >= l) ++j;
-            std::reverse(order.begin() + i, order.begin() + j);
+            while (j < pieces.size() && pieces[j].level >= l) ++j;
+            std::reverse(pieces.begin() + i, pieces.begin() + j);
             i = j;
         }
     }
+    return pieces;
+}
+
+std::vector<int> visualOrder(const std::vector<std::string_view>& words, bool rightToLeft) {
+    std::vector<int> order;
+    std::vector<bool> placed(words.size(), false);
+    for (const BidiPiece& p : visualPieces(words, rightToLeft)) {
+        if (!placed[p.word]) order.push_back(p.word);
+        placed[p.word] = true;
+    }
+    for (size_t i = 0; i < words.size(); ++i)
+        if (!placed[i]) order.push_back(int(i));
     return order;
 }
 
-bool reorderLines(const litehtml::element::ptr& root) {
+bool reorderLines(const litehtml::element::ptr& root,
+                  const std::function<int(const litehtml::element::ptr&, const std::string&)>& width,
+                  SplitWords& split) {
+    split.clear();
     if (!root) return false;
-    Reorderer reorderer;
+    Reorderer reorderer{width, split};
     reorderer.block(root, rightToLeftDir(root, false));
     return reorderer.moved;
 }

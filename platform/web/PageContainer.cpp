@@ -71,11 +71,21 @@ void PageContainer::draw_text(litehtml::uint_ptr, const litehtml::tchar_t* text,
     const WebFont& font = fontOf(hFont);
     double baseline = pos.bottom() - font.descent;
     recordClips();
+    if (!split_.empty()) {
+        if (auto found = split_.find({pos.x, pos.y, text}); found != split_.end()) {
+            for (const DrawnPiece& piece : found->second) recordText(font, piece.text, color, pos.x + piece.dx, baseline);
+            return;
+        }
+    }
+    recordText(font, text, color, pos.x, baseline);
+}
+
+void PageContainer::recordText(const WebFont& font, const std::string& text, const litehtml::web_color& color, int x,
+                               double baseline) {
     // Generous: glyphs may reach past their advance and their line.
     double reach = font.style.size;
     auto extent = [&](double width) {
-        return Rect{pos.x - reach, baseline - font.ascent - reach / 2, width + 2 * reach,
-                    font.ascent + font.descent + reach};
+        return Rect{x - reach, baseline - font.ascent - reach / 2, width + 2 * reach, font.ascent + font.descent + reach};
     };
     auto kept = list_.keptText(font.id, text);
     std::optional<double> exact;
@@ -86,10 +96,9 @@ void PageContainer::draw_text(litehtml::uint_ptr, const litehtml::tchar_t* text,
         keptWidths_.push_back(*exact);
     }
     if (kept) {
-        list_.addToLine(extent(keptWidths_[*kept]), color, baseline, *kept, pos.x);
+        list_.addToLine(extent(keptWidths_[*kept]), color, baseline, *kept, x);
     } else {
-        list_.add(extent(fonts_.textWidth(font, text)),
-                  DisplayList::Word{&font, text, color, double(pos.x), baseline});
+        list_.add(extent(fonts_.textWidth(font, text)), DisplayList::Word{&font, text, color, double(x), baseline});
     }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/web/BoxPainting.h"
 #include "platform/web/DisplayList.h"
+#include "platform/web/LineBidi.h"
 #include "platform/web/LinkPolicy.h"
 #include "platform/web/WebFonts.h"
 #include "platform/web/WebImages.h"
@@ -81,6 +82,8 @@ public:
     bool stopped() const { return stop_ && stop_->load(std::memory_order_relaxed); }
     // Whether the page's text has a right-to-left character: only then are its lines reordered.
     bool hasRightToLeftText() const { return rightToLeft_; }
+    // The words of mixed direction drawn in pieces set apart, as the last reordering found them.
+    void setSplitWords(SplitWords split) { split_ = std::move(split); }
 
     // litehtml::document_container
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
@@ -128,6 +131,8 @@ private:
     static void applyClips(cairo_t* cr, const std::vector<Clip>& clips);
     // While recording: the clips of what is added next.
     void recordClips() { list_.setClips(clips_); }
+    void recordText(const WebFont& font, const std::string& text, const litehtml::web_color& color, int x,
+                    double baseline);
     void paint(cairo_t* cr, const DisplayList::Item& item);
     void paintBackground(cairo_t* cr, const litehtml::background_paint& bg);
     void paintMarker(cairo_t* cr, const litehtml::list_marker& marker);
@@ -151,6 +156,7 @@ private:
     bool recorded_ = false;  // list_ holds the page as laid out now
     const std::atomic<bool>* stop_ = nullptr;
     bool rightToLeft_ = false;
+    SplitWords split_;
     // The pictures found, and those not found, by their name and the file it is relative to.
     std::map<std::pair<std::string, std::string>, std::shared_ptr<Image>> imagesNamed_;
     std::vector<std::string> notes_;

@@ -310,7 +310,12 @@ void WebPage::layout(double width, Size viewport) {
     container_.setViewport(viewport);
     document_->media_changed();
     document_->render(static_cast<int>(width));
-    reordered_ = container_.hasRightToLeftText() && reorderLines(document_->root());
+    SplitWords split;
+    auto measure = [this](const litehtml::element::ptr& el, const std::string& text) {
+        return container_.text_width(text.c_str(), el->get_font());
+    };
+    reordered_ = container_.hasRightToLeftText() && reorderLines(document_->root(), measure, split);
+    container_.setSplitWords(std::move(split));
     container_.pageLaidOut();
     layoutWidth_ = width;
     ++layouts_;

@@ -59,21 +59,20 @@ struct Page {
     }
 };
 
-// The words of `text` (split at spaces) in the order Pango's own layout of the line shows them from the left.
+// The words of `text` (split at spaces) in the order Pango's own layout of the line shows them
+// from the left, each word by its leftmost character.
 std::string pangoOrder(const std::string& text, bool rightToLeft) {
     PangoFontMap* map = newPlatformFontMap();
     PangoContextHandle context = makeTextContext(map);
-    PangoLayout* layout = pango_layout_new(context.get());
-    pango_layout_set_text(layout, text.c_str(), -1);
-    pango_layout_set_auto_dir(layout, false);
     pango_context_set_base_dir(context.get(), rightToLeft ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
-    pango_layout_context_changed(layout);
+    PangoLayout* layout = pango_layout_new(context.get());
+    pango_layout_set_auto_dir(layout, false);
+    pango_layout_set_text(layout, text.c_str(), -1);
     std::vector<std::pair<int, std::string>> at;
     std::istringstream words(text);
     size_t from = 0;
     for (std::string w; words >> w;) {
         from = text.find(w, from);
-        // A word's place: the leftmost of its characters' (its pieces may be apart).
         int left = 1 << 30;
         for (const char* c = text.c_str() + from; c < text.c_str() + from + w.size(); c = g_utf8_next_char(c)) {
             PangoRectangle r;
@@ -98,23 +97,28 @@ TEST(LineBidi, RightToLeftRunsAreSetInTheOrderTheyAreReadAsPangoSetsThem) {
         const char* what;
         bool rightToLeft;  // the paragraph's dir
         const char* written;
-        const char* leftToRight;
+        const char* shown;  // the texts recorded, from the left
+        // The words as Pango sets them, when a word is not set in pieces.
+        const char* pango;
     };
     const Case cases[] = {
-        {"pure Hebrew", false, "הטירה פתוחה כל יום", "יום|כל|פתוחה|הטירה"},
-        {"Hebrew and punctuation", false, "עברית: הטירה פתוחה כל יום.", "יום.|כל|פתוחה|הטירה|עברית:"},
-        {"Hebrew with a number", false, "הטירה נבנתה בשנת 1280 לערך", "לערך|1280|בשנת|נבנתה|הטירה"},
-        {"a Latin word inside Hebrew", true, "מבקרים ב Quorin כל יום", "יום|כל|Quorin|ב|מבקרים"},
-        {"Hebrew inside a Latin line", false, "Visit הטירה הגדולה today", "Visit|הגדולה|הטירה|today"},
-        {"Arabic", false, "القلعة مفتوحة كل يوم", "يوم|كل|مفتوحة|القلعة"},
-        {"left to right unchanged", false, "The castle opens daily.", "The|castle|opens|daily."},
-        {"Latin words in a right-to-left paragraph", true, "Quorin castle", "Quorin|castle"},
+        {"pure Hebrew", false, "הטירה פתוחה כל יום", "יום|כל|פתוחה|הטירה", ""},
+        {"a full stop ending a Hebrew run goes to its end", false, "עברית: הטירה פתוחה כל יום.",
+         "יום|כל|פתוחה|הטירה|עברית:|.", nullptr},
+        {"the same, right to left", true, "עברית: הטירה פתוחה כל יום.", "יום.|כל|פתוחה|הטירה|עברית:", ""},
+        {"Hebrew with a number", false, "הטירה נבנתה בשנת 1280 לערך", "לערך|1280|בשנת|נבנתה|הטירה", ""},
+        {"a number in brackets, the brackets turned", false, "נבנתה (1280) מחדש", "מחדש|(|1280|)|נבנתה", nullptr},
+        {"a Latin word inside Hebrew", true, "מבקרים ב Quorin כל יום", "יום|כל|Quorin|ב|מבקרים", ""},
+        {"Hebrew inside a Latin line", false, "Visit הטירה הגדולה today", "Visit|הגדולה|הטירה|today", ""},
+        {"Arabic", false, "القلعة مفتوحة كل يوم", "يوم|كل|مفتوحة|القلعة", ""},
+        {"left to right unchanged", false, "The castle opens daily.", "The|castle|opens|daily.", ""},
+        {"Latin words in a right-to-left paragraph", true, "Quorin castle", "Quorin|castle", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Page page(std::string("<p") + (c.rightToLeft ? " dir=\"rtl\">" : ">") + c.written + "</p>");
-        EXPECT_EQ(page.leftToRight(), c.leftToRight);
-        EXPECT_EQ(pangoOrder(c.written, c.rightToLeft), c.leftToRight);
+        EXPECT_EQ(page.leftToRight(), c.shown);
+        if (c.pango) EXPECT_EQ(pangoOrder(c.written, c.rightToLeft), c.shown);
     }
 }
 
@@ -130,4 +134,66 @@ TEST(LineBidi, ATapOnAMovedLinkWordOpensItsLink) {
     EXPECT_EQ(page.page->linkAt(middleOf(1)), "a.html");
     EXPECT_EQ(page.page->linkAt(middleOf(2)), "a.html");
     EXPECT_EQ(page.page->linkAt(middleOf(3)), std::nullopt);
+}
+
+namespace {
+
+// The columns of `surface` with ink, as spans [from, to) apart by more than `gap` blank columns.
+std::vector<std::pair<int, int>> inkSpans(cairo_surface_t* surface, int gap) {
+    cairo_surface_flush(surface);
+    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    std::vector<std::pair<int, int>> spans;
+    for (int x = 0; x < w; ++x) {
+        bool ink = false;
+        for (int y = 0; y < h && !ink; ++y) ink = (zvtest::pixelAt(surface, x, y) & 0xff) < 0x80;
+        if (!ink) continue;
+        if (!spans.empty() && x - spans.back().second <= gap)
+            spans.back().second = x + 1;
+        else
+            spans.push_back({x, x + 1});
+    }
+    return spans;
+}
+
+}  // namespace
+
+TEST(LineBidi, ALineLooksAsPangoSetsItWordForWord) {
+    const std::string line = "עברית: הטירה פתוחה כל יום.";
+    Page page("<p>" + line + "</p>");
+    auto ours = CairoSurface::image(CAIRO_FORMAT_RGB24, 320, 40);
+    {
+        auto cr = makeContext(ours);
+        cairo_set_source_rgb(cr.get(), 1, 1, 1);
+        cairo_paint(cr.get());
+        page.page->draw(cr.get(), {0, 0, 320, 40});
+    }
+    auto pangos = CairoSurface::image(CAIRO_FORMAT_RGB24, 320, 40);
+    {
+        auto cr = makeContext(pangos);
+        cairo_set_source_rgb(cr.get(), 1, 1, 1);
+        cairo_paint(cr.get());
+        PangoFontMap* map = newPlatformFontMap();
+        PangoContextHandle context = makeTextContext(map);
+        pango_context_set_base_dir(context.get(), PANGO_DIRECTION_LTR);
+        PangoLayout* layout = pango_layout_new(context.get());
+        pango_layout_set_auto_dir(layout, false);
+        auto font = page.engine->fonts().create("sans-serif", WebFontStyle{});
+        pango_layout_set_font_description(layout, font->description.get());
+        pango_layout_set_text(layout, line.c_str(), -1);
+        cairo_set_source_rgb(cr.get(), 0, 0, 0);
+        cairo_move_to(cr.get(), 4, 4);
+        pango_cairo_show_layout(cr.get(), layout);
+        g_object_unref(layout);
+        g_object_unref(map);
+    }
+    // Words apart at spaces (some 5 points), letters within a word closer.
+    auto a = inkSpans(ours.get(), 3), b = inkSpans(pangos.get(), 3);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GE(a.size(), 5u);
+    for (size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(i);
+        // Spaces are whole points to the layout engine: a little drift along the line.
+        EXPECT_NEAR(a[i].first, b[i].first, 3);
+        EXPECT_NEAR(a[i].second - a[i].first, b[i].second - b[i].first, 1);
+    }
 }
