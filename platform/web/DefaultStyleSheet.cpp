@@ -20,6 +20,8 @@ strike, strong, sub, sup, time, tt, u, var { display: inline; }
 p { margin-top: 1em; margin-bottom: 1em; }
 blockquote, figure { margin: 1em 40px; }
 center { text-align: center; }
+[dir=rtl] { text-align: right; }
+[dir=ltr] { text-align: left; }
 address { font-style: italic; }
 
 h1, h2, h3, h4, h5, h6 { display: block; font-weight: bold; }

@@ -378,8 +378,11 @@ std::optional<std::string> PageContainer::usableStyleSheet(std::string_view css,
 }
 
 std::shared_ptr<litehtml::element> PageContainer::create_element(const litehtml::tchar_t* tag_name,
-                                                                 const litehtml::string_map&,
+                                                                 const litehtml::string_map& attributes,
                                                                  const std::shared_ptr<litehtml::document>& doc) {
+    // A right-to-left paragraph of left-to-right words has its lines reordered too (its stops move).
+    if (auto dir = attributes.find("dir"); !rightToLeft_ && dir != attributes.end())
+        rightToLeft_ = g_ascii_strcasecmp(dir->second.c_str(), "rtl") == 0;
     if (!tag_name || std::string_view(tag_name) != "style") return nullptr;  // the layout engine's own
     return std::make_shared<StyleElement>(
         doc, [this](std::string_view css) { return usableStyleSheet(css, "a <style> of " + fileUrl(page_)); });

@@ -113,12 +113,15 @@ TEST(LineBidi, RightToLeftRunsAreSetInTheOrderTheyAreReadAsPangoSetsThem) {
         {"Arabic", false, "القلعة مفتوحة كل يوم", "يوم|كل|مفتوحة|القلعة", ""},
         {"left to right unchanged", false, "The castle opens daily.", "The|castle|opens|daily.", ""},
         {"Latin words in a right-to-left paragraph", true, "Quorin castle", "Quorin|castle", ""},
+        {"their full stop at its start", true, "Quorin castle.", ".|Quorin|castle", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Page page(std::string("<p") + (c.rightToLeft ? " dir=\"rtl\">" : ">") + c.written + "</p>");
         EXPECT_EQ(page.leftToRight(), c.shown);
         if (c.pango) EXPECT_EQ(pangoOrder(c.written, c.rightToLeft), c.shown);
+        // A right-to-left paragraph starts at the right.
+        if (c.rightToLeft) EXPECT_GT(page.words().front().x, 100);
     }
 }
 
@@ -153,6 +156,15 @@ std::vector<std::pair<int, int>> inkSpans(cairo_surface_t* surface, int gap) {
             spans.push_back({x, x + 1});
     }
     return spans;
+}
+
+// How many pixels of each column have ink.
+std::vector<int> inkColumns(cairo_surface_t* surface) {
+    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    std::vector<int> ink(w, 0);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) ink[x] += (zvtest::pixelAt(surface, x, y) & 0xff) < 0x80;
+    return ink;
 }
 
 }  // namespace
@@ -195,5 +207,13 @@ TEST(LineBidi, ALineLooksAsPangoSetsItWordForWord) {
         // Spaces are whole points to the layout engine: a little drift along the line.
         EXPECT_NEAR(a[i].first, b[i].first, 3);
         EXPECT_NEAR(a[i].second - a[i].first, b[i].second - b[i].first, 1);
+        // Each word's own letters in the same order: its columns' ink alike.
+        auto inkA = inkColumns(ours.get()), inkB = inkColumns(pangos.get());
+        int differ = 0, total = 0;
+        for (int k = 0; k < a[i].second - a[i].first; ++k) {
+            differ += std::abs(inkA[a[i].first + k] - inkB[b[i].first + k]);
+            total += inkA[a[i].first + k];
+        }
+        EXPECT_LT(differ, total / 5);
     }
 }
