@@ -8,6 +8,11 @@
 #include <string>
 
 namespace zv {
+
+// A paragraph's pieces in written order, with their levels; and a line of them set in visual order.
+std::vector<BidiPiece> logicalPieces(const std::vector<std::string_view>& words, bool rightToLeft);
+void toVisual(std::vector<BidiPiece>& pieces, const std::vector<std::string_view>& words, int baseLevel);
+
 namespace {
 
 // U+FFFC, what a picture or an inline block counts as in its line: a neutral.
@@ -52,6 +57,8 @@ public:
     const std::function<int(const litehtml::element::ptr&, const std::string&)>& width;
     SplitWords& split;
     bool moved = false;
+    std::vector<BidiPiece> paragraph_;  // the paragraph's pieces in written order
+    size_t next_ = 0;                   // the first of them on the line being set
 
     void block(const litehtml::element::ptr& el, bool rightToLeft) {
         std::vector<Word> words;
@@ -91,7 +98,15 @@ private:
 
     // Splits words in written order into lines: a line goes on to the right, and a word back at
     // the left or below all of the line so far starts the next.
+    // Directions are found for the whole paragraph, and its words then set line by line.
     void lines(const std::vector<Word>& words, bool rightToLeft) {
+        bool any = rightToLeft;
+        for (size_t i = 0; i < words.size() && !any; ++i) any = hasRightToLeft(words[i].text);
+        if (!any) return;
+        std::vector<std::string_view> texts;
+        for (const Word& w : words) texts.push_back(w.text);
+        paragraph_ = logicalPieces(texts, rightToLeft);
+        next_ = 0;
         size_t start = 0;
         int bottom = 0;
         for (size_t i = 0; i < words.size(); ++i) {
@@ -107,12 +122,15 @@ private:
 
     void line(const std::vector<Word>& words, size_t from, size_t to, bool rightToLeft) {
         if (to == from) return;
-        bool any = rightToLeft;
-        for (size_t i = from; i < to && !any; ++i) any = hasRightToLeft(words[i].text);
-        if (!any) return;
         std::vector<std::string_view> texts;
         for (size_t i = from; i < to; ++i) texts.push_back(words[i].text);
-        std::vector<BidiPiece> pieces = visualPieces(texts, rightToLeft);
+        std::vector<BidiPiece> pieces;
+        for (; next_ < paragraph_.size() && size_t(paragraph_[next_].word) < to; ++next_) {
+            BidiPiece p = paragraph_[next_];
+            p.word -= int(from);
+            pieces.push_back(p);
+        }
+        toVisual(pieces, texts, rightToLeft ? 1 : 0);
         size_t n = to - from;
         // Each word keeps the gap after it (as written) and the line its span.
         std::vector<int> advance(n), count(n, 0);
@@ -193,7 +211,7 @@ bool hasRightToLeft(std::string_view utf8) {
     return false;
 }
 
-std::vector<BidiPiece> visualPieces(const std::vector<std::string_view>& words, bool rightToLeft) {
+std::vector<BidiPiece> logicalPieces(const std::vector<std::string_view>& words, bool rightToLeft) {
     std::vector<FriBidiChar> text;
     struct At {
         int word;
@@ -227,8 +245,7 @@ std::vector<BidiPiece> visualPieces(const std::vector<std::string_view>& words, 
         if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &base, levels.data()))
             std::fill(levels.begin(), levels.end(), FriBidiLevel(baseLevel));
     }
-    // Each word in runs of one level; a word that is only spaces at the line's end takes the
-    // paragraph's direction.
+    // Each word in runs of one level.
     std::vector<BidiPiece> pieces;
     for (size_t c = 0; c < text.size(); ++c) {
         int level = levels[c];
@@ -237,11 +254,17 @@ std::vector<BidiPiece> visualPieces(const std::vector<std::string_view>& words, 
         else
             pieces.push_back({at[c].word, at[c].from, at[c].to, level});
     }
+    return pieces;
+}
+
+// Sets a line's pieces (in written order, `words` the line's) in visual order: a word that is only
+// spaces at the line's end takes the paragraph's direction, and runs are turned level by level.
+void toVisual(std::vector<BidiPiece>& pieces, const std::vector<std::string_view>& words, int baseLevel) {
     for (size_t i = pieces.size(); i-- > 0;) {
         if (words[pieces[i].word].find_first_not_of(" \t") != std::string_view::npos) break;
         pieces[i].level = baseLevel;
     }
-    if (pieces.empty()) return pieces;
+    if (pieces.empty()) return;
     int highest = 0, lowestOdd = 1 << 30;
     for (const BidiPiece& p : pieces) {
         highest = std::max(highest, p.level);
@@ -259,6 +282,11 @@ std::vector<BidiPiece> visualPieces(const std::vector<std::string_view>& words, 
             i = j;
         }
     }
+}
+
+std::vector<BidiPiece> visualPieces(const std::vector<std::string_view>& words, bool rightToLeft) {
+    std::vector<BidiPiece> pieces = logicalPieces(words, rightToLeft);
+    toVisual(pieces, words, rightToLeft ? 1 : 0);
     return pieces;
 }
 

@@ -2,7 +2,8 @@
 // The layout engine sets the words of every line left to right in the order they are written;
 // right-to-left scripts (Hebrew, Arabic) are read from the right, and numbers or Latin words inside
 // them from the left again. After a layout, each line's words are moved into the order they are read,
-// within the span they take, by Unicode's bidirectional algorithm. Each word is already shaped in
+// within the span they take, by Unicode's bidirectional algorithm (directions found for the whole
+// paragraph, then each line set). Each word is already shaped in
 // its own direction; only the words' places change, so drawing and hit testing follow.
 #include <litehtml/litehtml.h>
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 #include "TestPlatform.h"
@@ -32,7 +33,7 @@ struct Page {
     }
     struct Placed {
         std::string text;
-        double x;
+        double x, baseline;
     };
     // The words recorded, in their order from the left.
     std::vector<Placed> words() const {
@@ -42,9 +43,9 @@ struct Page {
             if (item.kind == DisplayList::Kind::Line) {
                 const DisplayList::Line& line = list.line(item);
                 for (std::uint32_t i = line.first; i < line.first + line.count; ++i)
-                    out.push_back({list.textOf(list.placed(i).text), list.placed(i).x});
+                    out.push_back({list.textOf(list.placed(i).text), list.placed(i).x, line.baseline});
             } else if (item.kind == DisplayList::Kind::Word) {
-                out.push_back({list.word(item).text, list.word(item).x});
+                out.push_back({list.word(item).text, list.word(item).x, list.word(item).baseline});
             }
         }
         // Spaces are drawn too under a link's underline.
@@ -52,9 +53,11 @@ struct Page {
         std::stable_sort(out.begin(), out.end(), [](const Placed& a, const Placed& b) { return a.x < b.x; });
         return out;
     }
-    std::string leftToRight() const {
+    // The words of the line on `baseline` (any: all), from the left.
+    std::string leftToRight(double baseline = -1) const {
         std::string s;
-        for (const Placed& w : words()) s += (s.empty() ? "" : "|") + w.text;
+        for (const Placed& w : words())
+            if (baseline < 0 || w.baseline == baseline) s += (s.empty() ? "" : "|") + w.text;
         return s;
     }
 };
@@ -123,6 +126,18 @@ TEST(LineBidi, RightToLeftRunsAreSetInTheOrderTheyAreReadAsPangoSetsThem) {
         // A right-to-left paragraph starts at the right.
         if (c.rightToLeft) EXPECT_GT(page.words().front().x, 100);
     }
+}
+
+TEST(LineBidi, DirectionsAreFoundForTheWholeParagraphBeforeItsLinesAreSet) {
+    // A number starting the second line follows Hebrew in the paragraph, so it is in its run
+    // (alone, the line would start left to right with it).
+    Page page("<p style=\"white-space:normal;width:110px\">הטירה פתוחה מ 9:00 עד 17:00.</p>");
+    auto words = page.words();
+    std::set<double> lines;
+    for (const auto& w : words) lines.insert(w.baseline);
+    std::vector<std::string> shown;
+    for (double b : lines) shown.push_back(page.leftToRight(b));
+    EXPECT_EQ(shown, (std::vector<std::string>{"מ|פתוחה|הטירה", "עד|9:00", "17:00|."}));
 }
 
 TEST(LineBidi, ATapOnAMovedLinkWordOpensItsLink) {
