@@ -199,7 +199,10 @@ bool hasRightToLeft(std::string_view utf8) {
     const char* at = utf8.data();
     const char* end = at + utf8.size();
     while (at < end) {
-        if (static_cast<unsigned char>(*at) < 0x80) {
+        // Right-to-left letters start with only a few lead bytes (U+0590-U+08FF, U+200F, U+FB1D-
+        // U+FEFF, U+10800 up): every other byte, continuation bytes too, is passed over unread.
+        auto b = static_cast<unsigned char>(*at);
+        if (b < 0xD6 || (b > 0xE0 && b != 0xE2 && b != 0xEF && b != 0xF0)) {
             ++at;
             continue;
         }
