@@ -48,8 +48,12 @@ class Aerial:
     def __init__(self, path, finest_zoom=18):
         self.path = path
         self._copy = None
+        # How to open the source again: a process forked to draw blocks must not read through its
+        # parent's file handle, whose offset the processes would share (strips then read wrong).
+        self._reopen = lambda: gdal.Open(str(path))
         with reading(path):
             self._open(path, finest_zoom)
+        self._pid = os.getpid()
 
     def _open(self, path, finest_zoom):
         self.source = gdal.Open(str(path))
@@ -73,6 +77,7 @@ class Aerial:
         if band.GetColorTable() is not None:
             # Expanded as it is read, not held whole in memory.
             self.source = gdal.Translate("", src, format="VRT", rgbExpand="rgb")
+            self._reopen = lambda: gdal.Translate("", gdal.Open(str(path)), format="VRT", rgbExpand="rgb")
         self.extent, pixel = self._extent()
         self._reduce(pixel, finest_zoom)
         self.bands = [1, 1, 1] if self.source.RasterCount < 3 else [1, 2, 3]
@@ -103,14 +108,18 @@ class Aerial:
         width, height = src.RasterXSize // fx, src.RasterYSize // fy
         if src.RasterXSize * src.RasterYSize <= COPIED_PIXELS:
             copy = self._averaged(src, fx, fy, width, height)
+            self._reopen = None  # in memory: a forked process has its own
         else:
             self._copy = tempfile.TemporaryDirectory(prefix="zarvello-aerial-")
-            copy = gdal.Translate(os.path.join(self._copy.name, "aerial.tif"), src, format="GTiff", width=width,
+            reduced = os.path.join(self._copy.name, "aerial.tif")
+            copy = gdal.Translate(reduced, src, format="GTiff", width=width,
                                   height=height, resampleAlg="average",
                                   creationOptions=["TILED=YES", "BIGTIFF=IF_SAFER"])
+            self._reopen = lambda: gdal.Open(reduced)
         levels = [f for f in (2, 4, 8, 16, 32, 64, 128) if min(width, height) // f >= 64]
         if levels:
             copy.BuildOverviews("AVERAGE", levels)
+        copy.FlushCache()  # on disk whole before a forked process opens it again
         self.source = copy
 
     @staticmethod
@@ -188,6 +197,10 @@ class Aerial:
     def block(self, z, window):
         """The picture under level pixels `window` (x0, y0, x1, y1) as an RGB24 cairo surface."""
         with reading(self.path):
+            if self._pid != os.getpid():
+                if self._reopen:
+                    self.source = self._reopen()
+                self._pid = os.getpid()
             return self._block(z, window)
 
     def _block(self, z, window):
