@@ -29,10 +29,6 @@ bool sameClips(const std::vector<DisplayList::Clip>& a, const std::vector<Displa
 
 }  // namespace
 
-std::size_t DisplayList::TextKeyHash::operator()(const TextKey& key) const {
-    return std::hash<std::string>()(key.text) ^ (std::hash<std::uint64_t>()(key.font) * 0x9E3779B97F4A7C15ull);
-}
-
 DisplayList::DisplayList() { clear(); }
 
 void DisplayList::clear() {

@@ -15,6 +15,7 @@
 
 #include "platform/core/Geometry.h"
 #include "platform/web/BoxPainting.h"
+#include "platform/web/FontText.h"
 #include "platform/web/TextBatch.h"
 #include "platform/web/WebFonts.h"
 
@@ -108,14 +109,8 @@ public:
 private:
     void push(const Rect& bounds, Kind kind, std::size_t index);
 
-    struct TextKey {
-        std::uint64_t font;
-        std::string text;
-        bool operator==(const TextKey&) const = default;
-    };
-    struct TextKeyHash {
-        std::size_t operator()(const TextKey& key) const;
-    };
+    using TextKey = FontText;
+    using TextKeyHash = FontTextHash;
 
     std::vector<Item> items_;
     std::vector<std::vector<Clip>> clipSets_;  // the first is no clip at all

@@ -106,10 +106,6 @@ std::unique_ptr<WebFont> WebFonts::create(std::string_view cssFamilies, const We
     return font;
 }
 
-std::size_t WebFonts::TextKeyHash::operator()(const TextKey& key) const {
-    return std::hash<std::string>()(key.text) ^ (std::hash<std::uint64_t>()(key.font) * 0x9E3779B97F4A7C15ull);
-}
-
 void WebFonts::setLayout(PangoLayout* layout, const WebFont& font, std::string_view text) {
     pango_layout_set_font_description(layout, font.description.get());
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));

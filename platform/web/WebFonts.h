@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/graphics/CairoHandles.h"
+#include "platform/web/FontText.h"
 #include "platform/web/LruCache.h"
 #include "platform/web/TextBatch.h"
 
@@ -76,14 +77,8 @@ public:
     std::uint64_t textsShaped() const { return textsShaped_; }
 
 private:
-    struct TextKey {
-        std::uint64_t font;
-        std::string text;
-        bool operator==(const TextKey&) const = default;
-    };
-    struct TextKeyHash {
-        std::size_t operator()(const TextKey& key) const;
-    };
+    using TextKey = FontText;
+    using TextKeyHash = FontTextHash;
     // The glyphs of one font in a shaped text, placed from the text's start on its baseline.
     struct GlyphRun {
         CairoScaledFont font;
