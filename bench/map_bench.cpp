@@ -25,21 +25,28 @@ namespace {
 constexpr double kScale = 2;
 constexpr Point kFinger{160, 300};
 
+// The app on the demo bundle at scale 2 with these tiles, its loop waiting for the worker so that
+// the opening view's tiles are all there before anything is measured.
+std::unique_ptr<Application> launchApp(std::ostringstream& log, const std::filesystem::path& tiles) {
+    PlatformServices services;
+    services.logStream = &log;
+    services.bundle = ZV_DEFAULT_BUNDLE;
+    services.documents = std::filesystem::temp_directory_path() / "zv-bench-docs";
+    services.tiles = tiles;
+    services.scale = kScale;
+    auto app = std::make_unique<Application>(std::move(services));
+    app->runLoop().setWaitsForWork(true);
+    app->launch(std::make_shared<ZarvelloAppDelegate>());
+    return app;
+}
+
 struct SiteMap {
     std::ostringstream log;
     std::unique_ptr<Application> app;
     std::shared_ptr<MapView> map;
 
     SiteMap() {
-        PlatformServices services;
-        services.logStream = &log;
-        services.bundle = ZV_DEFAULT_BUNDLE;
-        services.documents = std::filesystem::temp_directory_path() / "zv-bench-docs";
-        services.tiles = ZV_DEFAULT_TILES;
-        services.scale = kScale;
-        app = std::make_unique<Application>(std::move(services));
-        app->runLoop().setWaitsForWork(true);
-        app->launch(std::make_shared<ZarvelloAppDelegate>());
+        app = launchApp(log, ZV_DEFAULT_TILES);
         tap({150, 328});  // agree
         tap({240, 377});  // Location
         map = findMap(app->window());
@@ -245,15 +252,7 @@ struct DragMap {
     std::shared_ptr<MapView> map;
 
     explicit DragMap(const std::filesystem::path& tiles) {
-        PlatformServices services;
-        services.logStream = &log;
-        services.bundle = ZV_DEFAULT_BUNDLE;
-        services.documents = std::filesystem::temp_directory_path() / "zv-bench-docs";
-        services.tiles = tiles;
-        services.scale = kScale;
-        app = std::make_unique<Application>(std::move(services));
-        app->runLoop().setWaitsForWork(true);  // the opening view's tiles all there before the drag
-        app->launch(std::make_shared<ZarvelloAppDelegate>());
+        app = launchApp(log, tiles);
         tap({150, 328});  // agree
         tap({240, 377});  // Location
         map = SiteMap::findMap(app->window());
