@@ -47,6 +47,15 @@ __attribute__((target("avx2"), always_inline)) inline __m256i overEight(__m256i 
 // few pixels wide (a frame's borders), and one by one they cost several times as much a pixel.
 __attribute__((target("avx2"))) void blendOverAvx2(std::uint32_t* dst, const std::uint32_t* src, int count) {
     const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+    // A run of more than eight ends with its last eight pixels, overlapping the step before: blended
+    // from the pixels as they were (read before any step writes), it stores what those steps store.
+    // Masked stores cost several plain ones on some processors.
+    bool lastEight = count > 8 && count % 8 != 0;
+    __m256i last{};
+    if (lastEight) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + count - 8));
+        last = overEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + count - 8)), s);
+    }
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
@@ -58,7 +67,8 @@ __attribute__((target("avx2"))) void blendOverAvx2(std::uint32_t* dst, const std
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), overEight(d, s));
     }
-    if (i == count) return;
+    if (lastEight) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + count - 8), last);
+    if (i == count || lastEight) return;
     // Lanes below the rest's length; masked-off lanes are neither read nor written. Blending a clear
     // pixel leaves the pixel as it was and an opaque one gives itself, so no lane needs telling apart.
     const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));

@@ -76,8 +76,9 @@ TEST(BlendOver, EveryAlphaOverEveryKindOfPixelAsCairoBlends) {
         blendOver(out.data() + offset, pixels(src.get()) + offset, kCount - offset);
         for (int i = offset; i < kCount; ++i) ASSERT_EQ(out[size_t(i)], want[size_t(i)]) << "pixel " << i;
     }
-    // Runs shorter than a step (a frame's thin borders): blended within the run, untouched beside it.
-    for (int length = 1; length <= 9; ++length)
+    // Runs shorter than a step (a frame's thin borders) and a little longer (the last eight overlap the
+    // step before): blended within the run, untouched beside it.
+    for (int length = 1; length <= 17; ++length)
         for (int start = 0; start + length + 8 <= kCount; start += 37) {
             std::vector<std::uint32_t> out(pixels(ours.get()), pixels(ours.get()) + kCount);
             blendOver(out.data() + start, pixels(src.get()) + start, length);
