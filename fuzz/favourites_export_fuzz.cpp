@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DataBaseReader.h"
+#include "FavouritesApp.h"
 #include "Formats.h"
 #include "Kmz.h"
 #include "Place.h"
@@ -35,19 +36,6 @@ void require(bool condition) {
     if (!condition) fail();
 }
 
-struct Folders {
-    fs::path root = fs::temp_directory_path() / ("zv-favourites-export-fuzz-" + std::to_string(getpid()));
-    fs::path bundle = root / "bundle";
-    fs::path documents = root / "documents";
-    fs::path out = root / "out";
-    Folders() {
-        for (const auto& dir : {bundle, documents, out}) fs::create_directories(dir);
-    }
-    ~Folders() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-};
 
 bool nameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
@@ -219,16 +207,13 @@ void checkKmz(const fs::path& file, const std::vector<zvfav::Place>& places) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Folders folders;
-    static std::ostringstream log;
-    static zv::Application app([] {
-        zv::PlatformServices services;
-        services.logStream = &log;
-        services.bundle = folders.bundle;
-        services.documents = folders.documents;
-        return services;
-    }());
-    log.str({});
+    static FavouritesApp fixture("zv-favourites-export-fuzz");
+    zv::Application& app = fixture.app;
+    static const fs::path out = [] {
+        fs::create_directories(fixture.root / "out");
+        return fixture.root / "out";
+    }();
+    fixture.log.str({});
     DataBaseReader store(app);
     store.setReadOnly(true);
     std::ofstream(store.databasePath(), std::ios::binary | std::ios::trunc)
@@ -257,6 +242,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string kml = zvfav::kml(places, false);
     require(wellFormedXml(kml) && count(kml, "<Placemark>") == places.size());
     checkGeoJson(zvfav::geoJson(places), places);
-    checkKmz(folders.out / "favourites.kmz", places);
+    checkKmz(out / "favourites.kmz", places);
     return 0;
 }

@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 
 #include "DataBaseReader.h"
+#include "FavouritesApp.h"
 #include "Database.h"
 #include "platform/app/Application.h"
 
@@ -26,19 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Folders {
-    fs::path root = fs::temp_directory_path() / ("zv-favourites-fuzz-" + std::to_string(getpid()));
-    fs::path bundle = root / "bundle";
-    fs::path documents = root / "documents";
-    Folders() {
-        fs::create_directories(bundle);
-        fs::create_directories(documents);
-    }
-    ~Folders() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-};
 
 void write(const fs::path& file, const std::uint8_t* data, std::size_t size) {
     std::ofstream(file, std::ios::binary | std::ios::trunc)
@@ -77,22 +65,15 @@ void requireWhole(const DataBaseReader::Favourites& list) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Folders folders;
-    static std::ostringstream log;
-    static zv::Application app([] {
-        zv::PlatformServices services;
-        services.logStream = &log;
-        services.bundle = folders.bundle;
-        services.documents = folders.documents;
-        return services;
-    }());
+    static FavouritesApp fixture("zv-favourites-fuzz");
+    zv::Application& app = fixture.app;
     if (size == 0) return 0;
-    log.str({});
-    for (const auto& dir : {folders.bundle, folders.documents}) {
+    fixture.log.str({});
+    for (const auto& dir : {fixture.bundle, fixture.documents}) {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(dir, ec)) fs::remove_all(entry.path(), ec);
     }
-    write((data[0] & 1 ? folders.documents : folders.bundle) / "favourites.sqlite", data + 1, size - 1);
+    write((data[0] & 1 ? fixture.documents : fixture.bundle) / "favourites.sqlite", data + 1, size - 1);
 
     DataBaseReader album(app);
     album.checkAndCreateDatabase();
@@ -100,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!before) __builtin_trap();
     requireWhole(*before);
 
-    const fs::path file = folders.documents / "favourites.sqlite";
+    const fs::path file = fixture.documents / "favourites.sqlite";
     const bool wasSound = check(file, "pragma integrity_check") == "ok";
     const std::string quick = check(file, "pragma quick_check(1)");
     std::error_code ec;
@@ -123,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (form.isUpdated() && named(*after) <= named(*before)) __builtin_trap();
     // A sound file is written in place; a damaged one never: a save into it comes after the file was
     // kept, byte for byte.
-    const fs::path backup = folders.documents / "favourites.sqlite.damaged";
+    const fs::path backup = fixture.documents / "favourites.sqlite.damaged";
     const bool setAside = fs::exists(backup, ec);
     if (setAside && (wasSound || fileBytes(backup) != bytesBefore)) __builtin_trap();
     if (form.isUpdated() && !quick.empty() && quick != "ok" && !setAside) __builtin_trap();
