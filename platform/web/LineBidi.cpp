@@ -208,7 +208,9 @@ bool hasRightToLeft(std::string_view utf8) {
         }
         gunichar c = g_utf8_get_char_validated(at, end - at);
         if (c == gunichar(-1) || c == gunichar(-2)) return false;
-        if (FRIBIDI_IS_RTL_LETTER(fribidi_get_bidi_type(c))) return true;
+        // Anything that runs right to left: letters, Arabic digits, the explicit marks. (fribidi's
+        // FRIBIDI_IS_RTL_LETTER reads as this too, its == binding before its &.)
+        if (FRIBIDI_IS_RTL(fribidi_get_bidi_type(c))) return true;
         at = g_utf8_next_char(at);
     }
     return false;
