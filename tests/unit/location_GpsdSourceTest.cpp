@@ -131,6 +131,11 @@ TEST(GpsdReport, OnlyAWellFormedReportIsReadAndOnlyAFixAtARealPlaceIsAPosition) 
         {"{\"class\":\"TPV\",\"mode\":2,\"class\":\"ERROR\"}", true, false},  // nor from a second "class",
         {"{\"x\":[1],\"class\":\"TPV\"}", true, false},                            // nor an array before it
         {"{\"mode\":3,\"lat\":1.5,\"lon\":2.5,\"class\":\"TPV\"}", true, true},          // "class" last
+        // nor a "class" in an object listed where gpsd lists none, or of another class than it lists
+        {"{\"class\":\"SKY\",\"x\":[{\"PRN\":6,\"class\":\"ERROR\"}]}", false, false},
+        {"{\"class\":\"DEVICES\",\"devices\":[{\"class\":\"TPV\",\"path\":\"/dev/x\"}]}", true, false},
+        {"{\"class\":\"DEVICES\",\"devices\":[{\"class\":\"DEVICE\",\"path\":\"/dev/x\"}]}", true, false},
+        {"{\"class\":\"POLL\",\"tpv\":[{\"class\":\"TPV\",\"mode\":3,\"lat\":1.5,\"lon\":2.5}]}", false, false},
         {"{\"class\":\"TPV\",\"mode\":3,\"lat\":1,\"lon\":2", false, false},  // cut short
     };
     for (const Case& c : cases) {
