@@ -77,6 +77,58 @@ void copyRun(std::uint32_t* row, int a, int b, const std::uint32_t* src) {
     for (; x < b; ++x) row[x] = *src++ | kOpaque;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// GCC 12's own AVX-512 intrinsics start from an undefined vector and warn of it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+const bool kHasAvx512 = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f"));
+
+// Up to sixteen samples that lie within 32 source pixels are picked from two loads by one permute,
+// for each of `rows` rows sharing the columns; the loads at the row's end read only what is in it.
+template <int rows>
+__attribute__((target("avx512f"))) void gatherAvx512(std::uint32_t* const* out, const std::uint32_t* const* src,
+                                                     int a, int b, int width, std::int64_t at, std::int64_t dx) {
+    const __m512i opaque = _mm512_set1_epi32(int(kOpaque));
+    // Positions of a group's samples relative to its first, in 32.32.
+    const __m512i lo = _mm512_setr_epi64(0, dx, 2 * dx, 3 * dx, 4 * dx, 5 * dx, 6 * dx, 7 * dx);
+    const __m512i hi = _mm512_add_epi64(lo, _mm512_set1_epi64(8 * dx));
+    const int group = int(std::min<std::int64_t>(16, 1 + (31 * kOne - 1) / dx));
+    for (int x = a; x < b;) {
+        int count = std::min(group, b - x);
+        std::int64_t first = at >> 32;
+        __m512i base = _mm512_set1_epi64(at & 0xFFFFFFFF);
+        __m256i l = _mm512_cvtepi64_epi32(_mm512_srli_epi64(_mm512_add_epi64(lo, base), 32));
+        __m256i h = _mm512_cvtepi64_epi32(_mm512_srli_epi64(_mm512_add_epi64(hi, base), 32));
+        __m512i index = _mm512_inserti64x4(_mm512_zextsi256_si512(l), h, 1);
+        auto lanes = [](std::int64_t n) { return __mmask16(n >= 16 ? 0xFFFF : n <= 0 ? 0 : (1u << n) - 1); };
+        __mmask16 store = lanes(count);
+        std::int64_t left = width - first;
+        for (int r = 0; r < rows; ++r) {
+            const std::uint32_t* s = src[r] + first;
+            __m512i v0, v1;
+            if (left >= 32) {
+                v0 = _mm512_loadu_si512(s), v1 = _mm512_loadu_si512(s + 16);
+            } else {
+                v0 = _mm512_maskz_loadu_epi32(lanes(left), s);
+                v1 = _mm512_maskz_loadu_epi32(lanes(left - 16), s + 16);
+            }
+            __m512i picked = _mm512_or_si512(_mm512_permutex2var_epi32(v0, index, v1), opaque);
+            if (count == 16)
+                _mm512_storeu_si512(out[r] + x, picked);
+            else
+                _mm512_mask_storeu_epi32(out[r] + x, store, picked);
+        }
+        x += count;
+        at += std::int64_t(count) * dx;
+    }
+}
+
+#pragma GCC diagnostic pop
+
+// Past a squeeze of eight a permute picks too few samples to pay.
+bool permutes(std::int64_t dx) { return kHasAvx512 && dx > 0 && dx < 8 * kOne; }
+#endif
+
 // The same for each stretch, for both rows of gatherTwo() at once.
 template <class Copy>
 void eachRun(int a, int b, std::int64_t at, std::int64_t dx, Copy&& copy) {
@@ -89,7 +141,14 @@ void eachRun(int a, int b, std::int64_t at, std::int64_t dx, Copy&& copy) {
 }
 
 // row[a, b) sampled from src at `at`, `dx` a pixel, all inside the row.
-void gather(std::uint32_t* row, int a, int b, const std::uint32_t* src, std::int64_t at, std::int64_t dx) {
+void gather(std::uint32_t* row, int a, int b, const std::uint32_t* src, int width, std::int64_t at, std::int64_t dx) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (permutes(dx)) {
+        std::uint32_t* out[] = {row};
+        const std::uint32_t* in[] = {src};
+        return gatherAvx512<1>(out, in, a, b, width, at, dx);
+    }
+#endif
     if (runsLong(dx))
         return eachRun(a, b, at, dx, [&](int x0, int x1, std::int64_t i) { copyRun(row, x0, x1, src + i); });
     int x = a;
@@ -136,8 +195,16 @@ __attribute__((target("sse4.1"))) void gatherTwoSse41(std::uint32_t* row, std::u
 }
 #endif
 
+
 void gatherTwo(std::uint32_t* row, std::uint32_t* row2, int a, int b, const std::uint32_t* src,
-               const std::uint32_t* src2, std::int64_t at, std::int64_t dx) {
+               const std::uint32_t* src2, int width, std::int64_t at, std::int64_t dx) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (permutes(dx)) {
+        std::uint32_t* out[] = {row, row2};
+        const std::uint32_t* in[] = {src, src2};
+        return gatherAvx512<2>(out, in, a, b, width, at, dx);
+    }
+#endif
     if (runsLong(dx))
         return eachRun(a, b, at, dx, [&](int x0, int x1, std::int64_t i) {
             copyRun(row, x0, x1, src + i);
@@ -166,7 +233,7 @@ void ColumnMap::set(int x0, int x1, int width, double srcX0, double step) {
 void ColumnMap::write(std::uint32_t* row, int a, int b, const std::uint32_t* src) const {
     int head = std::clamp(inside0_, a, b), tail = std::clamp(inside1_, head, b);
     repeat(row, a, head, src[0]);
-    gather(row, head, tail, src, at(head), dx_);
+    gather(row, head, tail, src, last_ + 1, at(head), dx_);
     repeat(row, tail, b, src[last_]);
 }
 
@@ -175,7 +242,7 @@ void ColumnMap::writeTwo(std::uint32_t* row, std::uint32_t* row2, int a, int b, 
     int head = std::clamp(inside0_, a, b), tail = std::clamp(inside1_, head, b);
     repeat(row, a, head, src[0]);
     repeat(row2, a, head, src2[0]);
-    gatherTwo(row, row2, head, tail, src, src2, at(head), dx_);
+    gatherTwo(row, row2, head, tail, src, src2, last_ + 1, at(head), dx_);
     repeat(row, tail, b, src[last_]);
     repeat(row2, tail, b, src2[last_]);
 }

@@ -51,45 +51,29 @@ void drawSuck(cairo_t* cr, const TransitionLooks& looks, TransitionSubtype sink,
     double far = std::round(len - shown * len);  // where the old look ends, along the pull
 
     Painter paint(cr, w, h, before, after);
-    std::vector<Box> newLook{axes.device(0, far, 0, breadth)};  // beside the strips too, in one fill
+    std::vector<Box> newLook{axes.device(0, far, 0, breadth)};  // where the old look has gone in
     // Where in the old look each strip boundary comes from, worked out once for both strips it bounds.
     std::vector<double> depthOf(kStrips + 1);
     for (int i = 0; i <= kStrips; ++i) depthOf[size_t(i)] = std::pow(shown * i / kStrips, 1 / squeeze) + pull;
-    double covered = 0;  // by the strips
-    bool whole = false;  // the new look under them all, rather than beside each
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int i = 0; before && i < kStrips; ++i) {
-            double top = shown * (i + 1) / kStrips, bottom = shown * i / kStrips;
-            double a0 = std::round(len - top * len), a1 = std::round(len - bottom * len);
-            if (a1 <= a0) continue;
-            double side = std::round((1 - widthAt((top + bottom) / 2)) * breadth / 2);
-            if (pass == 0) {
-                covered += (a1 - a0) * std::max(0.0, breadth - 2 * side);
-                continue;
-            }
-            Box left = whole ? Box{0, 0, 0, 0} : axes.device(a0, a1, 0, side);
-            Box right = whole ? Box{0, 0, 0, 0} : axes.device(a0, a1, breadth - side, breadth);
-            if (breadth - 2 * side <= 0) {
-                // Squeezed to nothing: only the new look beside it.
-                std::vector<Box> sides;
-                for (Box b : {left, right})
-                    if (!b.empty()) sides.push_back(b);
-                if (!sides.empty()) paint.fill(after, sides, {});
-                continue;
-            }
-            double u0 = depthOf[size_t(i)], u1 = depthOf[size_t(i + 1)];
-            paint.mapBeside(before, axes.device(len - u1 * len, len - u0 * len, 0, breadth),
-                            axes.device(a0, a1, side, breadth - side), after, left, right);
+    paint.fill(after, newLook, {});
+    for (int i = 0; before && i < kStrips; ++i) {
+        double top = shown * (i + 1) / kStrips, bottom = shown * i / kStrips;
+        double a0 = std::round(len - top * len), a1 = std::round(len - bottom * len);
+        if (a1 <= a0) continue;
+        double side = std::round((1 - widthAt((top + bottom) / 2)) * breadth / 2);
+        // The new look beside each strip, in the same rows: no pixel is written twice.
+        Box left = axes.device(a0, a1, 0, side), right = axes.device(a0, a1, breadth - side, breadth);
+        if (breadth - 2 * side <= 0) {
+            // Squeezed to nothing: only the new look beside it.
+            std::vector<Box> sides;
+            for (Box b : {left, right})
+                if (!b.empty()) sides.push_back(b);
+            if (!sides.empty()) paint.fill(after, sides, {});
+            continue;
         }
-        if (pass == 0) {
-            // Once the strips cover less than half, the new look goes whole under them: whole rows
-            // copy faster than the short pieces beside each strip. Only under an opaque old look,
-            // so that the two never show through one another.
-            whole =
-                before && covered * 2 < len * breadth && cairo_image_surface_get_format(before) == CAIRO_FORMAT_RGB24;
-            if (whole) newLook = {axes.device(0, len, 0, breadth)};
-            paint.fill(after, newLook, {});
-        }
+        double u0 = depthOf[size_t(i)], u1 = depthOf[size_t(i + 1)];
+        paint.mapBeside(before, axes.device(len - u1 * len, len - u0 * len, 0, breadth),
+                        axes.device(a0, a1, side, breadth - side), after, left, right);
     }
 }
 
