@@ -1,8 +1,9 @@
 #pragma once
 // Nearest sampling along the rows of a scaled strip: which pixel of a look's row each pixel of the
 // strip shows. Every row of a strip samples the same columns, so they are worked out once for the
-// strip, and two rows at a time share the work of finding each column: a gather costs about three
-// straight copies a pixel, much of it in that work.
+// strip, and two rows at a time share the work of finding each column: a gather pixel by pixel costs
+// about three straight copies, much of it in that work; picked by AVX-512 permutes, sixteen at a
+// time, a little more than one.
 #include <cstdint>
 
 namespace zv {
