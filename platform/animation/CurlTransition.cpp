@@ -112,12 +112,22 @@ void drawCurl(cairo_t* cr, const TransitionLooks& looks, TransitionSubtype, doub
 
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     Painter paint(cr, width, height, before, after);
-    // The new look beyond the line, except where the roll will be drawn over it.
+    // The roll's shadow on the new look, darkest at the rim: as deep as the page is lifted, gone as
+    // the roll leaves the top. Two bands, the inner one as dark as two of the outer one over each other.
+    std::vector<Painter::Shade> shades;
+    if (before) {
+        double reach = r * 0.9;
+        double lift = clamp01((deepest - f.line) / (r * kPi / 2)) * clamp01((f.line + r) / reach);
+        double shadow = 0.2 * lift;
+        shades.push_back({f.cut(page, r, r + reach / 2), 0, 0, 0, 1 - (1 - shadow) * (1 - shadow)});
+        shades.push_back({f.cut(page, r + reach / 2, r + reach), 0, 0, 0, shadow});
+    }
+    // The new look beyond the line, shadowed, except where the roll will be drawn over it.
     auto newLook = [&] {
         std::vector<Box> boxes;
         std::vector<Poly> polys;
         addSide(f, w, h, 0, false, boxes, polys);
-        paint.fill(after, boxes, polys);
+        paint.fillShaded(after, boxes, polys, shades);
     };
     if (!before) {
         newLook();
@@ -135,6 +145,7 @@ void drawCurl(cairo_t* cr, const TransitionLooks& looks, TransitionSubtype, doub
     // The old look: flat above the line, and on the roll still facing the viewer, darkening as it
     // turns; the back of the page goes over it where it lies there. The strips give its outline.
     std::vector<Poly> strips;
+    strips.reserve(kFacingStrips);
     for (int k = 0; k < kFacingStrips; ++k) {
         double t0 = kPi / 2 * k / kFacingStrips, t1 = kPi / 2 * (k + 1) / kFacingStrips;
         Poly part = f.cut(page, r * t0, r * t1);
@@ -144,6 +155,7 @@ void drawCurl(cairo_t* cr, const TransitionLooks& looks, TransitionSubtype, doub
     // The back's outline, where the page's edges bend round the roll, goes in strips of about six pixels.
     const int backStrips = std::clamp(int(std::lround(r / 6)), 4, 14);
     strips.clear();
+    strips.reserve(size_t(backStrips));
     for (int k = 0; k < backStrips; ++k) {
         double t0 = kPi / 2 * (1 + double(k) / backStrips), t1 = kPi / 2 * (1 + double(k + 1) / backStrips);
         Poly part = f.cut(page, r * t0, r * t1);
@@ -180,24 +192,13 @@ void drawCurl(cairo_t* cr, const TransitionLooks& looks, TransitionSubtype, doub
         }();
         std::vector<double> darkness(static_cast<size_t>(rampLength));
         for (int j = 0; j < rampLength; ++j)
-            darkness[size_t(j)] = byDepth[size_t(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5)];
+            darkness[size_t(j)] = byDepth[size_t(int(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5))];
         paint.hideToo(back);
         paint.darkened(before, facing, darkness, rampSlope, rampOffset);
         paint.unhideLast();
     }
     // The flat part stays hidden until it is painted last; nothing in between reaches it.
-    std::vector<Painter::Shade> shades;
 
-    // The roll's shadow on the new look, darkest at the rim: as deep as the page is lifted, gone as
-    // the roll leaves the top.
-    double reach = r * 0.9;
-    double lift = clamp01((deepest - f.line) / (r * kPi / 2)) * clamp01((f.line + r) / reach);
-    // Two bands, the inner one as dark as two of the outer one over each other.
-    double shadow = 0.2 * lift;
-    shades.push_back({f.cut(page, r, r + reach / 2), 0, 0, 0, 1 - (1 - shadow) * (1 - shadow)});
-    shades.push_back({f.cut(page, r + reach / 2, r + reach), 0, 0, 0, shadow});
-
-    paint.tint(shades);
     // The back of the page, shaded by how far it has turned at each depth: one ramp along the rows.
     if (!back.polys.empty()) {
         // The shade as the page turns, by depth over the radius, worked out once.
@@ -213,7 +214,7 @@ void drawCurl(cairo_t* cr, const TransitionLooks& looks, TransitionSubtype, doub
         }();
         std::vector<std::uint32_t> pixels(static_cast<size_t>(rampLength));
         for (int j = 0; j < rampLength; ++j)
-            pixels[size_t(j)] = shades[size_t(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5)];
+            pixels[size_t(j)] = shades[size_t(int(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5))];
         paint.ramp(back, pixels, rampSlope, rampOffset);
     }
     // Smooth the rim where it stands against the new look.

@@ -1,6 +1,12 @@
 #include "platform/animation/Painter.h"
 
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#include <emmintrin.h>
+#endif
 
 namespace zv::drawing {
 
@@ -52,15 +58,9 @@ CairoPattern Painter::rampPattern(cairo_surface_t* ramp, double slope, double of
 
 Spans Painter::spansOf(const Poly& poly) {
     Spans h;
-    if (poly.size() < 3) return h;
-    double top = 1e300;
-    for (const Pt& p : poly) top = std::min(top, p.y);
-    h.firstRow = std::max(0, int(std::ceil(top - 0.5)));
-    eachRowOf(poly, h_, rows_, [&](int y, int x0, int x1) {
-        if (h.rows.empty()) h.rows.reserve(rows_.size());
-        h.rows.resize(size_t(y - h.firstRow), {0, 0});
-        h.rows.push_back({x0, x1});
-    });
+    h.firstRow = rowsOf(poly, h_, rows_);
+    h.rows.resize(rows_.size());
+    spansOfRows(rows_, h.rows.data());
     return h;
 }
 
@@ -120,17 +120,46 @@ void Painter::fill(cairo_surface_t* src, const std::vector<Box>& boxes, const st
 Band Painter::band(std::vector<Poly> polys) {
     Band b{std::move(polys), {}};
     if (!direct_) return b;
-    int top = h_, bottom = 0;
-    rampRows_.assign(size_t(h_), {w_, 0});
-    for (const Poly& poly : b.polys)
-        eachRowOf(poly, h_, rows_, [&](int y, int x0, int x1) {
-            auto& row = rampRows_[size_t(y)];
-            row.first = std::min(row.first, x0), row.second = std::max(row.second, x1);
-            top = std::min(top, y), bottom = std::max(bottom, y + 1);
-        });
+    // The rows any strip may reach.
+    int lo = h_, hi = 0;
+    for (const Poly& poly : b.polys) {
+        if (poly.size() < 3) continue;
+        double top = 1e300, bottom = -1e300;
+        for (const Pt& p : poly) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+        lo = std::min(lo, std::max(0, ceilInt(top - 0.5))), hi = std::max(hi, std::min(h_, ceilInt(bottom - 0.5)));
+    }
+    if (hi <= lo) return b;
+    // A row's span over the strips runs between the outline's edges: an edge that a neighbouring strip
+    // shares lies inside, and need not be walked.
+    auto same = [](Pt p, Pt q) { return std::abs(p.x - q.x) < 1e-6 && std::abs(p.y - q.y) < 1e-6; };
+    auto shares = [&](const Poly& other, Pt a, Pt c) {
+        for (size_t i = 0; i < other.size(); ++i) {
+            Pt p = other[i], q = other[i + 1 == other.size() ? 0 : i + 1];
+            if ((same(a, q) && same(c, p)) || (same(a, p) && same(c, q))) return true;
+        }
+        return false;
+    };
+    const size_t n = size_t(hi - lo);
+    rows_.reset(n);
+    double *least = rows_.lo.data() - lo, *most = rows_.hi.data() - lo;
+    for (size_t k = 0; k < b.polys.size(); ++k) {
+        const Poly& poly = b.polys[k];
+        if (poly.size() < 3) continue;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            Pt a = poly[i], c = poly[i + 1 == poly.size() ? 0 : i + 1];
+            if (k > 0 && shares(b.polys[k - 1], a, c)) continue;
+            if (k + 1 < b.polys.size() && shares(b.polys[k + 1], a, c)) continue;
+            addEdgeRows(a, c, lo, hi, least, most);
+        }
+    }
+    rampRows_.resize(n);
+    spansOfRows(rows_, rampRows_.data());
+    size_t top = 0, bottom = n;
+    while (top < bottom && rampRows_[top].second <= rampRows_[top].first) ++top;
+    while (bottom > top && rampRows_[bottom - 1].second <= rampRows_[bottom - 1].first) --bottom;
     if (bottom <= top) return b;
-    b.rows.firstRow = top;
-    b.rows.rows.assign(rampRows_.begin() + top, rampRows_.begin() + bottom);
+    b.rows.firstRow = lo + int(top);
+    b.rows.rows.assign(rampRows_.begin() + std::ptrdiff_t(top), rampRows_.begin() + std::ptrdiff_t(bottom));
     return b;
 }
 
@@ -220,33 +249,94 @@ void Painter::tint(const Poly& poly, double r, double g, double b, double a) {
     cairo_fill(cr_);
 }
 
+std::vector<Painter::ShadeRun> Painter::shadeRuns(const std::vector<Shade>& shades) {
+    std::vector<ShadeRun> runs;
+    runs.reserve(shades.size());
+    for (const Shade& s : shades) {
+        if (s.poly.size() < 3 || s.a <= 0.003) continue;
+        ShadeRun run{spansOf(s.poly), PixelTarget::tint(s.r, s.g, s.b, s.a)};
+        if (!run.spans.rows.empty()) runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
 void Painter::tint(const std::vector<Shade>& shades) {
     if (!direct()) {
         for (const Shade& s : shades) tint(s.poly, s.r, s.g, s.b, s.a);
         return;
     }
-    struct Run {
-        Spans spans;
-        PixelTarget::Tint tint;
-    };
-    std::vector<Run> runs;
-    runs.reserve(shades.size());
+    std::vector<ShadeRun> runs = shadeRuns(shades);
     int top = h_, bottom = 0;
-    for (const Shade& s : shades) {
-        if (s.poly.size() < 3 || s.a <= 0.003) continue;
-        Run run{spansOf(s.poly), PixelTarget::tint(s.r, s.g, s.b, s.a)};
-        if (run.spans.rows.empty()) continue;
+    for (const ShadeRun& run : runs) {
         top = std::min(top, run.spans.firstRow);
         bottom = std::max(bottom, run.spans.firstRow + int(run.spans.rows.size()));
-        runs.push_back(std::move(run));
     }
     for (int y = top; y < bottom; ++y)
-        for (const Run& run : runs) {
+        for (const ShadeRun& run : runs) {
             int i = y - run.spans.firstRow;
             if (i < 0 || i >= int(run.spans.rows.size())) continue;
             auto [x0, x1] = run.spans.rows[size_t(i)];
             if (x1 > x0) shown(y, x0, x1, [&](int s, int e) { direct_->tintRow(y, s, e, run.tint); });
         }
+}
+
+void Painter::copyShaded(int y, int a, int b, const PixelLook& look, const std::vector<ShadeRun>& runs) {
+    struct Piece {
+        int s, e;
+        const PixelTarget::Tint* tint;
+    } pieces[4];
+    int n = 0;
+    for (const ShadeRun& run : runs) {
+        int i = y - run.spans.firstRow;
+        if (i < 0 || i >= int(run.spans.rows.size())) continue;
+        int s = std::max(a, run.spans.rows[size_t(i)].first), e = std::min(b, run.spans.rows[size_t(i)].second);
+        if (e <= s) continue;
+        if (n == 4) {
+            n = -1;
+            break;
+        }
+        pieces[n++] = {s, e, &run.tint};
+    }
+    if (n == 0) return direct_->copyRow(y, a, b, look, 0, 0);
+    // In order of where they start; where they overlap, each tint goes over the copy in turn.
+    bool apart = n > 0;
+    for (int k = 1; apart && k < n; ++k)
+        for (int j = k; j > 0 && pieces[j - 1].s > pieces[j].s; --j) std::swap(pieces[j - 1], pieces[j]);
+    for (int k = 1; apart && k < n; ++k) apart = pieces[k].s >= pieces[k - 1].e;
+    if (!apart) {
+        direct_->copyRow(y, a, b, look, 0, 0);
+        for (const ShadeRun& run : runs) {
+            int i = y - run.spans.firstRow;
+            if (i < 0 || i >= int(run.spans.rows.size())) continue;
+            int s = std::max(a, run.spans.rows[size_t(i)].first), e = std::min(b, run.spans.rows[size_t(i)].second);
+            if (e > s) direct_->tintRow(y, s, e, run.tint);
+        }
+        return;
+    }
+    int at = a;
+    for (int k = 0; k < n; ++k) {
+        if (pieces[k].s > at) direct_->copyRow(y, at, pieces[k].s, look, 0, 0);
+        direct_->copyTintRow(y, pieces[k].s, pieces[k].e, look, *pieces[k].tint);
+        at = pieces[k].e;
+    }
+    if (at < b) direct_->copyRow(y, at, b, look, 0, 0);
+}
+
+void Painter::fillShaded(cairo_surface_t* src, const std::vector<Box>& boxes, const std::vector<Poly>& polys,
+                         const std::vector<Shade>& shades) {
+    const PixelLook* look = direct() ? lookOf(src) : nullptr;
+    if (!look) {
+        fill(src, boxes, polys);
+        tint(shades);
+        return;
+    }
+    std::vector<ShadeRun> runs = shadeRuns(shades);
+    auto copy = [&](int y, int x0, int x1) {
+        shown(y, x0, x1, [&](int a, int b) { copyShaded(y, a, b, *look, runs); });
+    };
+    for (const Box& b : boxes)
+        if (!b.empty()) eachRowOf(b, copy);
+    for (const Poly& poly : polys) eachRowOf(poly, h_, rows_, copy);
 }
 
 void Painter::edge(Pt a, Pt b, double width, double r, double g, double bl, double alpha) {
@@ -276,14 +366,16 @@ void Painter::edge(Pt a, Pt b, double width, double r, double g, double bl, doub
     PixelTarget::Tint colour = PixelTarget::tint(r, g, bl, 1);
     const float scale = straight ? float(std::clamp(alpha, 0.0, 1.0) * 256) : 255.0f;
     const float half = float(width / 2), fuy = float(uy), fux = float(ux), flength = float(length);
+    const double perUy = 1 / uy;
     for (int y = y0; y < y1; ++y) {
         double py = y + 0.5 - a.y;
         // The pixels of this row that the stroke's sides, widened by a pixel, pass over.
+        // Found a pixel wide on either side: what lies further off is covered by nothing, and is
+        // left as it is (alpha 0).
         int from = x0, to = x1;
         if (std::abs(uy) > 1e-9) {
-            double c0 = (ux * py - reach) / uy + a.x - 0.5, c1 = (ux * py + reach) / uy + a.x - 0.5;
-            from = std::max(x0, int(std::floor(std::min(c0, c1)))),
-            to = std::min(x1, int(std::ceil(std::max(c0, c1))) + 1);
+            double c0 = (ux * py - reach) * perUy + a.x - 0.5, c1 = (ux * py + reach) * perUy + a.x - 0.5;
+            from = std::max(x0, floorInt(std::min(c0, c1)) - 1), to = std::min(x1, ceilInt(std::max(c0, c1)) + 2);
         }
         if (to <= from) continue;
         // How much of each pixel the band of the stroke covers (a pixel-wide box against it), and
@@ -293,7 +385,34 @@ void Painter::edge(Pt a, Pt b, double width, double r, double g, double bl, doub
         std::uint8_t* bytes = straight ? nullptr : maskData + size_t(y - y0) * size_t(maskStride) + (from - x0);
         bool nearEnds = std::min({along, along + fux * float(to - from)}) < 0.5f ||
                         std::max({along, along + fux * float(to - from)}) > flength - 0.5f;
-        for (int x = from; x < to; ++x) {
+        int x = from;
+#if defined(__SSE2__)
+        // Four pixels at a time, by the same float steps as one at a time below.
+        const __m128 steps = _mm_setr_ps(0, 1, 2, 3), vHalf = _mm_set1_ps(half), vUy = _mm_set1_ps(fuy),
+                     vUx = _mm_set1_ps(fux), vAcross = _mm_set1_ps(across), vAlong = _mm_set1_ps(along),
+                     vLength = _mm_set1_ps(flength), vScale = _mm_set1_ps(scale), plus = _mm_set1_ps(0.5f),
+                     minus = _mm_set1_ps(-0.5f), zero = _mm_setzero_ps(), one = _mm_set1_ps(1);
+        for (; x + 4 <= to; x += 4) {
+            __m128 k = _mm_add_ps(_mm_set1_ps(float(x - from)), steps);
+            __m128 d = _mm_sub_ps(vAcross, _mm_mul_ps(vUy, k));
+            __m128 c = _mm_sub_ps(_mm_min_ps(_mm_add_ps(d, vHalf), plus), _mm_max_ps(_mm_sub_ps(d, vHalf), minus));
+            c = _mm_min_ps(_mm_max_ps(c, zero), one);
+            if (nearEnds) {
+                __m128 l = _mm_add_ps(vAlong, _mm_mul_ps(vUx, k));
+                __m128 e = _mm_sub_ps(_mm_min_ps(_mm_sub_ps(vLength, l), plus), _mm_max_ps(_mm_xor_ps(l, _mm_set1_ps(-0.0f)), minus));
+                c = _mm_mul_ps(c, _mm_min_ps(_mm_max_ps(e, zero), one));
+            }
+            __m128i v = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, vScale), plus));
+            v = _mm_packs_epi32(v, v);
+            if (straight)
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(alpha_.data() + (x - from)), v);
+            else {
+                int four = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+                std::memcpy(bytes + (x - from), &four, 4);
+            }
+        }
+#endif
+        for (; x < to; ++x) {
             float k = float(x - from);
             float d = across - fuy * k;
             float c = std::clamp(std::min(0.5f, d + half) - std::max(-0.5f, d - half), 0.0f, 1.0f);

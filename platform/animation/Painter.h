@@ -65,6 +65,10 @@ public:
         double r, g, b, a;
     };
     void tint(const std::vector<Shade>& shades);
+    // fill() with each shade over what it writes inside the shade's polygon: in one pass where it
+    // writes the pixels itself, so that a shadow's pixels are fetched and written once.
+    void fillShaded(cairo_surface_t* src, const std::vector<Box>& boxes, const std::vector<Poly>& polys,
+                    const std::vector<Shade>& shades);
 
     // The segment a-b, `width` wide with square ends, antialiased, in a colour at an alpha. Its coverage
     // is worked out here for both ways of drawing, so that they agree; cairo's stroker costs more than
@@ -95,6 +99,13 @@ private:
     // matrix must be invertible.
     static CairoPattern rampPattern(cairo_surface_t* ramp, double slope, double offset);
     Spans spansOf(const Poly& poly);
+    struct ShadeRun {
+        Spans spans;
+        PixelTarget::Tint tint;
+    };
+    std::vector<ShadeRun> shadeRuns(const std::vector<Shade>& shades);
+    // Row y's [a, b) copied from look, with the runs' tints over their parts of it.
+    void copyShaded(int y, int a, int b, const PixelLook& look, const std::vector<ShadeRun>& runs);
     // The parts of [x0, x1) of row y that no hidden shape covers.
     template <class F>
     void shown(int y, int x0, int x1, F&& write) const;
@@ -120,9 +131,9 @@ private:
     bool handedBack_ = false;
     std::vector<Spans> hidden_;
     std::vector<Poly> hiddenPolys_;
-    std::vector<std::pair<double, double>> rows_;  // scratch for eachRowOf
+    RowEdges rows_;                                // scratch for eachRowOf
     ColumnMap columns_;                            // scratch for map() and mapBeside()
-    std::vector<std::pair<int, int>> rampRows_;    // scratch for ramp
+    std::vector<std::pair<int, int>> rampRows_;    // scratch for band
     std::vector<std::uint8_t> coverage_;           // scratch for edge
     std::vector<std::uint16_t> keep_;              // scratch for darkened
     std::vector<std::uint16_t> alpha_;             // scratch for edge

@@ -39,10 +39,97 @@ __attribute__((target("avx2"))) int crossFadeAvx2(const std::uint32_t* before, c
 }
 
 const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+// Sixteen pixels a vector where the processor (and the system) has AVX-512 with its byte and word
+// operations: half the instructions of AVX2 for the same pixels, which counts where a small frame's
+// copies and tints are bound by their steps rather than by the memory.
+const bool kHasAvx512 =
+    (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"));
 
-// tintRow()'s blend of row[a, b), eight pixels at a time; returns where it stopped.
-__attribute__((target("avx2"))) int tintAvx2(std::uint32_t* row, int a, int b, unsigned keep, std::uint32_t red,
-                                             std::uint32_t green, std::uint32_t blue) {
+// tintAvx2() sixteen pixels at a time; the same sums in 16-bit lanes.
+__attribute__((target("avx512f,avx512bw"))) int tintAvx512(std::uint32_t* row, const std::uint32_t* src, int a,
+                                                           int b, unsigned keep, std::uint32_t red,
+                                                           std::uint32_t green, std::uint32_t blue) {
+    const __m512i zero = _mm512_setzero_si512(), opaque = _mm512_set1_epi32(int(0xFF000000u));
+    const __m512i k = _mm512_set1_epi16(short(keep));
+    const __m512i add = _mm512_set1_epi64(std::int64_t(std::uint64_t(blue) | std::uint64_t(green) << 16 |
+                                                       std::uint64_t(red) << 32));
+    int x = a;
+    for (; x + 16 <= b; x += 16) {
+        __m512i p = _mm512_loadu_si512(src + x);
+        __m512i lo = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(p, zero), k), add), 8);
+        __m512i hi = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(p, zero), k), add), 8);
+        _mm512_storeu_si512(row + x, _mm512_or_si512(_mm512_packus_epi16(lo, hi), opaque));
+    }
+    return x;
+}
+
+// darkenRow()'s pixels, eight at a time: each channel of src[x] times k[x] / 256, opaque. Returns where
+// it stopped.
+__attribute__((target("avx2"))) int darkenAvx2(std::uint32_t* row, const std::uint32_t* src, const std::uint16_t* k,
+                                               int a, int b) {
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(int(0xFF000000u));
+    // Each pixel's factor spread over its four channels, in the order unpacklo/hi take the pixels.
+    const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 0, 1, 0, 1, 0, 1, 0, 1, 2,
+                                            3, 2, 3, 2, 3, 2, 3);
+    int x = a;
+    for (; x + 8 <= b; x += 8) {
+        // Factors of pixels 0-1 and 4-5 for the low halves, 2-3 and 6-7 for the high ones.
+        __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + x));
+        __m256i lanes = _mm256_setr_m128i(f, _mm_srli_si128(f, 8));
+        __m256i flo = _mm256_shuffle_epi8(lanes, spread);
+        __m256i fhi = _mm256_shuffle_epi8(_mm256_srli_si256(lanes, 4), spread);
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), flo), 8);
+        __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), fhi), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+    }
+    return x;
+}
+
+// row[a, b) = src[a, b), opaque, 32 pixels a step; a span of sixteen or more ends with one step
+// overlapping the one before. Returns where it stopped.
+__attribute__((target("avx512f"))) int copyAvx512(std::uint32_t* row, int a, int b, const std::uint32_t* src) {
+    const __m512i opaque = _mm512_set1_epi32(int(0xFF000000u));
+    int x = a;
+    for (; x + 32 <= b; x += 32) {
+        __m512i v = _mm512_loadu_si512(src + x), u = _mm512_loadu_si512(src + x + 16);
+        _mm512_storeu_si512(row + x, _mm512_or_si512(v, opaque));
+        _mm512_storeu_si512(row + x + 16, _mm512_or_si512(u, opaque));
+    }
+    if (x + 16 <= b) {
+        _mm512_storeu_si512(row + x, _mm512_or_si512(_mm512_loadu_si512(src + x), opaque));
+        x += 16;
+    }
+    if (x < b) {
+        _mm512_storeu_si512(row + b - 16, _mm512_or_si512(_mm512_loadu_si512(src + b - 16), opaque));
+        x = b;
+    }
+    return x;
+}
+
+// row[a, b) in one colour, 64 pixels a step, ending as copyAvx512() does.
+__attribute__((target("avx512f"))) int fillAvx512(std::uint32_t* row, int a, int b, std::uint32_t colour) {
+    const __m512i v = _mm512_set1_epi32(int(colour));
+    int x = a;
+    for (; x + 64 <= b; x += 64) {
+        _mm512_storeu_si512(row + x, v);
+        _mm512_storeu_si512(row + x + 16, v);
+        _mm512_storeu_si512(row + x + 32, v);
+        _mm512_storeu_si512(row + x + 48, v);
+    }
+    for (; x + 16 <= b; x += 16) _mm512_storeu_si512(row + x, v);
+    if (x < b) {
+        _mm512_storeu_si512(row + b - 16, v);
+        x = b;
+    }
+    return x;
+}
+
+// The tint's blend of src[a, b) into row[a, b) (the same row, or a look's), eight pixels at a time;
+// returns where it stopped.
+__attribute__((target("avx2"))) int tintAvx2(std::uint32_t* row, const std::uint32_t* src, int a, int b,
+                                             unsigned keep, std::uint32_t red, std::uint32_t green,
+                                             std::uint32_t blue) {
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i k = _mm256_set1_epi16(short(keep));
     const __m256i add =
@@ -50,10 +137,29 @@ __attribute__((target("avx2"))) int tintAvx2(std::uint32_t* row, int a, int b, u
                           short(blue), short(green), short(red), 0, short(blue), short(green), short(red), 0);
     int x = a;
     for (; x + 8 <= b; x += 8) {
-        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+        __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
         __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), k), add), 8);
         __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), k), add), 8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+    }
+    return x;
+}
+
+// row[a, b) in one colour, 32 pixels a step; a span of eight or more ends with one step overlapping
+// the one before rather than going pixel by pixel. Returns where it stopped.
+__attribute__((target("avx2"))) int fillAvx2(std::uint32_t* row, int a, int b, std::uint32_t colour) {
+    const __m256i v = _mm256_set1_epi32(int(colour));
+    int x = a;
+    for (; x + 32 <= b; x += 32) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x + 8), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x + 16), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x + 24), v);
+    }
+    for (; x + 8 <= b; x += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), v);
+    if (x < b && b - a >= 8) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + b - 8), v);
+        x = b;
     }
     return x;
 }
@@ -127,6 +233,7 @@ __attribute__((target("avx2"))) int copyAvx2(std::uint32_t* row, int a, int b, c
 void copyPixels(std::uint32_t* row, int a, int b, const std::uint32_t* src) {
     int x = a;
 #if defined(__x86_64__) || defined(__i386__)
+    if (kHasAvx512 && b - a >= 16) return void(copyAvx512(row, a, b, src));
     if (kHasAvx2 && b - a >= 16) x = copyAvx2(row, a, b, src);
 #endif
 #if defined(__SSE2__)
@@ -203,48 +310,68 @@ PixelTarget::Tint PixelTarget::tint(double r, double g, double b, double alpha) 
     return t;
 }
 
+namespace {
+
+void fillPixels(std::uint32_t* row, int a, int b, std::uint32_t colour) {
+    int x = a;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasAvx512 && b - a >= 16) return void(fillAvx512(row, a, b, colour));
+    if (kHasAvx2) x = fillAvx2(row, a, b, colour);
+#endif
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(int(colour));
+    for (; x + 8 <= b; x += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 4), v);
+    }
+    if (x + 4 <= b) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v), x += 4;
+#endif
+    for (; x < b; ++x) row[x] = colour;
+}
+
+// row[x] = src[x] × (256 - a) + colour × a, for x in [s, e); src may be row itself.
+void tintPixels(std::uint32_t* row, const std::uint32_t* src, int s, int e, const PixelTarget::Tint& t) {
+    unsigned ia = 256 - t.alpha;
+    int x = s;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasAvx512) x = tintAvx512(row, src, s, e, ia, t.red, t.green, t.blue);
+    if (kHasAvx2) x = tintAvx2(row, src, x, e, ia, t.red, t.green, t.blue);
+#endif
+#if defined(__SSE2__)
+    // dst × (256 - a) + colour × a, in 16-bit lanes, four pixels at a time.
+    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i keep = _mm_set1_epi16(short(ia));
+    const __m128i add = _mm_set_epi16(0, short(t.red), short(t.green), short(t.blue), 0, short(t.red),
+                                      short(t.green), short(t.blue));
+    for (; x + 4 <= e; x += 4) {
+        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), keep), add), 8);
+        __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), keep), add), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+#endif
+    for (; x < e; ++x) {
+        std::uint32_t p = src[x];
+        std::uint32_t nr = (((p >> 16) & 0xFF) * ia + t.red) >> 8, ng = (((p >> 8) & 0xFF) * ia + t.green) >> 8,
+                      nb = ((p & 0xFF) * ia + t.blue) >> 8;
+        row[x] = 0xFF000000u | nr << 16 | ng << 8 | nb;
+    }
+}
+
+}  // namespace
+
 void PixelTarget::tintRow(int y, int x0, int x1, const Tint& t) {
     if (t.alpha >= 256) {
-        pixels_.eachSpan(y, x0, x1, [&](std::uint32_t* row, int s, int e) {
-            int x = s;
-#if defined(__SSE2__)
-            const __m128i v = _mm_set1_epi32(int(t.colour));
-            for (; x + 8 <= e; x += 8) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 4), v);
-            }
-            if (x + 4 <= e) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v), x += 4;
-#endif
-            for (; x < e; ++x) row[x] = t.colour;
-        });
+        pixels_.eachSpan(y, x0, x1, [&](std::uint32_t* row, int s, int e) { fillPixels(row, s, e, t.colour); });
         return;
     }
-    unsigned ia = 256 - t.alpha;
-    pixels_.eachSpan(y, x0, x1, [&](std::uint32_t* row, int s, int e) {
-        int x = s;
-#if defined(__x86_64__) || defined(__i386__)
-        if (kHasAvx2) x = tintAvx2(row, s, e, ia, t.red, t.green, t.blue);
-#endif
-#if defined(__SSE2__)
-        // dst × (256 - a) + colour × a, in 16-bit lanes, four pixels at a time.
-        const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xFF000000u));
-        const __m128i keep = _mm_set1_epi16(short(ia));
-        const __m128i add = _mm_set_epi16(0, short(t.red), short(t.green), short(t.blue), 0, short(t.red),
-                                          short(t.green), short(t.blue));
-        for (; x + 4 <= e; x += 4) {
-            __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-            __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), keep), add), 8);
-            __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), keep), add), 8);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
-        }
-#endif
-        for (; x < e; ++x) {
-            std::uint32_t p = row[x];
-            std::uint32_t nr = (((p >> 16) & 0xFF) * ia + t.red) >> 8, ng = (((p >> 8) & 0xFF) * ia + t.green) >> 8,
-                          nb = ((p & 0xFF) * ia + t.blue) >> 8;
-            row[x] = 0xFF000000u | nr << 16 | ng << 8 | nb;
-        }
-    });
+    pixels_.eachSpan(y, x0, x1, [&](std::uint32_t* row, int s, int e) { tintPixels(row, row, s, e, t); });
+}
+
+void PixelTarget::copyTintRow(int y, int x0, int x1, const PixelLook& look, const Tint& t) {
+    if (t.alpha >= 256) return tintRow(y, x0, x1, t);
+    const std::uint32_t* src = look.row(y);
+    pixels_.eachSpan(y, x0, x1, [&](std::uint32_t* row, int s, int e) { tintPixels(row, src, s, e, t); });
 }
 
 void PixelTarget::darkenRow(int y, int x0, int x1, const PixelLook& look, const std::uint16_t* keep) {
@@ -252,6 +379,9 @@ void PixelTarget::darkenRow(int y, int x0, int x1, const PixelLook& look, const 
         const std::uint32_t* src = look.row(y);
         const std::uint16_t* k = keep - x0;
         int x = a;
+#if defined(__x86_64__) || defined(__i386__)
+        if (kHasAvx2) x = darkenAvx2(row, src, k, a, b);
+#endif
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xFF000000u));
         for (; x + 4 <= b; x += 4) {

@@ -57,6 +57,8 @@ public:
     };
     static Tint tint(double r, double g, double b, double alpha);
     void tintRow(int y, int x0, int x1, const Tint& tint);
+    // copyRow() of the look at its place with the tint over it, in one pass: what the two leave.
+    void copyTintRow(int y, int x0, int x1, const PixelLook& look, const Tint& tint);
     // Source pixel (x, y) of `look` with each channel × keep[x - x0] / 256: black over it at alpha
     // 1 - keep / 256 (keep of 0 to 256).
     void darkenRow(int y, int x0, int x1, const PixelLook& look, const std::uint16_t* keep);
