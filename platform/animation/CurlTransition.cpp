@@ -174,10 +174,16 @@ void drawCurl(cairo_t* cr, const TransitionLooks& looks, TransitionSubtype, doub
     for (Pt& q : edge) q = {q.x - 2 * unit * f.nx, q.y - 2 * unit * f.ny};
     paint.hideUnder({flat});
     {
+        // The folded part, shaded as paper lying flat, goes in the same pass: nothing drawn later
+        // reaches it or its rim, which lie above the line.
         std::vector<Box> boxes;
         std::vector<Poly> polys;
         addSide(f, w, h, 0, true, boxes, polys);
-        paint.fill(before, boxes, polys);
+        double shade = paperShade(kPi);
+        if (flat.size() >= 3)
+            paint.fillWithHidden(before, boxes, polys, shade, shade, shade * 0.97, edge, 0.45, 0.45, 0.45 * 0.97);
+        else
+            paint.fill(before, boxes, polys);
     }
     {
         // Turned by t where the depth is r sin t: darkened by 0.45 (1 - cos t).
@@ -197,8 +203,6 @@ void drawCurl(cairo_t* cr, const TransitionLooks& looks, TransitionSubtype, doub
         paint.darkened(before, facing, darkness, rampSlope, rampOffset);
         paint.unhideLast();
     }
-    // The flat part stays hidden until it is painted last; nothing in between reaches it.
-
     // The back of the page, shaded by how far it has turned at each depth: one ramp along the rows.
     if (!back.polys.empty()) {
         // The shade as the page turns, by depth over the radius, worked out once.
@@ -225,9 +229,6 @@ void drawCurl(cairo_t* cr, const TransitionLooks& looks, TransitionSubtype, doub
         paint.edge(a, b, 1.5 * unit, 0.5, 0.5, 0.5 * 0.97, 0.9);
     }
 
-    if (flat.size() < 3) return;
-    double shade = paperShade(kPi);
-    paint.fillHidden(shade, shade, shade * 0.97, edge, 0.45, 0.45, 0.45 * 0.97);
 }
 
 }  // namespace

@@ -100,6 +100,121 @@ void Painter::fillHidden(double r, double g, double b, const Poly& rim, double r
     hiddenPolys_.clear();
 }
 
+void Painter::fillWithHidden(cairo_surface_t* src, const std::vector<Box>& boxes, const std::vector<Poly>& polys,
+                            double r, double g, double b, const Poly& rim, double rr, double rg, double rb) {
+    const PixelLook* look = direct() && hidden_.size() == 1 ? lookOf(src) : nullptr;
+    // The shape's rows, which must not share a row with each other for one pass a row.
+    Spans shape;
+    if (look) {
+        int top = h_, bottom = 0;
+        auto room = [&](int y0, int y1) {
+            if (y1 <= y0) return true;
+            bool apart = y1 <= top || y0 >= bottom || bottom <= top;
+            top = std::min(top, y0), bottom = std::max(bottom, y1);
+            return apart;
+        };
+        bool apart = true;
+        for (const Box& box : boxes)
+            if (!box.empty()) apart = apart && room(std::max(0, ceilInt(box.y0 - 0.5)), std::min(h_, ceilInt(box.y1 - 0.5)));
+        std::vector<Spans> parts;
+        for (const Poly& poly : polys) {
+            parts.push_back(spansOf(poly));
+            apart = apart && room(parts.back().firstRow, parts.back().firstRow + int(parts.back().rows.size()));
+        }
+        if (!apart) look = nullptr;
+        if (look && bottom > top) {
+            shape.firstRow = top;
+            shape.rows.assign(size_t(bottom - top), {0, 0});
+            for (const Box& box : boxes)
+                eachRowOf(box, [&](int y, int x0, int x1) {
+                    if (y >= top && y < bottom) shape.rows[size_t(y - top)] = {std::max(0, x0), std::min(w_, x1)};
+                });
+            for (const Spans& part : parts)
+                for (size_t i = 0; i < part.rows.size(); ++i) shape.rows[size_t(part.firstRow - top) + i] = part.rows[i];
+        }
+    }
+    if (!look) {
+        // Layer by layer; the shape stays hidden for what follows.
+        fill(src, boxes, polys);
+        std::vector<Spans> hidden = hidden_;
+        std::vector<Poly> hiddenPolys = hiddenPolys_;
+        fillHidden(r, g, b, rim, rr, rg, rb);
+        hidden_ = std::move(hidden), hiddenPolys_ = std::move(hiddenPolys);
+        return;
+    }
+    const Spans& flat = hidden_.front();
+    Spans outline = spansOf(rim);
+    const std::uint32_t fill = PixelTarget::tint(r, g, b, 1).colour, edge = PixelTarget::tint(rr, rg, rb, 1).colour;
+    auto spanOf = [](const Spans& spans, int y) {
+        int i = y - spans.firstRow;
+        if (i < 0 || i >= int(spans.rows.size())) return std::pair{0, 0};
+        auto span = spans.rows[size_t(i)];
+        return span.second > span.first ? span : std::pair{0, 0};
+    };
+    auto rowsEnd = [](const Spans& spans) { return spans.firstRow + int(spans.rows.size()); };
+    int top = h_, bottom = 0;
+    for (const Spans* spans : {static_cast<const Spans*>(&shape), &flat, static_cast<const Spans*>(&outline)})
+        if (!spans->rows.empty()) top = std::min(top, spans->firstRow), bottom = std::max(bottom, rowsEnd(*spans));
+    for (int y = std::max(0, top); y < std::min(h_, bottom); ++y) {
+        auto s = spanOf(shape, y), f = spanOf(flat, y), e = spanOf(outline, y);
+        bool noFlat = f.second <= f.first, noRim = e.second <= e.first;
+        PixelTarget::Piece pieces[5];
+        int m = 0;
+        auto add = [&](int x0, int x1, const PixelLook* from, std::uint32_t colour) {
+            if (x1 > x0) pieces[m++] = {x0, x1, from, nullptr, colour};
+        };
+        if (noFlat && noRim) {
+            add(s.first, s.second, look, 0);
+            direct_->piecesRow(y, pieces, m);
+            continue;
+        }
+        // The common rows: the hidden shape and its rim one stretch together, the look on either side.
+        if (noFlat || noRim || (e.first <= f.second && f.first <= e.second)) {
+            int c0 = noRim ? f.first : noFlat ? e.first : std::min(e.first, f.first);
+            int c1 = noRim ? f.second : noFlat ? e.second : std::max(e.second, f.second);
+            add(s.first, std::min(s.second, c0), look, 0);
+            if (noFlat) {
+                add(c0, c1, nullptr, edge);
+            } else {
+                add(c0, f.first, nullptr, edge);
+                add(f.first, f.second, nullptr, fill);
+                add(f.second, c1, nullptr, edge);
+            }
+            add(std::max(s.first, c1), s.second, look, 0);
+            direct_->piecesRow(y, pieces, m);
+            continue;
+        }
+        // Where the hidden shape lies its colour, where only the rim does the rim's, elsewhere in the
+        // shape the look: each stretch between the spans' ends takes the first of these it is in.
+        int ends[6] = {s.first, s.second, f.first, f.second, e.first, e.second}, n = 0, cut[6];
+        for (int v : ends) {
+            int k = n++;
+            for (; k > 0 && cut[k - 1] > v; --k) cut[k] = cut[k - 1];
+            cut[k] = v;
+        }
+        auto in = [](std::pair<int, int> span, int x) { return x >= span.first && x < span.second; };
+        for (int k = 0; k + 1 < n; ++k) {
+            int x0 = cut[k], x1 = cut[k + 1];
+            if (x1 <= x0) continue;
+            PixelTarget::Piece p{x0, x1, nullptr, nullptr, 0};
+            if (in(f, x0))
+                p.colour = fill;
+            else if (in(e, x0))
+                p.colour = edge;
+            else if (in(s, x0))
+                p.look = look;
+            else
+                continue;
+            PixelTarget::Piece* last = m ? &pieces[m - 1] : nullptr;
+            if (last && last->x1 == x0 && last->look == p.look && last->colour == p.colour)
+                last->x1 = x1;
+            else
+                pieces[m++] = p;
+        }
+        direct_->piecesRow(y, pieces, m);
+    }
+}
+
 void Painter::fill(cairo_surface_t* src, const std::vector<Box>& boxes, const std::vector<Poly>& polys) {
     if (const PixelLook* look = direct() ? lookOf(src) : nullptr) {
         auto copy = [&](int y, int x0, int x1) {
@@ -181,10 +296,12 @@ void Painter::ramp(const Band& band, const std::vector<std::uint32_t>& pixels, d
         auto solid = [](std::uint32_t p) {
             return PixelTarget::tint(((p >> 16) & 0xFF) / 255.0, ((p >> 8) & 0xFF) / 255.0, (p & 0xFF) / 255.0, 1);
         };
+        // The ends' colours once, not for each row.
+        const PixelTarget::Tint front = solid(pixels.front()), back = solid(pixels.back());
         eachRampRow(band, n, slope, offset, [&](int y, int a, int first, int last, int b, int shift) {
-            if (first > a) direct_->tintRow(y, a, first, solid(pixels.front()));
+            if (first > a) direct_->tintRow(y, a, first, front);
             direct_->copyRow(y, first, last, *look, shift, -y);
-            if (b > last) direct_->tintRow(y, last, b, solid(pixels.back()));
+            if (b > last) direct_->tintRow(y, last, b, back);
         });
         return;
     }
@@ -207,15 +324,21 @@ void Painter::darkened(cairo_surface_t* src, const Band& band, const std::vector
     if (const PixelLook* look = direct() ? lookOf(src) : nullptr) {
         keep_.resize(alphas.size());
         for (size_t j = 0; j < alphas.size(); ++j) keep_[j] = std::uint16_t(256 - int(clamp01(alphas[j]) * 256 + 0.5));
+        // Past the ramp's ends the look is darkened evenly: black over it at the end's alpha, in the
+        // same pass as the copy, worked out once.
+        const PixelTarget::Tint front = PixelTarget::tint(0, 0, 0, 1 - keep_.front() / 256.0),
+                                back = PixelTarget::tint(0, 0, 0, 1 - keep_.back() / 256.0);
         eachRampRow(band, n, slope, offset, [&](int y, int a, int first, int last, int b, int shift) {
-            auto darken = [&](int from, int to, std::uint16_t k) {
+            auto darken = [&](int from, int to, const PixelTarget::Tint& t) {
                 if (from >= to) return;
-                direct_->copyRow(y, from, to, *look, 0, 0);
-                if (k < 256) direct_->tintRow(y, from, to, PixelTarget::tint(0, 0, 0, 1 - k / 256.0));
+                if (t.alpha > 0)
+                    direct_->copyTintRow(y, from, to, *look, t);
+                else
+                    direct_->copyRow(y, from, to, *look, 0, 0);
             };
-            darken(a, first, keep_.front());
+            darken(a, first, front);
             if (last > first) direct_->darkenRow(y, first, last, *look, keep_.data() + (first + shift));
-            darken(last, b, keep_.back());
+            darken(last, b, back);
         });
         return;
     }
@@ -313,13 +436,15 @@ void Painter::copyShaded(int y, int a, int b, const PixelLook& look, const std::
         }
         return;
     }
-    int at = a;
+    PixelTarget::Piece row[9];
+    int m = 0, at = a;
     for (int k = 0; k < n; ++k) {
-        if (pieces[k].s > at) direct_->copyRow(y, at, pieces[k].s, look, 0, 0);
-        direct_->copyTintRow(y, pieces[k].s, pieces[k].e, look, *pieces[k].tint);
+        if (pieces[k].s > at) row[m++] = {at, pieces[k].s, &look, nullptr, 0};
+        row[m++] = {pieces[k].s, pieces[k].e, &look, pieces[k].tint, 0};
         at = pieces[k].e;
     }
-    if (at < b) direct_->copyRow(y, at, b, look, 0, 0);
+    if (at < b) row[m++] = {at, b, &look, nullptr, 0};
+    direct_->piecesRow(y, row, m);
 }
 
 void Painter::fillShaded(cairo_surface_t* src, const std::vector<Box>& boxes, const std::vector<Poly>& polys,

@@ -35,6 +35,12 @@ public:
     // in another where it reaches past it, and stops hiding: the shape's pixels are already known.
     void fillHidden(double r, double g, double b, const Poly& rim, double rr, double rg, double rb);
 
+    // fill(), and fillHidden() in the same pass, where each row is written once: what the two leave when
+    // nothing drawn between them reaches the hidden shape or the rim. The shape stays hidden for what
+    // follows, with its pixels already written.
+    void fillWithHidden(cairo_surface_t* src, const std::vector<Box>& boxes, const std::vector<Poly>& polys, double r,
+                        double g, double b, const Poly& rim, double rr, double rg, double rb);
+
     // Boxes and convex polygons filled from `src` at its place, as one fill.
     void fill(cairo_surface_t* src, const std::vector<Box>& boxes, const std::vector<Poly>& polys);
 

@@ -374,6 +374,25 @@ void PixelTarget::copyTintRow(int y, int x0, int x1, const PixelLook& look, cons
     pixels_.eachSpan(y, x0, x1, [&](std::uint32_t* row, int s, int e) { tintPixels(row, src, s, e, t); });
 }
 
+void PixelTarget::piecesRow(int y, const Piece* pieces, int n) {
+    if (n <= 0) return;
+    pixels_.eachSpan(y, pieces[0].x0, pieces[n - 1].x1, [&](std::uint32_t* row, int a, int b) {
+        for (int k = 0; k < n; ++k) {
+            const Piece& p = pieces[k];
+            int s = std::max(a, p.x0), e = std::min(b, p.x1);
+            if (e <= s) continue;
+            if (!p.look)
+                fillPixels(row, s, e, p.colour);
+            else if (p.tint && p.tint->alpha >= 256)
+                fillPixels(row, s, e, p.tint->colour);
+            else if (p.tint)
+                tintPixels(row, p.look->row(y), s, e, *p.tint);
+            else
+                copyPixels(row, s, e, p.look->row(y));
+        }
+    });
+}
+
 void PixelTarget::darkenRow(int y, int x0, int x1, const PixelLook& look, const std::uint16_t* keep) {
     pixels_.eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) {
         const std::uint32_t* src = look.row(y);
