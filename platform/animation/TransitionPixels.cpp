@@ -86,6 +86,30 @@ __attribute__((target("avx2"))) int darkenAvx2(std::uint32_t* row, const std::ui
     return x;
 }
 
+// darkenAvx2() sixteen pixels at a time, each factor picked for its pixel's channels by a word permute.
+__attribute__((target("avx512f,avx512bw"))) int darkenAvx512(std::uint32_t* row, const std::uint32_t* src,
+                                                             const std::uint16_t* k, int a, int b) {
+    const __m512i zero = _mm512_setzero_si512(), opaque = _mm512_set1_epi32(int(0xFF000000u));
+    // Word w of a 128-bit lane j's low half takes pixel 4j + w / 4's factor, of its high half 4j + 2 + w / 4.
+    alignas(64) static constexpr std::uint16_t kLow[32] = {0,  0,  0,  0,  1,  1,  1,  1,  4,  4,  4,
+                                                          4,  5,  5,  5,  5,  8,  8,  8,  8,  9,  9,
+                                                          9,  9,  12, 12, 12, 12, 13, 13, 13, 13};
+    alignas(64) static constexpr std::uint16_t kHigh[32] = {2,  2,  2,  2,  3,  3,  3,  3,  6,  6,  6,
+                                                           6,  7,  7,  7,  7,  10, 10, 10, 10, 11, 11,
+                                                           11, 11, 14, 14, 14, 14, 15, 15, 15, 15};
+    const __m512i low = _mm512_load_si512(kLow), high = _mm512_load_si512(kHigh);
+    int x = a;
+    for (; x + 16 <= b; x += 16) {
+        __m512i f = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(k + x)));
+        __m512i flo = _mm512_permutexvar_epi16(low, f), fhi = _mm512_permutexvar_epi16(high, f);
+        __m512i p = _mm512_loadu_si512(src + x);
+        __m512i lo = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(p, zero), flo), 8);
+        __m512i hi = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(p, zero), fhi), 8);
+        _mm512_storeu_si512(row + x, _mm512_or_si512(_mm512_packus_epi16(lo, hi), opaque));
+    }
+    return x;
+}
+
 // row[a, b) = src[a, b), opaque, 32 pixels a step; a span of sixteen or more ends with one step
 // overlapping the one before. Returns where it stopped.
 __attribute__((target("avx512f"))) int copyAvx512(std::uint32_t* row, int a, int b, const std::uint32_t* src) {
@@ -399,7 +423,8 @@ void PixelTarget::darkenRow(int y, int x0, int x1, const PixelLook& look, const 
         const std::uint16_t* k = keep - x0;
         int x = a;
 #if defined(__x86_64__) || defined(__i386__)
-        if (kHasAvx2) x = darkenAvx2(row, src, k, a, b);
+        if (kHasAvx512) x = darkenAvx512(row, src, k, a, b);
+        if (kHasAvx2) x = darkenAvx2(row, src, k, x, b);
 #endif
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xFF000000u));

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,76 @@ TEST(TransitionPixels, TintsMatchTheirFormulaForEveryLength) {
             ASSERT_EQ(row[i], expected) << "length " << n << ", pixel " << i;
         }
     }
+}
+
+TEST(TransitionPixels, RowWritersMatchTheirFormulaForEveryLength) {
+    // Each writer over [3, 3 + n) of a 100-pixel row, for lengths that end in every loop of every width
+    // (64, 32, 16, 8 and 4 pixels a step, the overlapping last steps, one by one); nothing else changes.
+    constexpr int kLength = 100;
+    std::vector<std::uint32_t> source(kLength);
+    std::vector<std::uint16_t> keep(kLength);
+    for (int i = 0; i < kLength; ++i) {
+        source[size_t(i)] = std::uint32_t(i * 0x0307B1) & 0x00FFFFFFu;  // no alpha byte, as RGB24 may hold
+        keep[size_t(i)] = std::uint16_t((i * 37) % 257);
+    }
+    const PixelLook look{reinterpret_cast<const unsigned char*>(source.data()), kLength * 4, kLength, 1};
+    const PixelTarget::Tint tint = PixelTarget::tint(0.9, 0.5, 0.1, 0.3), solid = PixelTarget::tint(0.2, 0.4, 0.6, 1);
+    auto tinted = [&](std::uint32_t p) {
+        std::uint32_t add[] = {tint.blue, tint.green, tint.red}, out = 0xFF000000u;
+        for (int c = 0; c < 3; ++c) out |= ((((p >> (8 * c)) & 0xFF) * (256 - tint.alpha) + add[c]) >> 8) << (8 * c);
+        return out;
+    };
+    auto darkened = [&](std::uint32_t p, unsigned k) {
+        std::uint32_t out = 0xFF000000u;
+        for (int c = 0; c < 3; ++c) out |= ((((p >> (8 * c)) & 0xFF) * k) >> 8) << (8 * c);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(PixelTarget&, int, int)> write;            // over [x0, x1)
+        std::function<std::uint32_t(int, int, int, std::uint32_t)> at;  // pixel i of [x0, x1) over what was there
+    };
+    const Case cases[] = {
+        {"copy", [&](PixelTarget& t, int x0, int x1) { t.copyRow(0, x0, x1, look, 0, 0); },
+         [&](int i, int, int, std::uint32_t) { return source[size_t(i)] | 0xFF000000u; }},
+        {"copy and tint", [&](PixelTarget& t, int x0, int x1) { t.copyTintRow(0, x0, x1, look, tint); },
+         [&](int i, int, int, std::uint32_t) { return tinted(source[size_t(i)]); }},
+        {"fill", [&](PixelTarget& t, int x0, int x1) { t.tintRow(0, x0, x1, solid); },
+         [&](int, int, int, std::uint32_t) { return solid.colour; }},
+        {"darken", [&](PixelTarget& t, int x0, int x1) { t.darkenRow(0, x0, x1, look, keep.data() + x0); },
+         [&](int i, int, int, std::uint32_t) { return darkened(source[size_t(i)], keep[size_t(i)]); }},
+        // A copy, a fill and a tinted copy side by side, in thirds.
+        {"pieces",
+         [&](PixelTarget& t, int x0, int x1) {
+             int a = x0 + (x1 - x0) / 3, b = x0 + 2 * (x1 - x0) / 3;
+             PixelTarget::Piece pieces[] = {
+                 {x0, a, &look, nullptr, 0}, {a, b, nullptr, nullptr, solid.colour}, {b, x1, &look, &tint, 0}};
+             t.piecesRow(0, pieces, 3);
+         },
+         [&](int i, int x0, int x1, std::uint32_t) {
+             int a = x0 + (x1 - x0) / 3, b = x0 + 2 * (x1 - x0) / 3;
+             return i < a ? source[size_t(i)] | 0xFF000000u : i < b ? solid.colour : tinted(source[size_t(i)]);
+         }},
+    };
+    for (const Case& c : cases)
+        for (int n = 1; n <= 90; ++n) {
+            CairoSurface s = CairoSurface::image(CAIRO_FORMAT_ARGB32, kLength, 1);
+            auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s.get()));
+            for (int i = 0; i < kLength; ++i) row[i] = 0xFF000000u | std::uint32_t(i * 0x050B11);
+            std::vector<std::uint32_t> before(row, row + kLength);
+            cairo_surface_mark_dirty(s.get());
+            {
+                CairoContext cr = makeContext(s);
+                auto target = PixelTarget::open(cr.get(), kLength, 1);
+                ASSERT_TRUE(target);
+                c.write(*target, 3, 3 + n);
+            }
+            cairo_surface_flush(s.get());
+            for (int i = 0; i < kLength; ++i) {
+                std::uint32_t expected = i >= 3 && i < 3 + n ? c.at(i, 3, 3 + n, before[size_t(i)]) : before[size_t(i)];
+                ASSERT_EQ(row[i], expected) << c.name << ", length " << n << ", pixel " << i;
+            }
+        }
 }
 
 TEST(TransitionPixels, DirectFramesDrawWhatCairoDraws) {
