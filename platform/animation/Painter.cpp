@@ -160,11 +160,12 @@ void Painter::fillWithHidden(cairo_surface_t* src, const std::vector<Box>& boxes
         bool noFlat = f.second <= f.first, noRim = e.second <= e.first;
         PixelTarget::Piece pieces[5];
         int m = 0;
-        auto add = [&](int x0, int x1, const PixelLook* from, std::uint32_t colour) {
+        const std::uint32_t* src = look->row(y);
+        auto add = [&](int x0, int x1, const std::uint32_t* from, std::uint32_t colour) {
             if (x1 > x0) pieces[m++] = {x0, x1, from, nullptr, colour};
         };
         if (noFlat && noRim) {
-            add(s.first, s.second, look, 0);
+            add(s.first, s.second, src, 0);
             direct_->piecesRow(y, pieces, m);
             continue;
         }
@@ -172,7 +173,7 @@ void Painter::fillWithHidden(cairo_surface_t* src, const std::vector<Box>& boxes
         if (noFlat || noRim || (e.first <= f.second && f.first <= e.second)) {
             int c0 = noRim ? f.first : noFlat ? e.first : std::min(e.first, f.first);
             int c1 = noRim ? f.second : noFlat ? e.second : std::max(e.second, f.second);
-            add(s.first, std::min(s.second, c0), look, 0);
+            add(s.first, std::min(s.second, c0), src, 0);
             if (noFlat) {
                 add(c0, c1, nullptr, edge);
             } else {
@@ -180,7 +181,7 @@ void Painter::fillWithHidden(cairo_surface_t* src, const std::vector<Box>& boxes
                 add(f.first, f.second, nullptr, fill);
                 add(f.second, c1, nullptr, edge);
             }
-            add(std::max(s.first, c1), s.second, look, 0);
+            add(std::max(s.first, c1), s.second, src, 0);
             direct_->piecesRow(y, pieces, m);
             continue;
         }
@@ -196,17 +197,17 @@ void Painter::fillWithHidden(cairo_surface_t* src, const std::vector<Box>& boxes
         for (int k = 0; k + 1 < n; ++k) {
             int x0 = cut[k], x1 = cut[k + 1];
             if (x1 <= x0) continue;
-            PixelTarget::Piece p{x0, x1, nullptr, nullptr, 0};
+            PixelTarget::Piece p{x0, x1};
             if (in(f, x0))
                 p.colour = fill;
             else if (in(e, x0))
                 p.colour = edge;
             else if (in(s, x0))
-                p.look = look;
+                p.src = src;
             else
                 continue;
             PixelTarget::Piece* last = m ? &pieces[m - 1] : nullptr;
-            if (last && last->x1 == x0 && last->look == p.look && last->colour == p.colour)
+            if (last && last->x1 == x0 && last->src == p.src && last->colour == p.colour)
                 last->x1 = x1;
             else
                 pieces[m++] = p;
@@ -439,11 +440,11 @@ void Painter::copyShaded(int y, int a, int b, const PixelLook& look, const std::
     PixelTarget::Piece row[9];
     int m = 0, at = a;
     for (int k = 0; k < n; ++k) {
-        if (pieces[k].s > at) row[m++] = {at, pieces[k].s, &look, nullptr, 0};
-        row[m++] = {pieces[k].s, pieces[k].e, &look, pieces[k].tint, 0};
+        if (pieces[k].s > at) row[m++] = {at, pieces[k].s, look.row(y)};
+        row[m++] = {pieces[k].s, pieces[k].e, look.row(y), pieces[k].tint};
         at = pieces[k].e;
     }
-    if (at < b) row[m++] = {at, b, &look, nullptr, 0};
+    if (at < b) row[m++] = {at, b, look.row(y)};
     direct_->piecesRow(y, row, m);
 }
 

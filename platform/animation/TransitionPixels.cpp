@@ -398,6 +398,43 @@ void PixelTarget::copyTintRow(int y, int x0, int x1, const PixelLook& look, cons
     pixels_.eachSpan(y, x0, x1, [&](std::uint32_t* row, int s, int e) { tintPixels(row, src, s, e, t); });
 }
 
+namespace {
+
+// row[x] = src[x] with each channel × k[x] / 256, opaque, for x in [a, b).
+void darkenPixels(std::uint32_t* row, const std::uint32_t* src, const std::uint16_t* k, int a, int b) {
+    int x = a;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasAvx512) x = darkenAvx512(row, src, k, a, b);
+    if (kHasAvx2) x = darkenAvx2(row, src, k, x, b);
+#endif
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; x + 4 <= b; x += 4) {
+        // Each pixel's factor spread over its four channels.
+        __m128i f = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k + x));
+        f = _mm_unpacklo_epi16(f, f);
+        __m128i flo = _mm_unpacklo_epi32(f, f), fhi = _mm_unpackhi_epi32(f, f);
+        __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), flo), 8);
+        __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), fhi), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+#endif
+    for (; x < b; ++x) {
+        std::uint32_t p = src[x], f = k[x];
+        row[x] = 0xFF000000u | ((((p >> 16) & 0xFF) * f) >> 8) << 16 | ((((p >> 8) & 0xFF) * f) >> 8) << 8 |
+                 (((p & 0xFF) * f) >> 8);
+    }
+}
+
+}  // namespace
+
+void PixelTarget::darkenRow(int y, int x0, int x1, const PixelLook& look, const std::uint16_t* keep) {
+    const std::uint32_t* src = look.row(y);
+    const std::uint16_t* k = keep - x0;
+    pixels_.eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) { darkenPixels(row, src, k, a, b); });
+}
+
 void PixelTarget::piecesRow(int y, const Piece* pieces, int n) {
     if (n <= 0) return;
     pixels_.eachSpan(y, pieces[0].x0, pieces[n - 1].x1, [&](std::uint32_t* row, int a, int b) {
@@ -405,44 +442,16 @@ void PixelTarget::piecesRow(int y, const Piece* pieces, int n) {
             const Piece& p = pieces[k];
             int s = std::max(a, p.x0), e = std::min(b, p.x1);
             if (e <= s) continue;
-            if (!p.look)
+            if (!p.src)
                 fillPixels(row, s, e, p.colour);
+            else if (p.keep)
+                darkenPixels(row, p.src, p.keep, s, e);
             else if (p.tint && p.tint->alpha >= 256)
                 fillPixels(row, s, e, p.tint->colour);
             else if (p.tint)
-                tintPixels(row, p.look->row(y), s, e, *p.tint);
+                tintPixels(row, p.src, s, e, *p.tint);
             else
-                copyPixels(row, s, e, p.look->row(y));
-        }
-    });
-}
-
-void PixelTarget::darkenRow(int y, int x0, int x1, const PixelLook& look, const std::uint16_t* keep) {
-    pixels_.eachSpan(y, x0, x1, [&](std::uint32_t* row, int a, int b) {
-        const std::uint32_t* src = look.row(y);
-        const std::uint16_t* k = keep - x0;
-        int x = a;
-#if defined(__x86_64__) || defined(__i386__)
-        if (kHasAvx512) x = darkenAvx512(row, src, k, a, b);
-        if (kHasAvx2) x = darkenAvx2(row, src, k, x, b);
-#endif
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xFF000000u));
-        for (; x + 4 <= b; x += 4) {
-            // Each pixel's factor spread over its four channels.
-            __m128i f = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k + x));
-            f = _mm_unpacklo_epi16(f, f);
-            __m128i flo = _mm_unpacklo_epi32(f, f), fhi = _mm_unpackhi_epi32(f, f);
-            __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-            __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), flo), 8);
-            __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), fhi), 8);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
-        }
-#endif
-        for (; x < b; ++x) {
-            std::uint32_t p = src[x], f = k[x];
-            row[x] = 0xFF000000u | ((((p >> 16) & 0xFF) * f) >> 8) << 16 | ((((p >> 8) & 0xFF) * f) >> 8) << 8 |
-                     (((p & 0xFF) * f) >> 8);
+                copyPixels(row, s, e, p.src);
         }
     });
 }

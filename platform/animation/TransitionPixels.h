@@ -59,16 +59,17 @@ public:
     void tintRow(int y, int x0, int x1, const Tint& tint);
     // copyRow() of the look at its place with the tint over it, in one pass: what the two leave.
     void copyTintRow(int y, int x0, int x1, const PixelLook& look, const Tint& tint);
-    // A part [x0, x1) of a row: the look's pixels at their place (with the tint over them, if any), or
-    // without a look one opaque colour.
+    // A part [x0, x1) of a row: src[x] for each x (with the tint over it, if any, or each channel ×
+    // keep[x] / 256, if keep is given), or without a source one opaque colour.
     struct Piece {
         int x0, x1;
-        const PixelLook* look;
-        const Tint* tint;
-        std::uint32_t colour;
+        const std::uint32_t* src = nullptr;
+        const Tint* tint = nullptr;
+        std::uint32_t colour = 0;
+        const std::uint16_t* keep = nullptr;
     };
-    // Pieces of row y in order, apart from each other, as copyRow(), copyTintRow() and tintRow() at
-    // full alpha would write them one by one: a row of several parts in one go.
+    // Pieces of row y in order, apart from each other, as copyRow(), copyTintRow(), darkenRow() and
+    // tintRow() at full alpha would write them one by one: a row of several parts in one go.
     void piecesRow(int y, const Piece* pieces, int n);
     // Source pixel (x, y) of `look` with each channel × keep[x - x0] / 256: black over it at alpha
     // 1 - keep / 256 (keep of 0 to 256).

@@ -157,7 +157,8 @@ TEST(TransitionPixels, RowWritersMatchTheirFormulaForEveryLength) {
     struct Case {
         const char* name;
         std::function<void(PixelTarget&, int, int)> write;            // over [x0, x1)
-        std::function<std::uint32_t(int, int, int, std::uint32_t)> at;  // pixel i of [x0, x1) over what was there
+        std::function<std::uint32_t(int, int, int, std::uint32_t)> at;  // pixel i of [x0, x1 + past)
+        int past = 0;                                                   // pixels written past x1
     };
     const Case cases[] = {
         {"copy", [&](PixelTarget& t, int x0, int x1) { t.copyRow(0, x0, x1, look, 0, 0); },
@@ -168,18 +169,22 @@ TEST(TransitionPixels, RowWritersMatchTheirFormulaForEveryLength) {
          [&](int, int, int, std::uint32_t) { return solid.colour; }},
         {"darken", [&](PixelTarget& t, int x0, int x1) { t.darkenRow(0, x0, x1, look, keep.data() + x0); },
          [&](int i, int, int, std::uint32_t) { return darkened(source[size_t(i)], keep[size_t(i)]); }},
-        // A copy, a fill and a tinted copy side by side, in thirds.
+        // A copy, a fill and a tinted copy side by side, in thirds, and one pixel darkened past them.
         {"pieces",
          [&](PixelTarget& t, int x0, int x1) {
              int a = x0 + (x1 - x0) / 3, b = x0 + 2 * (x1 - x0) / 3;
-             PixelTarget::Piece pieces[] = {
-                 {x0, a, &look, nullptr, 0}, {a, b, nullptr, nullptr, solid.colour}, {b, x1, &look, &tint, 0}};
-             t.piecesRow(0, pieces, 3);
+             PixelTarget::Piece pieces[] = {{x0, a, source.data()},
+                                            {a, b, nullptr, nullptr, solid.colour},
+                                            {b, x1, source.data(), &tint},
+                                            {x1, x1 + 1, source.data(), nullptr, 0, keep.data()}};
+             t.piecesRow(0, pieces, x1 < kLength ? 4 : 3);
          },
          [&](int i, int x0, int x1, std::uint32_t) {
              int a = x0 + (x1 - x0) / 3, b = x0 + 2 * (x1 - x0) / 3;
+             if (i >= x1) return darkened(source[size_t(i)], keep[size_t(i)]);
              return i < a ? source[size_t(i)] | 0xFF000000u : i < b ? solid.colour : tinted(source[size_t(i)]);
-         }},
+         },
+         1},
     };
     for (const Case& c : cases)
         for (int n = 1; n <= 90; ++n) {
@@ -196,7 +201,8 @@ TEST(TransitionPixels, RowWritersMatchTheirFormulaForEveryLength) {
             }
             cairo_surface_flush(s.get());
             for (int i = 0; i < kLength; ++i) {
-                std::uint32_t expected = i >= 3 && i < 3 + n ? c.at(i, 3, 3 + n, before[size_t(i)]) : before[size_t(i)];
+                bool written = i >= 3 && i < std::min(kLength, 3 + n + c.past);
+                std::uint32_t expected = written ? c.at(i, 3, 3 + n, before[size_t(i)]) : before[size_t(i)];
                 ASSERT_EQ(row[i], expected) << c.name << ", length " << n << ", pixel " << i;
             }
         }
