@@ -162,20 +162,52 @@ void drawCurl(cairo_t* cr, const TransitionLooks& looks, TransitionSubtype, doub
         if (part.size() >= 3) strips.push_back(f.mapped(part, r * t0, r * t1, r * std::sin(t0), r * std::sin(t1)));
     }
     Band back = paint.band(std::move(strips));
-    paint.hideToo(facing);
-    paint.hideToo(back);
-    newLook();
-    paint.unhideLast();
-    paint.unhideLast();
     // Past the roll the page lies folded back flat, mirrored about the roll's middle, its far edges
     // darkened a little where it lies on the page; the old look under it need not be drawn.
     Poly flat = f.mapped(f.cut(page, kPi * r, 1e9), kPi * r, kPi * r + 1, 0, -1);
     Poly edge = flat;
     for (Pt& q : edge) q = {q.x - 2 * unit * f.nx, q.y - 2 * unit * f.ny};
     paint.hideUnder({flat});
+
+    // Turned by t where the depth is r sin t: darkened by 0.45 (1 - cos t).
+    constexpr int kSteps = 512;
+    static const std::vector<double> byDepth = [] {
+        std::vector<double> out(kSteps + 1);
+        for (int i = 0; i <= kSteps; ++i) {
+            double s = double(i) / kSteps;
+            out[size_t(i)] = 0.45 * (1 - std::sqrt(1 - s * s));
+        }
+        return out;
+    }();
+    std::vector<double> darkness(static_cast<size_t>(rampLength));
+    for (int j = 0; j < rampLength; ++j)
+        darkness[size_t(j)] = byDepth[size_t(int(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5))];
+    // The back of the page, shaded by how far it has turned at each depth: one ramp along the rows. The
+    // shade as the page turns, by depth over the radius, worked out once.
+    static const std::vector<std::uint32_t> paper = [] {
+        std::vector<std::uint32_t> out(kSteps + 1);
+        auto byte = [](double v) { return std::uint32_t(std::lround(clamp01(v) * 255)); };
+        for (int i = 0; i <= kSteps; ++i) {
+            double shade = paperShade(kPi - std::asin(double(i) / kSteps));
+            out[size_t(i)] = 0xFF000000u | byte(shade) << 16 | byte(shade) << 8 | byte(shade * 0.97);
+        }
+        return out;
+    }();
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(rampLength));
+    for (int j = 0; j < rampLength; ++j)
+        pixels[size_t(j)] = paper[size_t(int(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5))];
     {
-        // The folded part, shaded as paper lying flat, goes in the same pass: nothing drawn later
-        // reaches it or its rim, which lie above the line.
+        // The new look beyond the line, shadowed, and over it the roll: the old look still facing the
+        // viewer, darkening as it turns, and the back of the page over that.
+        std::vector<Box> boxes;
+        std::vector<Poly> polys;
+        addSide(f, w, h, 0, false, boxes, polys);
+        paint.fillUnderRoll(after, boxes, polys, shades, before, facing, darkness, back, pixels, rampSlope,
+                            rampOffset);
+    }
+    {
+        // The old look above the line, and the folded part, shaded as paper lying flat, in the same
+        // pass: nothing drawn later reaches it or its rim, which lie above the line too.
         std::vector<Box> boxes;
         std::vector<Poly> polys;
         addSide(f, w, h, 0, true, boxes, polys);
@@ -185,42 +217,6 @@ void drawCurl(cairo_t* cr, const TransitionLooks& looks, TransitionSubtype, doub
         else
             paint.fill(before, boxes, polys);
     }
-    {
-        // Turned by t where the depth is r sin t: darkened by 0.45 (1 - cos t).
-        constexpr int kSteps = 512;
-        static const std::vector<double> byDepth = [] {
-            std::vector<double> out(kSteps + 1);
-            for (int i = 0; i <= kSteps; ++i) {
-                double s = double(i) / kSteps;
-                out[size_t(i)] = 0.45 * (1 - std::sqrt(1 - s * s));
-            }
-            return out;
-        }();
-        std::vector<double> darkness(static_cast<size_t>(rampLength));
-        for (int j = 0; j < rampLength; ++j)
-            darkness[size_t(j)] = byDepth[size_t(int(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5))];
-        paint.hideToo(back);
-        paint.darkened(before, facing, darkness, rampSlope, rampOffset);
-        paint.unhideLast();
-    }
-    // The back of the page, shaded by how far it has turned at each depth: one ramp along the rows.
-    if (!back.polys.empty()) {
-        // The shade as the page turns, by depth over the radius, worked out once.
-        constexpr int kSteps = 512;
-        static const std::vector<std::uint32_t> shades = [] {
-            std::vector<std::uint32_t> out(kSteps + 1);
-            auto byte = [](double v) { return std::uint32_t(std::lround(clamp01(v) * 255)); };
-            for (int i = 0; i <= kSteps; ++i) {
-                double shade = paperShade(kPi - std::asin(double(i) / kSteps));
-                out[size_t(i)] = 0xFF000000u | byte(shade) << 16 | byte(shade) << 8 | byte(shade * 0.97);
-            }
-            return out;
-        }();
-        std::vector<std::uint32_t> pixels(static_cast<size_t>(rampLength));
-        for (int j = 0; j < rampLength; ++j)
-            pixels[size_t(j)] = shades[size_t(int(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5))];
-        paint.ramp(back, pixels, rampSlope, rampOffset);
-    }
     // Smooth the rim where it stands against the new look.
     double lo, hi;
     if (f.spanAt(page, r * kPi / 2, lo, hi)) {
@@ -228,7 +224,6 @@ void drawCurl(cairo_t* cr, const TransitionLooks& looks, TransitionSubtype, doub
         Pt b{f.nx * (f.line + r) + f.ny * hi, f.ny * (f.line + r) - f.nx * hi};
         paint.edge(a, b, 1.5 * unit, 0.5, 0.5, 0.5 * 0.97, 0.9);
     }
-
 }
 
 }  // namespace

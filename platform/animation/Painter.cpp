@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -100,39 +101,178 @@ void Painter::fillHidden(double r, double g, double b, const Poly& rim, double r
     hiddenPolys_.clear();
 }
 
+bool Painter::shapeRows(const std::vector<Box>& boxes, const std::vector<Poly>& polys, Spans& shape) {
+    int top = h_, bottom = 0;
+    auto room = [&](int y0, int y1) {
+        if (y1 <= y0) return true;
+        bool apart = y1 <= top || y0 >= bottom || bottom <= top;
+        top = std::min(top, y0), bottom = std::max(bottom, y1);
+        return apart;
+    };
+    bool apart = true;
+    for (const Box& box : boxes)
+        if (!box.empty()) apart = apart && room(std::max(0, ceilInt(box.y0 - 0.5)), std::min(h_, ceilInt(box.y1 - 0.5)));
+    std::vector<Spans> parts;
+    for (const Poly& poly : polys) {
+        parts.push_back(spansOf(poly));
+        apart = apart && room(parts.back().firstRow, parts.back().firstRow + int(parts.back().rows.size()));
+    }
+    if (!apart) return false;
+    shape = {};
+    if (bottom <= top) return true;
+    shape.firstRow = top;
+    shape.rows.assign(size_t(bottom - top), {0, 0});
+    for (const Box& box : boxes)
+        eachRowOf(box, [&](int y, int x0, int x1) {
+            if (y >= top && y < bottom) shape.rows[size_t(y - top)] = {std::max(0, x0), std::min(w_, x1)};
+        });
+    for (const Spans& part : parts)
+        for (size_t i = 0; i < part.rows.size(); ++i) shape.rows[size_t(part.firstRow - top) + i] = part.rows[i];
+    return true;
+}
+
+namespace {
+
+// Row y's span of spans, or an empty one.
+[[gnu::always_inline]] inline std::pair<int, int> spanAt(const Spans& spans, int y) {
+    int i = y - spans.firstRow;
+    if (i < 0 || i >= int(spans.rows.size())) return {0, 0};
+    auto span = spans.rows[size_t(i)];
+    return span.second > span.first ? span : std::pair{0, 0};
+}
+
+}  // namespace
+
+void Painter::fillUnderRoll(cairo_surface_t* src, const std::vector<Box>& boxes, const std::vector<Poly>& polys,
+                            const std::vector<Shade>& shades, cairo_surface_t* darkSrc, const Band& under,
+                            const std::vector<double>& alphas, const Band& over,
+                            const std::vector<std::uint32_t>& pixels, double slope, double offset) {
+    const PixelLook* look = direct() && hidden_.size() <= 1 ? lookOf(src) : nullptr;
+    const PixelLook* dark = look ? lookOf(darkSrc) : nullptr;
+    Spans shape;
+    if (!dark || alphas.empty() || pixels.empty() || !shapeRows(boxes, polys, shape)) {
+        hideToo(under);
+        hideToo(over);
+        fillShaded(src, boxes, polys, shades);
+        unhideLast();
+        unhideLast();
+        hideToo(over);
+        darkened(darkSrc, under, alphas, slope, offset);
+        unhideLast();
+        ramp(over, pixels, slope, offset);
+        return;
+    }
+    const Spans none;
+    const Spans& hidden = hidden_.empty() ? none : hidden_.front();
+    std::vector<ShadeRun> runs = shadeRuns(shades);
+    keep_.resize(alphas.size());
+    for (size_t j = 0; j < alphas.size(); ++j) keep_[j] = std::uint16_t(256 - int(clamp01(alphas[j]) * 256 + 0.5));
+    const int darkLength = int(alphas.size()), rampLength = int(pixels.size());
+    const PixelTarget::Tint darkFront = PixelTarget::tint(0, 0, 0, 1 - keep_.front() / 256.0),
+                            darkBack = PixelTarget::tint(0, 0, 0, 1 - keep_.back() / 256.0);
+    const std::uint32_t rampFront = pixels.front() | 0xFF000000u, rampBack = pixels.back() | 0xFF000000u;
+    int top = h_, bottom = 0;
+    for (const Spans* spans : {static_cast<const Spans*>(&shape), &under.rows, &over.rows})
+        if (!spans->rows.empty())
+            top = std::min(top, spans->firstRow), bottom = std::max(bottom, spans->firstRow + int(spans->rows.size()));
+    PixelTarget::Piece pieces[48];
+    for (int y = std::max(0, top); y < std::min(h_, bottom); ++y) {
+        auto n = spanAt(shape, y), a = spanAt(under.rows, y), b = spanAt(over.rows, y), f = spanAt(hidden, y);
+        const int shift = floorInt(slope * (y + 0.5) + offset + 0.5);
+        const std::uint32_t* newRow = look->row(y);
+        const std::uint32_t* darkRow = dark->row(y);
+        int m = 0;
+        // The shades over this row, in order; where they overlap, tinted one by one after the copy.
+        std::pair<int, int> shaded[4];
+        const PixelTarget::Tint* tints[4];
+        int k = 0;
+        bool overlap = false;
+        for (const ShadeRun& run : runs) {
+            auto span = spanAt(run.spans, y);
+            if (span.second <= span.first) continue;
+            if (k == 4) {
+                overlap = true;
+                break;
+            }
+            int j = k++;
+            for (; j > 0 && shaded[j - 1].first > span.first; --j) shaded[j] = shaded[j - 1], tints[j] = tints[j - 1];
+            shaded[j] = span, tints[j] = &run.tint;
+        }
+        for (int j = 1; j < k; ++j) overlap = overlap || shaded[j].first < shaded[j - 1].second;
+        auto newLook = [&](int x0, int x1) {
+            x0 = std::max(x0, n.first), x1 = std::min(x1, n.second);
+            if (x1 <= x0) return;
+            int at = x0;
+            for (int j = 0; j < k && !overlap; ++j) {
+                int s0 = std::max(at, shaded[j].first), s1 = std::min(x1, shaded[j].second);
+                if (s1 <= s0) continue;
+                if (s0 > at) pieces[m++] = {at, s0, newRow};
+                pieces[m++] = {s0, s1, newRow, tints[j]};
+                at = s1;
+            }
+            if (at < x1) pieces[m++] = {at, x1, newRow};
+        };
+        // Part of a band where the hidden shape is not, with where on it the ramps run.
+        auto band = [&](int x0, int x1, bool back) {
+            auto piece = [&](int s0, int s1) {
+                if (s1 <= s0) return;
+                int length = back ? rampLength : darkLength;
+                int first = std::clamp(-shift, s0, s1), last = std::clamp(length - shift, first, s1);
+                if (back) {
+                    if (first > s0) pieces[m++] = {s0, first, nullptr, nullptr, rampFront};
+                    if (last > first) pieces[m++] = {first, last, pixels.data() + shift};
+                    if (s1 > last) pieces[m++] = {last, s1, nullptr, nullptr, rampBack};
+                } else {
+                    if (first > s0) pieces[m++] = {s0, first, darkRow, darkFront.alpha > 0 ? &darkFront : nullptr};
+                    if (last > first) pieces[m++] = {first, last, darkRow, nullptr, 0, keep_.data() + shift};
+                    if (s1 > last) pieces[m++] = {last, s1, darkRow, darkBack.alpha > 0 ? &darkBack : nullptr};
+                }
+            };
+            if (f.second <= f.first || f.second <= x0 || f.first >= x1) return piece(x0, x1);
+            piece(x0, f.first);
+            piece(f.second, x1);
+        };
+        // The bands' parts in order: the back over the part still facing the viewer.
+        struct Part {
+            int x0, x1;
+            bool back;
+        } parts[3];
+        int p = 0;
+        bool hasA = a.second > a.first, hasB = b.second > b.first;
+        if (hasA && hasB && b.first <= a.second && a.first <= b.second) {
+            if (a.first < b.first) parts[p++] = {a.first, b.first, false};
+            parts[p++] = {b.first, b.second, true};
+            if (a.second > b.second) parts[p++] = {b.second, a.second, false};
+        } else {
+            if (hasA) parts[p++] = {a.first, a.second, false};
+            if (hasB) parts[p++] = {b.first, b.second, true};
+            if (p == 2 && parts[1].x0 < parts[0].x0) std::swap(parts[0], parts[1]);
+        }
+        int at = std::numeric_limits<int>::min();
+        for (int j = 0; j < p; ++j) {
+            newLook(at, parts[j].x0);
+            band(parts[j].x0, parts[j].x1, parts[j].back);
+            at = parts[j].x1;
+        }
+        newLook(at, std::numeric_limits<int>::max());
+        direct_->piecesRow(y, pieces, m);
+        if (overlap)
+            for (const ShadeRun& run : runs) {
+                auto span = spanAt(run.spans, y);
+                for (int j = 0; j < m; ++j)
+                    if (pieces[j].src == newRow && !pieces[j].keep) {
+                        int s0 = std::max(pieces[j].x0, span.first), s1 = std::min(pieces[j].x1, span.second);
+                        if (s1 > s0) direct_->tintRow(y, s0, s1, run.tint);
+                    }
+            }
+    }
+}
+
 void Painter::fillWithHidden(cairo_surface_t* src, const std::vector<Box>& boxes, const std::vector<Poly>& polys,
                             double r, double g, double b, const Poly& rim, double rr, double rg, double rb) {
     const PixelLook* look = direct() && hidden_.size() == 1 ? lookOf(src) : nullptr;
-    // The shape's rows, which must not share a row with each other for one pass a row.
     Spans shape;
-    if (look) {
-        int top = h_, bottom = 0;
-        auto room = [&](int y0, int y1) {
-            if (y1 <= y0) return true;
-            bool apart = y1 <= top || y0 >= bottom || bottom <= top;
-            top = std::min(top, y0), bottom = std::max(bottom, y1);
-            return apart;
-        };
-        bool apart = true;
-        for (const Box& box : boxes)
-            if (!box.empty()) apart = apart && room(std::max(0, ceilInt(box.y0 - 0.5)), std::min(h_, ceilInt(box.y1 - 0.5)));
-        std::vector<Spans> parts;
-        for (const Poly& poly : polys) {
-            parts.push_back(spansOf(poly));
-            apart = apart && room(parts.back().firstRow, parts.back().firstRow + int(parts.back().rows.size()));
-        }
-        if (!apart) look = nullptr;
-        if (look && bottom > top) {
-            shape.firstRow = top;
-            shape.rows.assign(size_t(bottom - top), {0, 0});
-            for (const Box& box : boxes)
-                eachRowOf(box, [&](int y, int x0, int x1) {
-                    if (y >= top && y < bottom) shape.rows[size_t(y - top)] = {std::max(0, x0), std::min(w_, x1)};
-                });
-            for (const Spans& part : parts)
-                for (size_t i = 0; i < part.rows.size(); ++i) shape.rows[size_t(part.firstRow - top) + i] = part.rows[i];
-        }
-    }
+    if (look && !shapeRows(boxes, polys, shape)) look = nullptr;
     if (!look) {
         // Layer by layer; the shape stays hidden for what follows.
         fill(src, boxes, polys);

@@ -75,6 +75,13 @@ public:
     // writes the pixels itself, so that a shadow's pixels are fetched and written once.
     void fillShaded(cairo_surface_t* src, const std::vector<Box>& boxes, const std::vector<Poly>& polys,
                     const std::vector<Shade>& shades);
+    // What fillShaded() with both bands hidden, then darkened() from `darkSrc` over `under` with `over`
+    // hidden, then ramp() over `over` leave (the two ramps laid alike): where the pixels are written
+    // straight in, in one pass a row, without the hidden shape's pixels in the bands.
+    void fillUnderRoll(cairo_surface_t* src, const std::vector<Box>& boxes, const std::vector<Poly>& polys,
+                       const std::vector<Shade>& shades, cairo_surface_t* darkSrc, const Band& under,
+                       const std::vector<double>& alphas, const Band& over, const std::vector<std::uint32_t>& pixels,
+                       double slope, double offset);
 
     // The segment a-b, `width` wide with square ends, antialiased, in a colour at an alpha. Its coverage
     // is worked out here for both ways of drawing, so that they agree; cairo's stroker costs more than
@@ -105,6 +112,8 @@ private:
     // matrix must be invertible.
     static CairoPattern rampPattern(cairo_surface_t* ramp, double slope, double offset);
     Spans spansOf(const Poly& poly);
+    // The rows of boxes and polygons as one shape, one span a row; false where two of them share a row.
+    bool shapeRows(const std::vector<Box>& boxes, const std::vector<Poly>& polys, Spans& shape);
     struct ShadeRun {
         Spans spans;
         PixelTarget::Tint tint;
