@@ -112,27 +112,22 @@ void drawCurl(cairo_t* cr, const TransitionLooks& looks, TransitionSubtype, doub
 
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     Painter paint(cr, width, height, before, after);
-    // The roll's shadow on the new look, darkest at the rim: as deep as the page is lifted, gone as
-    // the roll leaves the top. Two bands, the inner one as dark as two of the outer one over each other.
-    std::vector<Painter::Shade> shades;
-    if (before) {
-        double reach = r * 0.9;
-        double lift = clamp01((deepest - f.line) / (r * kPi / 2)) * clamp01((f.line + r) / reach);
-        double shadow = 0.2 * lift;
-        shades.push_back({f.cut(page, r, r + reach / 2), 0, 0, 0, 1 - (1 - shadow) * (1 - shadow)});
-        shades.push_back({f.cut(page, r + reach / 2, r + reach), 0, 0, 0, shadow});
-    }
-    // The new look beyond the line, shadowed, except where the roll will be drawn over it.
-    auto newLook = [&] {
-        std::vector<Box> boxes;
-        std::vector<Poly> polys;
-        addSide(f, w, h, 0, false, boxes, polys);
-        paint.fillShaded(after, boxes, polys, shades);
-    };
+    // The new look beyond the line; with nothing shown before, that is all.
+    std::vector<Box> newBoxes;
+    std::vector<Poly> newPolys;
+    addSide(f, w, h, 0, false, newBoxes, newPolys);
     if (!before) {
-        newLook();
+        paint.fill(after, newBoxes, newPolys);
         return;
     }
+    // The roll's shadow on the new look, darkest at the rim: as deep as the page is lifted, gone as
+    // the roll leaves the top. Two bands, the inner one as dark as two of the outer one over each other.
+    double reach = r * 0.9;
+    double lift = clamp01((deepest - f.line) / (r * kPi / 2)) * clamp01((f.line + r) / reach);
+    double shadow = 0.2 * lift;
+    std::vector<Painter::Shade> shades;
+    shades.push_back({f.cut(page, r, r + reach / 2), 0, 0, 0, 1 - (1 - shadow) * (1 - shadow)});
+    shades.push_back({f.cut(page, r + reach / 2, r + reach), 0, 0, 0, shadow});
 
     // Shades that change with depth go along the rows as ramps: ramp pixel j lies at depth
     // (j - kLead + 0.5) nx, and pixel (x, y) takes ramp pixel x + round(((y + 0.5) ny - line) / nx + kLead).
@@ -196,15 +191,10 @@ void drawCurl(cairo_t* cr, const TransitionLooks& looks, TransitionSubtype, doub
     std::vector<std::uint32_t> pixels(static_cast<size_t>(rampLength));
     for (int j = 0; j < rampLength; ++j)
         pixels[size_t(j)] = paper[size_t(int(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5))];
-    {
-        // The new look beyond the line, shadowed, and over it the roll: the old look still facing the
-        // viewer, darkening as it turns, and the back of the page over that.
-        std::vector<Box> boxes;
-        std::vector<Poly> polys;
-        addSide(f, w, h, 0, false, boxes, polys);
-        paint.fillUnderRoll(after, boxes, polys, shades, before, facing, darkness, back, pixels, rampSlope,
-                            rampOffset);
-    }
+    // The new look, shadowed, and over it the roll: the old look still facing the viewer, darkening as
+    // it turns, and the back of the page over that.
+    paint.fillUnderRoll(after, newBoxes, newPolys, shades, before, facing, darkness, back, pixels, rampSlope,
+                        rampOffset);
     {
         // The old look above the line, and the folded part, shaded as paper lying flat, in the same
         // pass: nothing drawn later reaches it or its rim, which lie above the line too.

@@ -177,9 +177,23 @@ void Painter::fillUnderRoll(cairo_surface_t* src, const std::vector<Box>& boxes,
             top = std::min(top, spans->firstRow), bottom = std::max(bottom, spans->firstRow + int(spans->rows.size()));
     PixelTarget::Piece pieces[48];
     for (int y = std::max(0, top); y < std::min(h_, bottom); ++y) {
-        auto n = spanAt(shape, y), a = spanAt(under.rows, y), b = spanAt(over.rows, y), f = spanAt(hidden, y);
-        const int shift = floorInt(slope * (y + 0.5) + offset + 0.5);
+        auto n = spanAt(shape, y), a = spanAt(under.rows, y), b = spanAt(over.rows, y);
         const std::uint32_t* newRow = look->row(y);
+        bool hasA = a.second > a.first, hasB = b.second > b.first;
+        if (!hasA && !hasB) {
+            // Most rows: the new look alone, shadowed or not.
+            bool plain = true;
+            for (const ShadeRun& run : runs) plain = plain && spanAt(run.spans, y).second <= spanAt(run.spans, y).first;
+            if (plain) {
+                if (n.second > n.first) {
+                    pieces[0] = {n.first, n.second, newRow};
+                    direct_->piecesRow(y, pieces, 1);
+                }
+                continue;
+            }
+        }
+        auto f = spanAt(hidden, y);
+        const int shift = floorInt(slope * (y + 0.5) + offset + 0.5);
         const std::uint32_t* darkRow = dark->row(y);
         int m = 0;
         // The shades over this row, in order; where they overlap, tinted one by one after the copy.
@@ -238,7 +252,6 @@ void Painter::fillUnderRoll(cairo_surface_t* src, const std::vector<Box>& boxes,
             bool back;
         } parts[3];
         int p = 0;
-        bool hasA = a.second > a.first, hasB = b.second > b.first;
         if (hasA && hasB && b.first <= a.second && a.first <= b.second) {
             if (a.first < b.first) parts[p++] = {a.first, b.first, false};
             parts[p++] = {b.first, b.second, true};
