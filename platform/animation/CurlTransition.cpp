@@ -139,24 +139,44 @@ void drawCurl(cairo_t* cr, const TransitionLooks& looks, TransitionSubtype, doub
 
     // The old look: flat above the line, and on the roll still facing the viewer, darkening as it
     // turns; the back of the page goes over it where it lies there. The strips give its outline.
-    std::vector<Poly> strips;
-    strips.reserve(kFacingStrips);
-    for (int k = 0; k < kFacingStrips; ++k) {
-        double t0 = kPi / 2 * k / kFacingStrips, t1 = kPi / 2 * (k + 1) / kFacingStrips;
-        Poly part = f.cut(page, r * t0, r * t1);
-        if (part.size() >= 3) strips.push_back(f.mapped(part, r * t0, r * t1, r * std::sin(t0), r * std::sin(t1)));
-    }
-    Band facing = paint.band(std::move(strips));
+    // The strips' angles and their sines, which do not change from frame to frame, worked out once:
+    // angles[n][k] for the k-th of n strips over the quarter turn past the facing one.
+    constexpr int kMostBackStrips = 14;
+    struct Angles {
+        double t[kMostBackStrips + 1][kMostBackStrips + 1], sine[kMostBackStrips + 1][kMostBackStrips + 1];
+    };
+    static const Angles facingAngles = [] {
+        Angles a{};
+        for (int k = 0; k <= kFacingStrips; ++k) {
+            a.t[0][k] = kPi / 2 * k / kFacingStrips;
+            a.sine[0][k] = std::sin(a.t[0][k]);
+        }
+        return a;
+    }();
+    static const Angles backAngles = [] {
+        Angles a{};
+        for (int n = 1; n <= kMostBackStrips; ++n)
+            for (int k = 0; k <= n; ++k) {
+                a.t[n][k] = kPi / 2 * (1 + double(k) / n);
+                a.sine[n][k] = std::sin(a.t[n][k]);
+            }
+        return a;
+    }();
+    auto stripsOf = [&](const Angles& angles, int n, int count) {
+        std::vector<Poly> strips;
+        strips.reserve(size_t(count));
+        for (int k = 0; k < count; ++k) {
+            double t0 = angles.t[n][k], t1 = angles.t[n][k + 1];
+            Poly part = f.cut(page, r * t0, r * t1);
+            if (part.size() >= 3)
+                strips.push_back(f.mapped(part, r * t0, r * t1, r * angles.sine[n][k], r * angles.sine[n][k + 1]));
+        }
+        return strips;
+    };
+    Band facing = paint.band(stripsOf(facingAngles, 0, kFacingStrips));
     // The back's outline, where the page's edges bend round the roll, goes in strips of about six pixels.
-    const int backStrips = std::clamp(int(std::lround(r / 6)), 4, 14);
-    strips.clear();
-    strips.reserve(size_t(backStrips));
-    for (int k = 0; k < backStrips; ++k) {
-        double t0 = kPi / 2 * (1 + double(k) / backStrips), t1 = kPi / 2 * (1 + double(k + 1) / backStrips);
-        Poly part = f.cut(page, r * t0, r * t1);
-        if (part.size() >= 3) strips.push_back(f.mapped(part, r * t0, r * t1, r * std::sin(t0), r * std::sin(t1)));
-    }
-    Band back = paint.band(std::move(strips));
+    const int backStrips = std::clamp(int(std::lround(r / 6)), 4, kMostBackStrips);
+    Band back = paint.band(stripsOf(backAngles, backStrips, backStrips));
     // Past the roll the page lies folded back flat, mirrored about the roll's middle, its far edges
     // darkened a little where it lies on the page; the old look under it need not be drawn.
     Poly flat = f.mapped(f.cut(page, kPi * r, 1e9), kPi * r, kPi * r + 1, 0, -1);
@@ -174,9 +194,6 @@ void drawCurl(cairo_t* cr, const TransitionLooks& looks, TransitionSubtype, doub
         }
         return out;
     }();
-    std::vector<double> darkness(static_cast<size_t>(rampLength));
-    for (int j = 0; j < rampLength; ++j)
-        darkness[size_t(j)] = byDepth[size_t(int(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5))];
     // The back of the page, shaded by how far it has turned at each depth: one ramp along the rows. The
     // shade as the page turns, by depth over the radius, worked out once.
     static const std::vector<std::uint32_t> paper = [] {
@@ -188,9 +205,13 @@ void drawCurl(cairo_t* cr, const TransitionLooks& looks, TransitionSubtype, doub
         }
         return out;
     }();
+    // Both ramps, by depth over the radius.
+    std::vector<double> darkness(static_cast<size_t>(rampLength));
     std::vector<std::uint32_t> pixels(static_cast<size_t>(rampLength));
-    for (int j = 0; j < rampLength; ++j)
-        pixels[size_t(j)] = paper[size_t(int(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5))];
+    for (int j = 0; j < rampLength; ++j) {
+        size_t step = size_t(int(clamp01(rampDepth(j) * perRadius) * kSteps + 0.5));
+        darkness[size_t(j)] = byDepth[step], pixels[size_t(j)] = paper[step];
+    }
     // The new look, shadowed, and over it the roll: the old look still facing the viewer, darkening as
     // it turns, and the back of the page over that.
     paint.fillUnderRoll(after, newBoxes, newPolys, shades, before, facing, darkness, back, pixels, rampSlope,
