@@ -183,7 +183,10 @@ void Painter::fillUnderRoll(cairo_surface_t* src, const std::vector<Box>& boxes,
         if (!hasA && !hasB) {
             // Most rows: the new look alone, shadowed or not.
             bool plain = true;
-            for (const ShadeRun& run : runs) plain = plain && spanAt(run.spans, y).second <= spanAt(run.spans, y).first;
+            for (const ShadeRun& run : runs) {
+                auto span = spanAt(run.spans, y);
+                plain = plain && span.second <= span.first;
+            }
             if (plain) {
                 if (n.second > n.first) {
                     pieces[0] = {n.first, n.second, newRow};
@@ -298,18 +301,12 @@ void Painter::fillWithHidden(cairo_surface_t* src, const std::vector<Box>& boxes
     const Spans& flat = hidden_.front();
     Spans outline = spansOf(rim);
     const std::uint32_t fill = PixelTarget::tint(r, g, b, 1).colour, edge = PixelTarget::tint(rr, rg, rb, 1).colour;
-    auto spanOf = [](const Spans& spans, int y) {
-        int i = y - spans.firstRow;
-        if (i < 0 || i >= int(spans.rows.size())) return std::pair{0, 0};
-        auto span = spans.rows[size_t(i)];
-        return span.second > span.first ? span : std::pair{0, 0};
-    };
     auto rowsEnd = [](const Spans& spans) { return spans.firstRow + int(spans.rows.size()); };
     int top = h_, bottom = 0;
     for (const Spans* spans : {static_cast<const Spans*>(&shape), &flat, static_cast<const Spans*>(&outline)})
         if (!spans->rows.empty()) top = std::min(top, spans->firstRow), bottom = std::max(bottom, rowsEnd(*spans));
     for (int y = std::max(0, top); y < std::min(h_, bottom); ++y) {
-        auto s = spanOf(shape, y), f = spanOf(flat, y), e = spanOf(outline, y);
+        auto s = spanAt(shape, y), f = spanAt(flat, y), e = spanAt(outline, y);
         bool noFlat = f.second <= f.first, noRim = e.second <= e.first;
         PixelTarget::Piece pieces[5];
         int m = 0;
@@ -648,9 +645,9 @@ void Painter::edge(Pt a, Pt b, double width, double r, double g, double bl, doub
     const double perUy = 1 / uy;
     for (int y = y0; y < y1; ++y) {
         double py = y + 0.5 - a.y;
-        // The pixels of this row that the stroke's sides, widened by a pixel, pass over.
-        // Found a pixel wide on either side: what lies further off is covered by nothing, and is
-        // left as it is (alpha 0).
+        // The pixels of this row that the stroke's sides, widened by a pixel, pass over, found with a
+        // pixel to spare on either side: what lies further off is covered by nothing (alpha 0) and
+        // stays as it is.
         int from = x0, to = x1;
         if (std::abs(uy) > 1e-9) {
             double c0 = (ux * py - reach) * perUy + a.x - 0.5, c1 = (ux * py + reach) * perUy + a.x - 0.5;
