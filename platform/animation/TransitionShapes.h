@@ -55,6 +55,13 @@ public:
     Poly(std::initializer_list<Pt> pts) {
         for (const Pt& p : pts) push_back(p);
     }
+    // Only the corners in use are copied: a frame copies its shapes a few dozen times.
+    Poly(const Poly& other) : n_(other.n_) { std::copy(other.begin(), other.end(), pts_.begin()); }
+    Poly& operator=(const Poly& other) {
+        n_ = other.n_;
+        std::copy(other.begin(), other.end(), pts_.begin());
+        return *this;
+    }
     // Corners past kMost are dropped: no shape here comes near it.
     void push_back(Pt p) {
         if (n_ < kMost) pts_[n_++] = p;
