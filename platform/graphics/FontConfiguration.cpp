@@ -58,7 +58,14 @@ FcConfig* makeConfiguration() {
 }  // namespace
 
 FcConfig* platformFontConfig() {
-    static FcConfig* const config = makeConfiguration();
+    static FcConfig* const config = [] {
+        FcConfig* made = makeConfiguration();
+        // Pango's font maps start fontconfig's own set-up (FcInit, every system font's cache) on a
+        // thread of theirs and wait for it before the first text; with ours current, that finds it
+        // done. Fontconfig keeps its own reference.
+        if (made) FcConfigSetCurrent(made);
+        return made;
+    }();
     return config;
 }
 
