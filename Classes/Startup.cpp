@@ -36,8 +36,9 @@ bool Startup::init() {
     emblem->setAnimationRepeatCount(0);
     emblem->startAnimating();
     root->addSubview(emblem);
-    // Ready before the first touch shows it.
-    bundle.prefetchImages({"Agreebtn2.png"});
+    // The first frame's pictures decoded side by side while the rest starts, and the pressed button
+    // ready before the first touch shows it.
+    bundle.prefetchImages({"screen.jpg", "Agreebtn1.png", "gl_1.png", "Agreebtn2.png"});
     return true;
 }
 

@@ -43,9 +43,16 @@ std::shared_ptr<Image> PictureBundle::imageNamed(std::string_view name) {
 }
 
 void PictureBundle::prefetchImages(std::initializer_list<std::string_view> names) {
+    std::vector<std::shared_ptr<Image>> images;
     for (auto name : names) {
-        if (auto image = imageNamed(name)) image->decodeAhead();
+        if (auto image = imageNamed(name)) images.push_back(std::move(image));
     }
+    // Pictures named together are wanted together: the largest, which take longest, start first, so
+    // that the whole set is ready soonest; alike ones keep their order.
+    std::stable_sort(images.begin(), images.end(), [](const auto& a, const auto& b) {
+        return std::int64_t(a->pixelWidth()) * a->pixelHeight() > std::int64_t(b->pixelWidth()) * b->pixelHeight();
+    });
+    for (const auto& image : images) image->decodeAhead();
 }
 
 std::vector<std::string> PictureBundle::decodedImageNames() const {
