@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libcairo2-dev libpango1.0-dev libturbojpeg0-dev libpng-dev libspng-dev libsqlite3-dev libgps-dev libv4l-dev liblitehtml-dev
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 libjpeg-turbo-progs
   libjpeg62-turbo-dev libexif-dev
-  zlib1g-dev
+  zlib1g-dev libdeflate-dev
   fonts-dejavu-core fontconfig xdg-utils python3-pil xvfb
   python3-xlib
   gpsd gpsd-clients

@@ -1,6 +1,6 @@
-// PNG through libpng, straight into cairo's pixel layout (libpng's own transforms swap and fill the
-// channels; one pass of ours premultiplies). Measured in bench/image_bench.cpp against cairo's reader
-// and libspng; libpng decodes the bundle's pictures fastest. JPEG through libturbojpeg.
+// PNG of the plain kind through PlainPng (libdeflate), the rest through libpng, straight into cairo's
+// pixel layout (libpng's own transforms swap and fill the channels; one pass of ours premultiplies).
+// Measured in bench/image_bench.cpp against cairo's reader and libspng. JPEG through libturbojpeg.
 #include "platform/graphics/ImageDecoder.h"
 
 #include <png.h>
@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "platform/graphics/PlainPng.h"
 
 namespace zv {
 namespace {
@@ -70,11 +72,6 @@ void readBytes(png_structp png, png_bytep out, size_t length) {
 void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void quietWarning(png_structp, png_const_charp) {}
 
-std::uint8_t premultiplied(std::uint8_t c, std::uint8_t a) {
-    unsigned t = c * a + 0x80;
-    return std::uint8_t((t + (t >> 8)) >> 8);
-}
-
 // Rows arrive as B, G, R, A bytes.
 void premultiplyRow(png_structp png, png_row_infop row, png_bytep data) {
     bool transparent = false;
@@ -82,9 +79,9 @@ void premultiplyRow(png_structp png, png_row_infop row, png_bytep data) {
         std::uint8_t a = data[i + 3];
         if (a == 0xFF) continue;
         transparent = true;
-        data[i] = premultiplied(data[i], a);
-        data[i + 1] = premultiplied(data[i + 1], a);
-        data[i + 2] = premultiplied(data[i + 2], a);
+        data[i] = premultipliedChannel(data[i], a);
+        data[i + 1] = premultipliedChannel(data[i + 1], a);
+        data[i + 2] = premultipliedChannel(data[i + 2], a);
     }
     if (transparent) static_cast<PngInput*>(png_get_io_ptr(png))->transparent = true;
 }
@@ -242,6 +239,15 @@ std::optional<ImageHeader> readImageHeader(std::span<const std::uint8_t> bytes) 
 CairoSurface decodePng(std::span<const std::uint8_t> bytes) {
     auto header = pngHeader(bytes);
     if (!header || !header->withinLimit()) return {};
+    {
+        int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, header->width);
+        std::unique_ptr<unsigned char, FreeRelease> pixels(
+            static_cast<unsigned char*>(std::malloc(plainPngBufferSize(*header, stride))));
+        bool transparent = false;
+        if (pixels && readPlainPng(bytes, *header, pixels.get(), stride, transparent))
+            return adoptPixels(std::move(pixels), transparent ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+                               header->width, header->height, stride);
+    }
     PngReader reader;
     if (!reader.info) return {};
     PngInput input{bytes};
