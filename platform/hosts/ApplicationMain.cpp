@@ -1,5 +1,6 @@
 #include "platform/hosts/ApplicationMain.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -87,6 +88,11 @@ bool readable(const std::filesystem::path& path) {
 
 // An icon is small; a larger file is not read.
 constexpr std::uintmax_t kIconFileLimit = 4 << 20;
+
+// Blocks up to this size come from the heap in a headless run (glibc's largest such threshold), and
+// this much free heap is kept before any is handed back.
+constexpr int kKeptBlockLimit = 32 << 20;
+constexpr int kKeptFreeLimit = 512 << 20;
 
 // Exit status when the event log or other output could not be written.
 constexpr int kOutputFailed = 1;
@@ -176,6 +182,11 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
     services.locationSource = locationSourceFor(options.location, identity.programName);
 
     if (headless) {
+        // A headless run is short and allocates the same few sizes of picture again and again
+        // (snapshots, frames, decodes): freed blocks are kept for the next rather than handed back to
+        // the system and faulted in afresh, and quitting frees without unmapping.
+        mallopt(M_MMAP_THRESHOLD, kKeptBlockLimit);
+        mallopt(M_TRIM_THRESHOLD, kKeptFreeLimit);
         ParsedScript script;
         const std::string limit = std::to_string(kTextFileLimit);
         if (!options.script.empty()) {
