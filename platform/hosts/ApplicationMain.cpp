@@ -1,5 +1,6 @@
 #include "platform/hosts/ApplicationMain.h"
 
+#include <dlfcn.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -14,17 +15,14 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Printable.h"
 #include "platform/core/TextFile.h"
-#include "platform/graphics/ImageDecoder.h"
 #include "platform/hosts/HeadlessHost.h"
-#include "platform/hosts/SdlClipboard.h"
-#include "platform/hosts/WindowHost.h"
+#include "platform/hosts/WindowMain.h"
 #include "platform/location/FixedLocationSource.h"
 #include "platform/location/GeoClueSource.h"
 #include "platform/location/GpsdSource.h"
 #include "platform/location/NmeaReplaySource.h"
 #include "platform/media/TestCamera.h"
 #include "platform/media/V4l2Camera.h"
-#include "platform/sound/SdlSoundOutput.h"
 
 namespace zv {
 namespace {
@@ -86,9 +84,6 @@ bool readable(const std::filesystem::path& path) {
     return !std::filesystem::is_directory(path, ec) && ::access(path.c_str(), R_OK) == 0;
 }
 
-// An icon is small; a larger file is not read.
-constexpr std::uintmax_t kIconFileLimit = 4 << 20;
-
 // Blocks up to this size come from the heap in a headless run (glibc's largest such threshold), and
 // this much free heap is kept before any is handed back.
 constexpr int kKeptBlockLimit = 32 << 20;
@@ -102,25 +97,19 @@ int usageError(const AppIdentity& app, const std::string& message) {
     return 2;
 }
 
-// The window's icon, read within the bounds of any picture; none when it is missing or unreadable.
-CairoSurface iconPicture(const std::filesystem::path& path) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kIconFileLimit) return {};
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes(size);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return {};
-    return decodeImage(bytes);
-}
-
-// A lost log is a lost run: the window closes and the exit status says so.
-void quitWhenTheLogFails(Application& app, const AppIdentity& identity) {
-    app.log().setFailureHandler([program = identity.programName](const std::string& reason) {
-        std::cerr << program << ": cannot write the event log: " << printable(reason) << std::endl;
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-    });
+// Loads the window host's module and runs the app in a window; the module stays loaded until the
+// process ends, as SDL's threads and exit handlers may outlive the run.
+int runInWindowModule(const WindowLaunch& launch) {
+    const AppIdentity& identity = launch.identity;
+    void* module = ::dlopen(identity.windowHost.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto* entry = module ? reinterpret_cast<int (*)(const WindowLaunch*)>(::dlsym(module, "zvRunInWindow")) : nullptr;
+    if (!entry) {
+        const char* why = ::dlerror();
+        std::cerr << identity.programName << ": cannot load the window host " << printable(identity.windowHost.string())
+                  << ": " << printable(why ? why : "no entry") << std::endl;
+        return 1;
+    }
+    return entry(&launch);
 }
 
 }  // namespace
@@ -211,26 +200,7 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
         return host.run(input);
     }
 
-    WindowSettings settings;
-    if (options.scaleGiven) settings.scale = options.scale;
-    settings.fullscreen = options.fullscreen;
-    WindowFailure failure;
-    auto window = WindowHost::open(identity.displayName, kPhoneScreen, settings, failure);
-    if (!window) {
-        std::cerr << identity.programName << ": " << printable(failure.message) << std::endl;
-        return failure.noDisplay ? 2 : 1;
-    }
-    if (!identity.icon.empty()) window->setIcon(iconPicture(identity.icon).get());
-    services.clock = std::make_unique<RealClock>();
-    services.scale = window->scale();
-    services.sound = std::make_unique<SdlSoundOutput>();
-    services.opener = std::make_unique<DesktopUrlOpener>();
-    services.clipboard = std::make_unique<SdlClipboard>();
-    Application app(std::move(services));
-    quitWhenTheLogFails(app, identity);
-    app.launch(makeDelegate());
-    const int status = window->run(app);
-    return app.log().failed() ? kOutputFailed : status;
+    return runInWindowModule({identity, options, services, makeDelegate});
 }
 
 }  // namespace zv
