@@ -26,16 +26,17 @@ std::shared_ptr<Button> MainViewController::menuButton(Rect frame, const char* n
 
 bool MainViewController::init() {
     if (!ViewController::init()) return false;
-    // The menu's pictures, decoded off the loop while the screen before it shows.
+    // The menu's pictures, decoded off the loop while the screen before it shows, with the description
+    // panel's, the first a visitor is likely to open: one set, so that the large backgrounds of both
+    // start first.
     bool camera = app().isSourceTypeAvailable(ImageSource::Camera);
     app().bundle().prefetchImages({"background_screen.png", "gallery_btn.png", "History_btn1.png", "History_btn2.png",
                                    "Layout_btn1.png", "Layout_btn2.png", "Location_btn1.png", "Location_btn2.png",
                                    camera ? "camera_btn1.png" : "snapshot_btn1.png",
                                    camera ? "camera_btn2.png" : "snapshot_btn2.png", "Favourites_btn1.png",
-                                   "Favourites_btn2.png", "Guide_btn1.png", "Guide_btn2.png"});
-    // Then the description panel's, the first a visitor is likely to open.
-    app().bundle().prefetchImages(
-        {"background_description.png", "background_description_cut.png", "back_btn1.png", "back_btn2.png"});
+                                   "Favourites_btn2.png", "Guide_btn1.png", "Guide_btn2.png",
+                                   "background_description.png", "background_description_cut.png", "back_btn1.png",
+                                   "back_btn2.png"});
     return true;
 }
 
