@@ -15,14 +15,12 @@
 #include "platform/core/Bundle.h"
 #include "platform/core/Printable.h"
 #include "platform/core/TextFile.h"
+#include "platform/hosts/DeviceSources.h"
 #include "platform/hosts/HeadlessHost.h"
 #include "platform/hosts/WindowMain.h"
 #include "platform/location/FixedLocationSource.h"
-#include "platform/location/GeoClueSource.h"
-#include "platform/location/GpsdSource.h"
 #include "platform/location/NmeaReplaySource.h"
 #include "platform/media/TestCamera.h"
-#include "platform/media/V4l2Camera.h"
 
 namespace zv {
 namespace {
@@ -45,16 +43,30 @@ std::filesystem::path defaultPhotos() {
     return {};
 }
 
+// The device sources' module, loaded at the first call (it stays loaded); nullptr, with a log line
+// saying why, when it cannot be.
+const DeviceSources* deviceSources(const std::filesystem::path& module, EventLog& log) {
+    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto* entry = handle ? reinterpret_cast<const DeviceSources* (*)()>(::dlsym(handle, "zvDeviceSources")) : nullptr;
+    if (!entry) {
+        const char* why = ::dlerror();
+        log.log("cannot load the device sources " + module.string() + ": " + (why ? why : "no entry"));
+        return nullptr;
+    }
+    return entry();
+}
+
 // The camera the options name, opened when the platform object has its loop and log; a device
 // that is absent or captures nothing means no camera, as on a phone without one.
-auto cameraFor(const CameraSetting& setting) {
-    return [setting](RunLoop& loop, EventLog& log) -> std::unique_ptr<CameraDevice> {
+auto cameraFor(const CameraSetting& setting, const std::filesystem::path& devices) {
+    return [setting, devices](RunLoop& loop, EventLog& log) -> std::unique_ptr<CameraDevice> {
         switch (setting.kind) {
             case CameraSetting::Kind::None: return nullptr;
             case CameraSetting::Kind::Test: return std::make_unique<TestCamera>();
             case CameraSetting::Kind::Device: {
-                std::string error;
-                auto camera = V4l2Camera::open(setting.device, loop, error);
+                std::string error = "no device sources";
+                const DeviceSources* sources = deviceSources(devices, log);
+                auto camera = sources ? sources->openCamera(setting.device, loop, error) : nullptr;
                 if (!camera) log.log("camera: " + error + "; no camera");
                 return camera;
             }
@@ -64,16 +76,23 @@ auto cameraFor(const CameraSetting& setting) {
 }
 
 // The positioning source the options name, made once the platform object has its loop and log.
-auto locationSourceFor(const LocationSetting& setting, const std::string& desktopId) {
-    return [setting, desktopId](RunLoop& loop, const Clock& clock, EventLog& log) -> std::unique_ptr<LocationSource> {
+auto locationSourceFor(const LocationSetting& setting, const std::string& desktopId,
+                       const std::filesystem::path& devices) {
+    return [setting, desktopId, devices](RunLoop& loop, const Clock& clock,
+                                         EventLog& log) -> std::unique_ptr<LocationSource> {
         switch (setting.kind) {
             case LocationSetting::Kind::None: return std::make_unique<NoLocationSource>();
             case LocationSetting::Kind::Fixed:
                 return std::make_unique<FixedLocationSource>(loop, Coordinate{setting.latitude, setting.longitude});
             case LocationSetting::Kind::Nmea: return std::make_unique<NmeaReplaySource>(loop, clock, log, setting.file);
             case LocationSetting::Kind::Gpsd:
-                return std::make_unique<GpsdSource>(loop, clock, log, setting.host, setting.port);
-            case LocationSetting::Kind::GeoClue: return std::make_unique<GeoClueSource>(loop, clock, log, desktopId);
+                if (const DeviceSources* sources = deviceSources(devices, log))
+                    return sources->gpsd(loop, clock, log, setting.host, setting.port);
+                return std::make_unique<NoLocationSource>();
+            case LocationSetting::Kind::GeoClue:
+                if (const DeviceSources* sources = deviceSources(devices, log))
+                    return sources->geoClue(loop, clock, log, desktopId);
+                return std::make_unique<NoLocationSource>();
         }
         return nullptr;
     };
@@ -166,9 +185,9 @@ int applicationMain(int argc, char** argv, const AppIdentity& identity, const De
     services.documents = options.documents;
     services.photos = options.photos;
     services.tiles = options.tiles;
-    services.camera = cameraFor(options.camera);
+    services.camera = cameraFor(options.camera, identity.devices);
     services.screen = kPhoneScreen;
-    services.locationSource = locationSourceFor(options.location, identity.programName);
+    services.locationSource = locationSourceFor(options.location, identity.programName, identity.devices);
 
     if (headless) {
         // A headless run is short and allocates the same few sizes of picture again and again

@@ -20,6 +20,7 @@ struct AppIdentity {
     std::filesystem::path tiles;   // the map tiles used when --tiles is not given (may be empty)
     std::filesystem::path icon;    // a PNG file, the window's icon (none when empty or missing)
     std::filesystem::path windowHost;  // the window host's module, loaded only for a run in a window
+    std::filesystem::path devices;     // the device sources' module (DeviceSources.h), loaded on demand
 };
 
 // A folder of the program's own data: installed, it lies beside the program's folder
