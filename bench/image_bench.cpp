@@ -1,8 +1,9 @@
 // The choice of picture decoder and screenshot encoder, measured on the demo bundle's own pictures and
-// on a real screenshot: ours (libpng decoding straight into cairo's layout; zlib level 1 without row
-// filters encoding, the rows deflated in four stripes side by side) beside cairo's own PNG reader and
-// writer and beside libspng (same settings, one stream). libpng decodes fastest; libspng and libpng
-// encoding one stream are level, a few per cent either way from run to run.
+// on a real screenshot: ours (plain PNGs inflated whole by libdeflate and unfiltered straight into
+// cairo's layout, the rest through libpng; zlib level 1 without row filters encoding, the rows deflated
+// in eight stripes side by side) beside cairo's own PNG reader and writer and beside libspng (same
+// settings, one stream). Ours decodes fastest; libspng and libpng encoding one stream are level, a
+// few per cent either way from run to run.
 #include <benchmark/benchmark.h>
 #include <spng.h>
 
@@ -121,7 +122,7 @@ void BM_DecodePng(benchmark::State& state) {
                              : spngDecode(bytes);
         benchmark::DoNotOptimize(s.get());
     }
-    state.SetLabel(std::string(state.range(0) == kOurs    ? "ours(libpng) "
+    state.SetLabel(std::string(state.range(0) == kOurs    ? "ours(libdeflate) "
                                : state.range(0) == kCairo ? "cairo "
                                                           : "libspng ") +
                    kPictures[state.range(1)]);
@@ -164,7 +165,7 @@ void BM_EncodeScreenshot(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes"] = double(size);
-    state.SetLabel(state.range(0) == kOurs    ? "ours (zlib level 1, no filter, 4 stripes)"
+    state.SetLabel(state.range(0) == kOurs    ? "ours (zlib level 1, no filter, 8 stripes)"
                    : state.range(0) == kCairo ? "cairo (libpng defaults)"
                                               : "libspng (level 1, no filter)");
 }

@@ -108,7 +108,7 @@ void appendChunk(std::vector<std::uint8_t>& out, const char* type, const std::ui
 }
 
 // Always this many, whatever the machine, so that a screenshot's bytes do not depend on it.
-constexpr int kStripes = 4;
+constexpr int kStripes = 8;
 
 }  // namespace
 
