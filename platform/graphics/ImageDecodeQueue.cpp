@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "platform/core/ThreadPlacement.h"
 #include "platform/graphics/Image.h"
 
 namespace zv {
@@ -25,7 +26,10 @@ void ImageDecodeThreads::decodeAhead(std::weak_ptr<const Image> image) {
         if (s.stopping) return;
         s.queue.push_back(std::move(image));
         if (s.threads < threadCount_ && s.threads < s.queue.size() + s.busy) {
-            std::thread([state = state_] { work(state); }).detach();
+            std::thread([state = state_, core = currentCore()] {
+                leaveCore(core);
+                work(state);
+            }).detach();
             ++s.threads;
         }
     }

@@ -15,6 +15,8 @@
 #include <memory>
 #include <thread>
 
+#include "platform/core/ThreadPlacement.h"
+
 namespace zv {
 namespace {
 
@@ -150,7 +152,11 @@ std::vector<std::uint8_t> encodePng(cairo_surface_t* surface) {
     };
     {
         std::vector<std::jthread> helpers;
-        for (int k = 1; k < stripes; ++k) helpers.emplace_back(stripe, k);
+        for (int k = 1; k < stripes; ++k)
+            helpers.emplace_back([&stripe, k, core = currentCore()] {
+                leaveCore(core);
+                stripe(k);
+            });
         stripe(0);
     }
     // The zlib stream: its header (deflate, 32 KiB window, fastest), the stripes, the Adler-32 of all.
