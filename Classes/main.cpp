@@ -7,7 +7,7 @@ int main(int argc, char** argv) {
     // with the desktop's others (share/icons); run from the build tree, they are the source tree's.
     const auto icons = zv::programDataFolder("../icons", ZV_SOURCE_ICONS, ZV_DATA_FROM_BIN);
     // The modules likewise: lib/zarvello installed, beside the program in the build tree.
-    const auto modules = zv::programDataFolder("zarvello", ZV_WINDOW_HOST_DIR, ZV_LIB_FROM_BIN);
+    const auto modules = zv::programDataFolder("zarvello", ZV_MODULES_DIR, ZV_LIB_FROM_BIN);
     const zv::AppIdentity identity{"zarvello", "Zarvello",
                                    zv::programDataFolder("bundle", ZV_DEFAULT_BUNDLE, ZV_DATA_FROM_BIN),
                                    zv::programDataFolder("tiles", ZV_DEFAULT_TILES, ZV_DATA_FROM_BIN),
