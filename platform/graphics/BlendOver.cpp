@@ -77,12 +77,63 @@ __attribute__((target("avx2"))) void blendOverAvx2(std::uint32_t* dst, const std
     __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), mask);
     _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask, overEight(d, s));
 }
+
+// GCC 12's own AVX-512 intrinsics start from an undefined vector and warn of it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+const bool kHasAvx512 = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"));
+
+// overEight() for sixteen pixels.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i overSixteen(__m512i d, __m512i s) {
+    const __m512i zero = _mm512_setzero_si512(), half = _mm512_set1_epi16(0x80);
+    const __m512i by257 = _mm512_set1_epi16(0x101), full = _mm512_set1_epi16(0xFF);
+    const __m512i spread = _mm512_broadcast_i32x4(_mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+    __m512i sLo = _mm512_unpacklo_epi8(s, zero), sHi = _mm512_unpackhi_epi8(s, zero);
+    __m512i keepLo = _mm512_xor_si512(_mm512_shuffle_epi8(sLo, spread), full);
+    __m512i keepHi = _mm512_xor_si512(_mm512_shuffle_epi8(sHi, spread), full);
+    __m512i lo =
+        _mm512_mulhi_epu16(_mm512_adds_epu16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(d, zero), keepLo), half), by257);
+    __m512i hi =
+        _mm512_mulhi_epu16(_mm512_adds_epu16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(d, zero), keepHi), half), by257);
+    return _mm512_adds_epu8(_mm512_packus_epi16(lo, hi), s);
+}
+
+// Sixteen pixels a step, as blendOverAvx2() goes eight; the rest through a masked step, which
+// reads and writes only its lanes.
+__attribute__((target("avx512f,avx512bw"))) void blendOverAvx512(std::uint32_t* dst, const std::uint32_t* src,
+                                                                 int count) {
+    const __m512i alphaMask = _mm512_set1_epi32(int(0xFF000000u));
+    bool lastSixteen = count > 16 && count % 16 != 0;
+    __m512i last{};
+    if (lastSixteen) last = overSixteen(_mm512_loadu_si512(dst + count - 16), _mm512_loadu_si512(src + count - 16));
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m512i s = _mm512_loadu_si512(src + i);
+        if (_mm512_test_epi32_mask(s, s) == 0) continue;
+        if (_mm512_cmpeq_epi32_mask(_mm512_and_si512(s, alphaMask), alphaMask) == 0xFFFF) {
+            _mm512_storeu_si512(dst + i, s);
+            continue;
+        }
+        _mm512_storeu_si512(dst + i, overSixteen(_mm512_loadu_si512(dst + i), s));
+    }
+    if (lastSixteen) _mm512_storeu_si512(dst + count - 16, last);
+    if (i == count || lastSixteen) return;
+    auto lanes = __mmask16((1u << (count - i)) - 1);
+    __m512i s = _mm512_maskz_loadu_epi32(lanes, src + i);
+    if (_mm512_test_epi32_mask(s, s) == 0) return;
+    _mm512_mask_storeu_epi32(dst + i, lanes, overSixteen(_mm512_maskz_loadu_epi32(lanes, dst + i), s));
+}
+#pragma GCC diagnostic pop
 #endif
 
 }  // namespace
 
 void blendOver(std::uint32_t* dst, const std::uint32_t* src, int count) {
 #if defined(__x86_64__) || defined(__i386__)
+    if (kHasAvx512) {
+        blendOverAvx512(dst, src, count);
+        return;
+    }
     if (kHasAvx2) {
         blendOverAvx2(dst, src, count);
         return;
