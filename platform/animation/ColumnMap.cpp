@@ -195,7 +195,6 @@ __attribute__((target("sse4.1"))) void gatherTwoSse41(std::uint32_t* row, std::u
 }
 #endif
 
-
 void gatherTwo(std::uint32_t* row, std::uint32_t* row2, int a, int b, const std::uint32_t* src,
                const std::uint32_t* src2, int width, std::int64_t at, std::int64_t dx) {
 #if defined(__x86_64__) || defined(__i386__)
